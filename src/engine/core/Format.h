@@ -1,0 +1,63 @@
+#pragma once
+// "{0} of {1}" style formatting: the game's messages are written with numbered
+// placeholders, so the text of a message reads the same here as in its design.
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace kw::engine {
+
+namespace detail {
+inline void AppendArg(std::string& out, std::string_view s) { out.append(s); }
+inline void AppendArg(std::string& out, const char* s) { out.append(s ? s : ""); }
+inline void AppendArg(std::string& out, const std::string& s) { out.append(s); }
+inline void AppendArg(std::string& out, bool b) { out.append(b ? "True" : "False"); }
+template <class T>
+  requires std::is_arithmetic_v<T>
+void AppendArg(std::string& out, T v) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, res.ptr);
+}
+}  // namespace detail
+
+// Shortest round-trip text of a number, as the log shows it.
+template <class T>
+std::string ToText(T v) {
+  std::string s;
+  detail::AppendArg(s, v);
+  return s;
+}
+
+// Replaces {N} with argument N. "{{" and "}}" give literal braces; a placeholder
+// naming a missing argument is kept as written so a wrong message stays visible.
+template <class... Args>
+std::string Format(std::string_view fmt, const Args&... args) {
+  std::string out;
+  out.reserve(fmt.size() + 16 * sizeof...(Args));
+  for (size_t i = 0; i < fmt.size(); ++i) {
+    char c = fmt[i];
+    if (c == '{' && i + 1 < fmt.size() && fmt[i + 1] == '{') { out += '{'; ++i; continue; }
+    if (c == '}' && i + 1 < fmt.size() && fmt[i + 1] == '}') { out += '}'; ++i; continue; }
+    if (c == '{') {
+      size_t close = fmt.find('}', i);
+      if (close != std::string_view::npos) {
+        int index = -1;
+        auto sv = fmt.substr(i + 1, close - i - 1);
+        auto [p, ec] = std::from_chars(sv.data(), sv.data() + sv.size(), index);
+        if (ec == std::errc() && p == sv.data() + sv.size() && index >= 0 &&
+            index < static_cast<int>(sizeof...(Args))) {
+          int k = 0;
+          ((k++ == index ? detail::AppendArg(out, args) : void()), ...);
+          i = close;
+          continue;
+        }
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace kw::engine

@@ -1,0 +1,93 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace kw::engine {
+
+namespace {
+std::mutex& SinksMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<std::shared_ptr<LogSink>>& Sinks() {
+  static std::vector<std::shared_ptr<LogSink>> sinks;
+  return sinks;
+}
+void Emit(LogLevel level, std::string_view text) {
+  // Copy under the lock so a sink may log or be removed while we write.
+  std::vector<std::shared_ptr<LogSink>> copy;
+  {
+    std::lock_guard lock(SinksMutex());
+    copy = Sinks();
+  }
+  for (auto& s : copy) s->Write(level, text);
+}
+}  // namespace
+
+void CaptureSink::Write(LogLevel level, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back({level, std::string(text)});
+}
+std::vector<CaptureSink::Line> CaptureSink::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+bool CaptureSink::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+int CaptureSink::Count(std::string_view fragment) const {
+  std::lock_guard lock(mutex_);
+  int n = 0;
+  for (auto& l : lines_)
+    if (l.text.find(fragment) != std::string::npos) ++n;
+  return n;
+}
+void CaptureSink::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+void StderrSink::Write(LogLevel level, std::string_view text) {
+  std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
+               static_cast<int>(text.size()), text.data());
+}
+
+FileSink::FileSink(std::string path, size_t maxBytes) : path_(std::move(path)), maxBytes_(maxBytes) {
+  file_ = std::fopen(path_.c_str(), "a");
+  if (file_) written_ = static_cast<size_t>(std::ftell(file_));
+}
+FileSink::~FileSink() {
+  if (file_) std::fclose(file_);
+}
+void FileSink::Rotate() {
+  std::fclose(file_);
+  std::error_code ec;
+  std::filesystem::rename(path_, path_ + ".1", ec);
+  file_ = std::fopen(path_.c_str(), "w");
+  written_ = 0;
+}
+void FileSink::Write(LogLevel level, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  if (!file_) return;
+  int n = std::fprintf(file_, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
+                       static_cast<int>(text.size()), text.data());
+  std::fflush(file_);
+  if (n > 0) written_ += static_cast<size_t>(n);
+  if (written_ >= maxBytes_) Rotate();
+}
+
+void Log::Info(std::string_view text) { Emit(LogLevel::Info, text); }
+void Log::Error(std::string_view text) { Emit(LogLevel::Error, text); }
+void Log::AddSink(std::shared_ptr<LogSink> sink) {
+  std::lock_guard lock(SinksMutex());
+  Sinks().push_back(std::move(sink));
+}
+void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+  std::lock_guard lock(SinksMutex());
+  std::erase(Sinks(), sink);
+}
+void Log::ClearSinks() {
+  std::lock_guard lock(SinksMutex());
+  Sinks().clear();
+}
+
+}  // namespace kw::engine

@@ -1,0 +1,62 @@
+#pragma once
+// The saved progress store: a flat map from case-sensitive keys to 32-bit integers or
+// floats, kept in a SQLite file. Every entry is loaded into memory when the store opens;
+// reads are served from memory and every write is one UPSERT at the moment it happens,
+// so a write has reached the database when the call returns.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kw::engine {
+
+class PrefsStore {
+ public:
+  // A store that lives in memory only (tests, tools).
+  static std::unique_ptr<PrefsStore> InMemory();
+  // Opens or creates the database file. Never fails: a file that is not a readable
+  // database is moved aside as "<file>.corrupt-<UTC time>" and a fresh store begins; a
+  // location that cannot be written gives a memory-only store. Each logs one error.
+  static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file);
+
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // An absent key, or one holding the other kind, reads the default.
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  bool HasKey(std::string_view key) const;
+  // The value is always kept in memory; false when it could not be written to disk.
+  bool SetInt(std::string_view key, int value);
+  bool SetFloat(std::string_view key, float value);
+
+  bool persistent() const;              // backed by a writable file
+  const std::filesystem::path& file() const;
+  size_t size() const;
+
+  struct Impl;
+
+ private:
+  explicit PrefsStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// The store the game uses, reached by key from any component.
+class Prefs {
+ public:
+  static int GetInt(std::string_view key) { return Store().GetInt(key, 0); }
+  static int GetInt(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue); }
+  static float GetFloat(std::string_view key) { return Store().GetFloat(key, 0.0f); }
+  static float GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+  static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+  static bool SetInt(std::string_view key, int value) { return Store().SetInt(key, value); }
+  static bool SetFloat(std::string_view key, float value) { return Store().SetFloat(key, value); }
+
+  // Makes `store` the current one (not owned). With none set, a memory store serves.
+  static void Use(PrefsStore* store);
+  static PrefsStore& Store();
+};
+
+}  // namespace kw::engine

@@ -1,0 +1,2 @@
+#pragma once
+// Engine audio headers are listed here as they are added.

@@ -1,0 +1,2 @@
+#pragma once
+// Engine physics headers are listed here as they are added.

@@ -1,0 +1,2 @@
+#pragma once
+// Engine render headers are listed here as they are added.
