@@ -1,2 +1,3 @@
 #pragma once
-// Engine audio headers are listed here as they are added.
+#include "engine/audio/Audio.h"
+#include "engine/audio/HeadlessAudio.h"

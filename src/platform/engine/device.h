@@ -1,2 +1,2 @@
 #pragma once
-// Engine device headers are listed here as they are added.
+#include "engine/device/Device.h"

@@ -1,2 +1,2 @@
 #pragma once
-// Engine input headers are listed here as they are added.
+#include "engine/input/Input.h"

@@ -1,2 +1,7 @@
 #pragma once
-// Engine render headers are listed here as they are added.
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"

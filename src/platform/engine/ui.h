@@ -1,2 +1,4 @@
 #pragma once
-// Engine ui headers are listed here as they are added.
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"

@@ -1,0 +1,113 @@
+#include "app/lib/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace kw::app {
+
+namespace {
+bool ToFloat(const std::string& s, float& out) {
+  char* end = nullptr;
+  out = std::strtof(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size() && out >= 0;
+}
+bool ToLong(const std::string& s, long& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && out >= 0;
+}
+}  // namespace
+
+std::string Usage() {
+  return "usage: kerbwise [--headless] [--data-dir DIR] [--scene NAME]\n"
+         "                [--seconds S | --frames N] [--script FILE]\n"
+         "                [--screenshot FILE [--screenshot-at SECONDS]]\n"
+         "                [--offline] [--ads SETTINGS] [--consent SETTINGS]\n"
+         "                [--frame-time SECONDS] [--size WxH] [--fullscreen]\n"
+         "  --headless        run without a window or sound\n"
+         "  --data-dir DIR    keep saved progress and logs in DIR\n"
+         "  --scene NAME      start in scene NAME instead of the splash\n"
+         "  --seconds S       stop after S seconds of game time\n"
+         "  --frames N        stop after N frames\n"
+         "  --script FILE     run an automation script (headless)\n"
+         "  --screenshot FILE write a PNG of the window and exit\n"
+         "  --screenshot-at S when to take it (default 1)\n"
+         "  --offline         behave as if there were no internet\n"
+         "  --ads SETTINGS    ads service settings, e.g. fill=0.8,latency=0.5\n"
+         "  --consent SETTINGS consent service settings, e.g. region=eea\n";
+}
+
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--offline") {
+      o.offline = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--script") {
+      if (!value(o.script)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--ads") {
+      if (!value(o.ads)) return std::nullopt;
+    } else if (a == "--consent") {
+      if (!value(o.consent)) return std::nullopt;
+    } else if (a == "--seconds" || a == "--screenshot-at" || a == "--frame-time") {
+      float f;
+      if (!value(v)) return std::nullopt;
+      if (!ToFloat(v, f)) {
+        error = "option " + a + " takes a number of seconds, not '" + v + "'";
+        return std::nullopt;
+      }
+      if (a == "--seconds") o.seconds = f;
+      else if (a == "--screenshot-at") o.screenshotAt = f;
+      else if (f > 0) o.frameTime = f;
+    } else if (a == "--frames") {
+      long n;
+      if (!value(v)) return std::nullopt;
+      if (!ToLong(v, n)) {
+        error = "option --frames takes a whole number, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.frames = n;
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      size_t x = v.find('x');
+      long w = 0, h = 0;
+      if (x == std::string::npos || !ToLong(v.substr(0, x), w) || !ToLong(v.substr(x + 1), h) || w < 320 ||
+          h < 240) {
+        error = "option --size takes WIDTHxHEIGHT of at least 320x240, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+    } else {
+      error = "unknown option '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  if (o.seconds && o.frames) {
+    error = "give --seconds or --frames, not both";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace kw::app

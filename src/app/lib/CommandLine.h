@@ -1,0 +1,31 @@
+#pragma once
+// The command line shared by the desktop player and the headless runner.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kw::app {
+
+struct Options {
+  bool headless = false;
+  std::string dataDir;         // empty: $XDG_DATA_HOME/kerbwise or ~/.local/share/kerbwise
+  std::optional<float> seconds;
+  std::optional<long> frames;
+  std::string scene;           // first scene instead of the splash
+  std::string script;          // automation script (headless)
+  std::string screenshot;      // PNG to write (desktop)
+  float screenshotAt = 1.0f;
+  bool offline = false;        // internet reads unreachable
+  std::string ads;             // ads SDK settings, "fill=0.8,latency=0.5,..."
+  std::string consent;         // consent SDK settings, "region=eea,..."
+  float frameTime = 1.0f / 60.0f;  // headless frame length
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  bool help = false;
+};
+
+// Parses argv. On a bad option, returns nothing and sets `error` to a sentence naming it.
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string Usage();
+
+}  // namespace kw::app

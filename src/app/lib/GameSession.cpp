@@ -1,0 +1,88 @@
+#include "app/lib/GameSession.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include "app/lib/ScriptRunner.h"
+#include "content/Scenes.h"
+
+namespace kw::app {
+
+namespace fs = std::filesystem;
+using engine::Log;
+
+fs::path ResolveDataDirectory(const std::string& overrideDir) {
+  if (!overrideDir.empty()) return fs::path(overrideDir);
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "kerbwise";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kerbwise";
+  return fs::current_path() / "kerbwise-data";
+}
+
+GameSession::GameSession(const Options& options, Setup setup) : options_(options) {
+  engine::Log::ClearSinks();
+  if (setup.logToStderr) {
+    stderrSink_ = std::make_shared<engine::StderrSink>();
+    Log::AddSink(stderrSink_);
+  }
+  dataDir_ = ResolveDataDirectory(options.dataDir);
+  if (!setup.memoryStore) {
+    std::error_code ec;
+    fs::create_directories(dataDir_, ec);
+    if (setup.logToFile) {
+      auto file = std::make_shared<engine::FileSink>((dataDir_ / "kerbwise.log").string());
+      if (file->IsOpen()) {
+        fileSink_ = file;
+        Log::AddSink(fileSink_);
+      }
+    }
+    store_ = engine::PrefsStore::Open(dataDir_ / "prefs.db");
+  } else {
+    store_ = engine::PrefsStore::InMemory();
+  }
+  engine::Prefs::Use(store_.get());
+  if (options.offline) engine::Device::Headless().reachability = engine::NetworkReachability::NotReachable;
+  runtime_ = std::make_unique<engine::Runtime>();
+  engine::Time::fixedDeltaTime = 0.02f;
+  content::RegisterScenes();
+}
+
+GameSession::~GameSession() {
+  runtime_.reset();
+  engine::Prefs::Use(nullptr);
+  if (fileSink_) Log::RemoveSink(fileSink_);
+  if (stderrSink_) Log::RemoveSink(stderrSink_);
+}
+
+bool GameSession::Boot() {
+  if (!options_.scene.empty()) return runtime_->Boot(options_.scene);
+  return runtime_->Boot(0);
+}
+
+namespace {
+volatile std::sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+}  // namespace
+
+int RunHeadless(const Options& options) {
+  GameSession session(options, {});
+  if (!session.Boot()) return 2;
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  auto& rt = session.runtime();
+  const float dt = options.frameTime;
+
+  if (!options.script.empty()) return RunScript(options.script, session);
+
+  long frames = 0;
+  double elapsed = 0;
+  while (!gStop && !rt.quitRequested()) {
+    if (options.frames && frames >= *options.frames) break;
+    if (options.seconds && elapsed + 1e-6 >= *options.seconds) break;
+    rt.Frame(dt);
+    ++frames;
+    elapsed += dt;
+  }
+  return 0;
+}
+
+}  // namespace kw::app

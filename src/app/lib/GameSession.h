@@ -1,0 +1,45 @@
+#pragma once
+// Everything a run of the game needs before its first frame: the log sinks, the data
+// directory, the saved progress store, the runtime with its services and the scene
+// list. Shared by the desktop player, the headless runner and the test fixture.
+#include <filesystem>
+#include <memory>
+
+#include "app/lib/CommandLine.h"
+#include "platform/engine.h"
+
+namespace kw::app {
+
+// $XDG_DATA_HOME/kerbwise, else ~/.local/share/kerbwise, unless `overrideDir` is set.
+std::filesystem::path ResolveDataDirectory(const std::string& overrideDir);
+
+class GameSession {
+ public:
+  struct Setup {
+    bool logToStderr = true;
+    bool logToFile = true;
+    bool memoryStore = false;  // tests: nothing touches the disk
+  };
+  GameSession(const Options& options, Setup setup);
+  ~GameSession();
+
+  engine::Runtime& runtime() { return *runtime_; }
+  engine::PrefsStore& store() { return *store_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  const Options& options() const { return options_; }
+
+  // Loads the first scene: --scene, else the splash (build index 0).
+  bool Boot();
+
+ private:
+  Options options_;
+  std::filesystem::path dataDir_;
+  std::shared_ptr<engine::LogSink> fileSink_, stderrSink_;
+  std::unique_ptr<engine::PrefsStore> store_;
+  std::unique_ptr<engine::Runtime> runtime_;
+};
+
+// Runs without a window until --seconds/--frames are used up or the game quits.
+int RunHeadless(const Options& options);
+
+}  // namespace kw::app

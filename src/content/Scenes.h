@@ -1,0 +1,32 @@
+#pragma once
+// The game's scene list: names and build indices, each with its builder.
+namespace kw::content {
+
+// Build indices of the game's scenes.
+enum SceneIndex : int {
+  kSplash = 0,
+  kMainMenu = 1,
+  kLevelSelect = 2,
+  kGarage = 3,
+  kLevelScene1 = 4,
+  kLevelScene2 = 5,
+  kLevelScene3 = 6,
+  kVertical = 7,
+  // Development scenes, reached with --scene.
+  kShowcase = 8,
+  kTestDrive = 9,
+  kVehicles = 10,
+};
+
+// Registers every scene with the running engine.
+void RegisterScenes();
+
+// Builders of the development scenes, one file each under scenes/.
+void BuildShowcaseScene();
+void BuildTestDriveScene();
+void BuildVehiclesScene();
+
+// A scene that is not built yet: a canvas naming it, and one log line.
+void BuildPlaceholderScene(const char* name);
+
+}  // namespace kw::content

@@ -1,0 +1,7 @@
+#include "content/Scenes.h"
+
+namespace kw::content {
+
+void BuildShowcaseScene() { BuildPlaceholderScene("showcase"); }
+
+}  // namespace kw::content

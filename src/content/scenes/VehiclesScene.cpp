@@ -1,0 +1,7 @@
+#include "content/Scenes.h"
+
+namespace kw::content {
+
+void BuildVehiclesScene() { BuildPlaceholderScene("vehicles"); }
+
+}  // namespace kw::content

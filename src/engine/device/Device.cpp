@@ -1,0 +1,29 @@
+#include "engine/device/Device.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace kw::engine {
+
+namespace {
+DeviceBackend* gBackend = nullptr;
+}
+
+void Device::UseBackend(DeviceBackend* backend) { gBackend = backend; }
+DeviceBackend& Device::Backend() { return gBackend ? *gBackend : Headless(); }
+HeadlessDevice& Device::Headless() {
+  static HeadlessDevice device;
+  return device;
+}
+
+void Application::Quit() {
+  Log::Info("Application quit requested.");
+  if (auto* rt = Runtime::Current()) rt->RequestQuit();
+}
+bool Application::isQuitting() {
+  auto* rt = Runtime::Current();
+  return rt && rt->quitRequested();
+}
+std::string Application::platform() { return "Linux"; }
+
+}  // namespace kw::engine

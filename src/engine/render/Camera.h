@@ -1,0 +1,36 @@
+#pragma once
+// A perspective camera. Cameras draw in ascending depth; one with a target texture
+// draws into it (the rear mirror) instead of the screen.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+
+namespace kw::engine {
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClip = 0.1f, farClip = 1000.0f;
+  float depth = 0.0f;
+  Color backgroundColor{0.53f, 0.72f, 0.90f, 1.0f};
+  bool clearColor = true;     // false: keep what earlier cameras drew, clear depth only
+  TexturePtr targetTexture;   // null: the screen
+  // Part of the screen this camera covers, 0..1 (x, y from bottom left, width, height).
+  float viewportX = 0, viewportY = 0, viewportW = 1, viewportH = 1;
+};
+
+// The one directional light of a scene, with ambient light and fog.
+class Light : public Component {
+ public:
+  Color color{1.0f, 0.97f, 0.9f, 1.0f};
+  float intensity = 1.0f;  // direction: the object's forward
+};
+
+struct RenderSettings {
+  static inline Color ambientLight{0.42f, 0.45f, 0.5f, 1.0f};
+  static inline bool fog = false;
+  static inline Color fogColor{0.7f, 0.78f, 0.85f, 1.0f};
+  static inline float fogStart = 60.0f, fogEnd = 250.0f;
+};
+
+}  // namespace kw::engine

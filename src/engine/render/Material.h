@@ -1,0 +1,52 @@
+#pragma once
+// A material is shared by reference: every renderer holding the same pointer shows a
+// change at once. Copy() gives an independent material (per-object paint).
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace kw::engine {
+
+class Texture;
+
+class Material {
+ public:
+  explicit Material(std::string name = "Material", Color color = Color::White()) : name_(std::move(name)) {
+    colors_["_Color"] = color;
+  }
+  static std::shared_ptr<Material> Create(std::string name, Color color = Color::White()) {
+    return std::make_shared<Material>(std::move(name), color);
+  }
+  std::shared_ptr<Material> Copy() const {
+    auto m = std::make_shared<Material>(*this);
+    m->name_ = name_ + " (Instance)";
+    return m;
+  }
+
+  const std::string& name() const { return name_; }
+  // Main colour, property "_Color".
+  Color color() const { return GetColor("_Color"); }
+  void SetColor(Color c) { SetColor("_Color", c); }
+  Color GetColor(std::string_view property) const {
+    auto it = colors_.find(std::string(property));
+    return it == colors_.end() ? Color::White() : it->second;
+  }
+  void SetColor(std::string_view property, Color c) { colors_[std::string(property)] = c; }
+  bool HasProperty(std::string_view property) const { return colors_.count(std::string(property)) > 0; }
+
+  std::shared_ptr<Texture> mainTexture;
+  float glossiness = 0.3f;   // specular strength, 0 = matte
+  float emission = 0.0f;     // 1 = unlit (lights, screens)
+  bool transparent = false;  // drawn after opaque geometry, alpha blended
+
+ private:
+  std::string name_;
+  std::map<std::string, Color, std::less<>> colors_;
+};
+
+using MaterialPtr = std::shared_ptr<Material>;
+
+}  // namespace kw::engine

@@ -1,0 +1,32 @@
+#pragma once
+// Draws a mesh at its object's transform with one material per sub-mesh slot.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace kw::engine {
+
+class MeshRenderer : public Component {
+ public:
+  MeshPtr mesh;
+  // Shared materials: assigning the same pointer to many renderers shares the paint.
+  std::vector<MaterialPtr> materials;
+  bool isStatic = false;  // level geometry that never moves: batched per material
+  bool castShadows = true;
+
+  MaterialPtr material() const { return materials.empty() ? nullptr : materials[0]; }
+  void SetMaterial(MaterialPtr m) {
+    if (materials.empty()) materials.resize(1);
+    materials[0] = std::move(m);
+  }
+  // Replaces slot `i` of this renderer with its own copy and returns it.
+  MaterialPtr InstanceMaterial(size_t i = 0) {
+    if (i >= materials.size() || !materials[i]) return nullptr;
+    materials[i] = materials[i]->Copy();
+    return materials[i];
+  }
+};
+
+}  // namespace kw::engine

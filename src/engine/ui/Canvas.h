@@ -1,0 +1,27 @@
+#pragma once
+// Root of a UI tree, drawn in screen space above the 3D view. The canvas is 1920 x 1080
+// reference units scaled to the window by the smaller of the two ratios and centred.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace kw::engine {
+
+class Canvas : public Component {
+ public:
+  static constexpr float kReferenceWidth = 1920.0f;
+  static constexpr float kReferenceHeight = 1080.0f;
+  int sortingOrder = 0;  // higher draws on top and receives pointer events first
+
+  // Window pixels per canvas unit.
+  static float ScaleFactor(float screenW, float screenH) {
+    return std::min(screenW / kReferenceWidth, screenH / kReferenceHeight);
+  }
+  // The canvas rectangle in canvas units for a window: the reference size widened or
+  // heightened so it fills the window at that scale.
+  static Vector2 CanvasSize(float screenW, float screenH) {
+    float s = ScaleFactor(screenW, screenH);
+    return {screenW / s, screenH / s};
+  }
+};
+
+}  // namespace kw::engine

@@ -1,0 +1,35 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/Object.h"
+#include "engine/ui/Canvas.h"
+
+namespace kw::engine {
+
+Vector2 RectTransform::anchoredPosition() const {
+  Vector3 p = transform().localPosition();
+  return {p.x, p.y};
+}
+void RectTransform::SetAnchoredPosition(Vector2 p) {
+  Vector3 l = transform().localPosition();
+  transform().SetLocalPosition({p.x, p.y, l.z});
+}
+
+Rect RectTransform::WorldRect() const {
+  // The parent's rectangle: another RectTransform, or the canvas at reference size.
+  Rect parentRect{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+  for (Object* p = gameObject().parent(); p; p = p->parent()) {
+    if (auto* prt = p->GetComponent<RectTransform>()) {
+      parentRect = prt->WorldRect();
+      break;
+    }
+  }
+  float ax0 = parentRect.x + parentRect.w * anchorMin.x, ax1 = parentRect.x + parentRect.w * anchorMax.x;
+  float ay0 = parentRect.y + parentRect.h * anchorMin.y, ay1 = parentRect.y + parentRect.h * anchorMax.y;
+  float w = (ax1 - ax0) + sizeDelta.x, h = (ay1 - ay0) + sizeDelta.y;
+  Vector2 pos = anchoredPosition();
+  float pivotX = ax0 + (ax1 - ax0) * pivot.x + pos.x;
+  float pivotY = ay0 + (ay1 - ay0) * pivot.y + pos.y;
+  return {pivotX - w * pivot.x, pivotY - h * pivot.y, w, h};
+}
+
+}  // namespace kw::engine

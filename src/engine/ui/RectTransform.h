@@ -1,0 +1,29 @@
+#pragma once
+// Layout of a UI object on its canvas, in canvas units (reference 1920 x 1080).
+// The object's local position (x, y) is the offset of its pivot from its anchor point
+// in the parent rectangle; +y is up, as on screen with the origin at the bottom left.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace kw::engine {
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;  // bottom-left corner and size
+  bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  Vector2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+};
+
+class RectTransform : public Component {
+ public:
+  Vector2 sizeDelta{100, 100};
+  Vector2 pivot{0.5f, 0.5f};
+  // Both 0..1 in the parent rectangle; equal anchors place the rect at a point.
+  Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+
+  Vector2 anchoredPosition() const;
+  void SetAnchoredPosition(Vector2 p);
+  // The rectangle in canvas units; a stretched anchor adds the parent's span.
+  Rect WorldRect() const;
+};
+
+}  // namespace kw::engine
