@@ -14,6 +14,8 @@ class WheelCollider : public engine::Component {
   float suspensionDistance = 0.12f;  // travel, metres
   float camber = 0.0f;               // degrees; positive tilts the top inwards
   float friction = 1.0f;
+  // The visible wheel (tyre and rims), turned by the kit to follow spin, steer and camber.
+  engine::Transform* visualWheel = nullptr;
   bool isFront() const { return position == WheelPosition::FrontLeft || position == WheelPosition::FrontRight; }
   bool isLeft() const { return position == WheelPosition::FrontLeft || position == WheelPosition::RearLeft; }
 };
