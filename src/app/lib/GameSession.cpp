@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <iostream>
 
 #include "app/lib/ScriptRunner.h"
 #include "content/Scenes.h"
@@ -40,9 +41,11 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
     store_ = engine::PrefsStore::InMemory();
   }
   engine::Prefs::Use(store_.get());
+  engine::Input::State() = {};
   if (options.offline) engine::Device::Headless().reachability = engine::NetworkReachability::NotReachable;
   runtime_ = std::make_unique<engine::Runtime>();
   engine::Time::fixedDeltaTime = 0.02f;
+  if (setup.headless) runtime_->AddService(&headlessInput_);
   content::RegisterScenes();
 }
 
@@ -65,13 +68,19 @@ void OnSignal(int) { gStop = 1; }
 
 int RunHeadless(const Options& options) {
   GameSession session(options, {});
+  auto capture = std::make_shared<engine::CaptureSink>();
+  if (!options.script.empty()) Log::AddSink(capture);
   if (!session.Boot()) return 2;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   auto& rt = session.runtime();
   const float dt = options.frameTime;
 
-  if (!options.script.empty()) return RunScript(options.script, session);
+  if (!options.script.empty()) {
+    int rc = RunScript(options.script, session, *capture, dt, std::cerr);
+    Log::RemoveSink(capture);
+    return rc;
+  }
 
   long frames = 0;
   double elapsed = 0;
