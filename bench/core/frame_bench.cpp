@@ -23,6 +23,29 @@ class Idle : public Behaviour {
   void Update() override {}
 };
 
+// The timers a menu keeps running while idle: a repeating delayed call by name (a
+// blinking warning) and routines waiting on game time and on the next frame.
+class Ticking : public Behaviour {
+ public:
+  KW_METHODS(Ticking, {"Blink", &Ticking::Blink})
+  void Start() override {
+    InvokeRepeating("Blink", 0.1f, 0.1f);
+    StartRoutine(EveryTwentiethSecond());
+    StartRoutine(EveryFrame());
+  }
+  void Blink() { ++gCalls; }
+  Routine EveryTwentiethSecond() {
+    for (;;) {
+      co_await Wait(0.05f);
+      ++gCalls;
+    }
+  }
+  Routine EveryFrame() {
+    for (;;) co_await NextFrame();
+  }
+  static inline long gCalls = 0;  // shows the timers really ran
+};
+
 void Core_IdleFrame(benchmark::State& state) {
   Log::ClearSinks();
   auto store = PrefsStore::InMemory();
@@ -45,17 +68,46 @@ void Core_IdleFrame(benchmark::State& state) {
 }
 BENCHMARK(Core_IdleFrame)->Name("Core/IdleFrame_1000Behaviours")->Unit(benchmark::kMicrosecond);
 
+void Core_TimersFrame(benchmark::State& state) {
+  Log::ClearSinks();
+  auto store = PrefsStore::InMemory();
+  Prefs::Use(store.get());
+  {
+    Runtime runtime;
+    runtime.RegisterScene("Timers", 0, [] {
+      for (int i = 0; i < kObjects; ++i) {
+        Object* o = Object::Create("Object" + std::to_string(i), nullptr);
+        if (i % 10 == 0)
+          o->AddComponent<Ticking>();
+        else
+          o->AddComponent<Idle>();
+      }
+    });
+    runtime.Boot(0);
+    for (int i = 0; i < 120; ++i) runtime.Frame(kFrame);
+
+    long callsBefore = Ticking::gCalls;
+    kw::bench::AllocScope allocs;
+    for (auto _ : state) runtime.Frame(kFrame);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocs.Count()) / static_cast<double>(state.iterations()));
+    state.counters["timer_calls_per_frame"] = benchmark::Counter(
+        static_cast<double>(Ticking::gCalls - callsBefore) / static_cast<double>(state.iterations()));
+  }
+  Prefs::Use(nullptr);
+}
+BENCHMARK(Core_TimersFrame)->Name("Core/TimersFrame_1000Behaviours_100Ticking")->Unit(benchmark::kMicrosecond);
+
 void Summary(const kw::bench::RecordingReporter& r) {
   std::printf("Budget checks:\n");
-  double allocs = r.Counter("Core/IdleFrame_1000Behaviours", "allocs_per_frame");
-  double secs = r.SecondsPerIteration("Core/IdleFrame_1000Behaviours");
-  if (allocs < 0) {
-    std::printf("IdleFrame not measured (filtered out)\n");
-    return;
+  for (std::string name : {"Core/IdleFrame_1000Behaviours", "Core/TimersFrame_1000Behaviours_100Ticking"}) {
+    double allocs = r.Counter(name, "allocs_per_frame");
+    if (allocs < 0) continue;  // filtered out
+    std::string label = name.substr(5);
+    std::printf("%-60s %8.2f us\n", (label + " time per frame").c_str(), r.SecondsPerIteration(name) * 1e6);
+    std::printf("%-60s %8.3f   (target 0)  %s\n", (label + " allocations per frame").c_str(), allocs,
+                allocs == 0 ? "ok" : "MISSED");
   }
-  std::printf("%-44s %8.3f   (target 0)  %s\n", "IdleFrame heap allocations per frame", allocs,
-              allocs == 0 ? "ok" : "MISSED");
-  std::printf("%-44s %8.2f us\n", "IdleFrame time per frame", secs * 1e6);
 }
 
 }  // namespace

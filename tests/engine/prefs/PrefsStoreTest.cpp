@@ -196,6 +196,7 @@ TEST_F(PrefsStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreBegins) {
   const Case cases[] = {
       {"garbage bytes",
        [](const fs::path& f) { WriteBytes(f, std::string(3000, '\x5a') + "not a database at all"); }, true},
+      {"a few bytes", [](const fs::path& f) { WriteBytes(f, "PK\x03\x04"); }, false},
       {"truncated",
        [](const fs::path& f) {
          {
