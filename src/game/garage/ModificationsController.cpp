@@ -4,11 +4,12 @@
 #include <limits>
 #include <string>
 
+#include "game/state/PrefKeys.h"
+
 namespace kw::game {
 
 namespace {
 
-constexpr std::string_view kCoins = "coins";
 constexpr ModificationType kAllKinds[] = {ModificationType::Paint, ModificationType::Rims, ModificationType::Camber,
                                           ModificationType::Suspension};
 
@@ -53,18 +54,18 @@ bool ModificationsController::SaveStoreManager_FirstTimeUnlock(int vehiNum) {
   return true;
 }
 
-int ModificationsController::SaveStoreManager_GetCoinsAmount() { return Prefs::GetInt(kCoins); }
+int ModificationsController::SaveStoreManager_GetCoinsAmount() { return Prefs::GetInt(keys::kCoins); }
 
 void ModificationsController::SaveStoreManager_ChangeCoinsAmount(int amount) {
   // The sum is taken wide: a balance driven past the 32-bit range (a tampered store)
   // stops at the limit instead of wrapping round to the other sign.
-  int64_t sum = static_cast<int64_t>(Prefs::GetInt(kCoins)) + amount;
+  int64_t sum = static_cast<int64_t>(Prefs::GetInt(keys::kCoins)) + amount;
   constexpr int64_t kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
   if (sum < kMin || sum > kMax) {
     Log::Error("Coin balance {0} is out of range; kept at the limit.", sum);
     sum = sum < kMin ? kMin : kMax;
   }
-  Prefs::SetInt(kCoins, static_cast<int>(sum));
+  Prefs::SetInt(keys::kCoins, static_cast<int>(sum));
 }
 
 bool ModificationsController::SetBool(std::string_view name, bool value) {
