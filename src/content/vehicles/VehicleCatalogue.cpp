@@ -114,7 +114,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
     VehicleDesign d;
     d.name = "Coupe";
     d.price = 7000;
-    d.body = {.length = 4.5f, .width = 1.82f, .clearance = 0.13f, .noseHeight = 0.6f, .bonnetHeight = 0.84f,
+    d.body = {.length = 4.5f, .width = 1.82f, .clearance = 0.13f, .noseHeight = 0.63f, .bonnetHeight = 0.85f,
               .beltRear = 0.92f, .tailHeight = 0.9f, .windscreenZ = 0.8f, .roofFrontZ = -0.1f,
               .roofRearZ = -0.7f, .rearWindowZ = -1.7f, .roofHeight = 1.33f, .cabinInset = 0.12f,
               .noseRound = 0.2f, .tailRound = 0.15f, .frontAxleZ = 1.4f, .rearAxleZ = -1.35f,
@@ -131,7 +131,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
     d.price = 9000;
     d.body = {.length = 5.0f, .width = 1.95f, .clearance = 0.18f, .noseHeight = 0.85f, .bonnetHeight = 1.05f,
               .beltRear = 1.1f, .tailHeight = 1.1f, .windscreenZ = 1.7f, .roofFrontZ = 1.0f,
-              .roofRearZ = -2.45f, .rearWindowZ = -2.5f, .roofHeight = 2.05f, .cabinInset = 0.06f,
+              .roofRearZ = -2.42f, .rearWindowZ = -2.44f, .roofHeight = 2.05f, .cabinInset = 0.06f,
               .noseRound = 0.2f, .tailRound = 0.05f, .frontAxleZ = 1.6f, .rearAxleZ = -1.6f,
               .wheelRadius = 0.34f, .wheelWidth = 0.22f, .sideWindows = 3};
     d.tuning = Handling(2100, 4300, 6200, 34, 38, 14, 0.45f, 0.62f);
@@ -161,7 +161,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
     d.price = 13500;
     d.body = {.length = 5.9f, .width = 2.0f, .clearance = 0.2f, .noseHeight = 0.9f, .bonnetHeight = 1.1f,
               .beltRear = 1.15f, .tailHeight = 1.15f, .windscreenZ = 2.1f, .roofFrontZ = 1.5f,
-              .roofRearZ = -2.9f, .rearWindowZ = -2.95f, .roofHeight = 2.35f, .cabinInset = 0.05f,
+              .roofRearZ = -2.88f, .rearWindowZ = -2.9f, .roofHeight = 2.35f, .cabinInset = 0.05f,
               .noseRound = 0.22f, .tailRound = 0.05f, .frontAxleZ = 2.0f, .rearAxleZ = -1.85f,
               .wheelRadius = 0.36f, .wheelWidth = 0.23f, .sideWindows = 4};
     d.tuning = Handling(2600, 4800, 6800, 30, 36, 13, 0.5f, 0.7f);
