@@ -42,6 +42,8 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
   }
   engine::Prefs::Use(store_.get());
   engine::Input::State() = {};
+  engine::Device::Headless() = engine::HeadlessDevice{};
+  engine::AudioListener::SetPause(false);
   if (options.offline) engine::Device::Headless().reachability = engine::NetworkReachability::NotReachable;
   runtime_ = std::make_unique<engine::Runtime>();
   engine::Time::fixedDeltaTime = 0.02f;
