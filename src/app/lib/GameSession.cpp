@@ -42,6 +42,7 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
   engine::Prefs::Use(store_.get());
   if (options.offline) engine::Device::Headless().reachability = engine::NetworkReachability::NotReachable;
   runtime_ = std::make_unique<engine::Runtime>();
+  runtime_->AddService(&engine::PhysicsWorld::Instance());
   engine::Time::fixedDeltaTime = 0.02f;
   content::RegisterScenes();
 }
