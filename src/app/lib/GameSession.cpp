@@ -42,8 +42,11 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
   }
   engine::Prefs::Use(store_.get());
   engine::Input::State() = {};
+  engine::Device::Headless() = engine::HeadlessDevice{};
+  engine::AudioListener::SetPause(false);
   if (options.offline) engine::Device::Headless().reachability = engine::NetworkReachability::NotReachable;
   runtime_ = std::make_unique<engine::Runtime>();
+  runtime_->AddService(&engine::PhysicsWorld::Instance());
   engine::Time::fixedDeltaTime = 0.02f;
   if (setup.headless) runtime_->AddService(&headlessInput_);
   runtime_->AddService(&tweens_);

@@ -32,27 +32,27 @@ TweenSystem::Id TweenSystem::Add(Entry e) {
 }
 
 TweenSystem::Id TweenSystem::Move(Transform& target, Vector3 to, float seconds, Ease ease) {
-  Entry e{};
-  e.transform = &target;
-  e.owner = Ref<Object>(&target.gameObject());
-  e.rotate = false;
+  Entry e = Begin(target, false, seconds, ease);
   e.fromPos = target.position();
   e.toPos = to;
-  e.duration = std::max(seconds, 0.0f);
-  e.ease = ease;
   return Add(e);
 }
 
 TweenSystem::Id TweenSystem::Rotate(Transform& target, Quaternion to, float seconds, Ease ease) {
+  Entry e = Begin(target, true, seconds, ease);
+  e.fromRot = target.rotation();
+  e.toRot = to;
+  return Add(e);
+}
+
+TweenSystem::Entry TweenSystem::Begin(Transform& target, bool rotate, float seconds, Ease ease) {
   Entry e{};
   e.transform = &target;
   e.owner = Ref<Object>(&target.gameObject());
-  e.rotate = true;
-  e.fromRot = target.rotation();
-  e.toRot = to;
+  e.rotate = rotate;
   e.duration = std::max(seconds, 0.0f);
   e.ease = ease;
-  return Add(e);
+  return e;
 }
 
 void TweenSystem::Cancel(Id id) { std::erase_if(tweens_, [id](const Entry& e) { return e.id == id; }); }

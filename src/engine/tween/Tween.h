@@ -47,6 +47,7 @@ class TweenSystem : public EngineService {
     float duration, elapsed;
     Ease ease;
   };
+  static Entry Begin(Transform& target, bool rotate, float seconds, Ease ease);
   Id Add(Entry e);
   std::vector<Entry> tweens_;
   Id nextId_ = 1;
