@@ -11,7 +11,7 @@ namespace kw::content {
 
 namespace {
 
-constexpr float kColumnSpacing = 6.6f, kRowSpacing = 3.4f;
+constexpr float kColumnSpacing = 6.6f, kRowSpacing = 3.4f, kRearViewGap = 2.5f;
 
 // Puts one option in place of the saved selection. Start runs before the record's
 // delayed application (0.1 s after enable), which then shows it.
@@ -31,7 +31,7 @@ void BuildVehiclesScene() {
   int columns = 0;
   for (const VehicleDesign& d : VehicleCatalogue())
     columns = std::max(columns, static_cast<int>(std::max(d.paints.size(), d.rims.size())) + 1);
-  const float width = static_cast<float>(columns) * kColumnSpacing;
+  const float width = static_cast<float>(columns) * kColumnSpacing + kRearViewGap;
   const float depth = static_cast<float>(VehicleCount()) * kRowSpacing;
 
   auto* ground = Object::Create("Ground");
@@ -40,18 +40,25 @@ void BuildVehiclesScene() {
   groundRenderer->mesh = MeshFactory::Plane(width + 20.0f, depth + 20.0f);
   groundRenderer->SetMaterial(Material::Create("Asphalt", {0.32f, 0.33f, 0.35f}));
   groundRenderer->isStatic = true;
+  auto* groundCollider = ground->AddComponent<BoxCollider>();
+  groundCollider->size = {width + 20.0f, 0.2f, depth + 20.0f};
+  groundCollider->center = {0, -0.1f, 0};
 
   auto* rows = Object::Create("Vehicles");
   for (int i = 0; i < VehicleCount(); ++i) {
     const VehicleDesign& d = GetVehicleDesign(i);
     // One paint material per row; each vehicle paints its own copy of it.
-    VehicleBuildOptions options{.menuStanding = true, .instancedPaint = true,
-                                .bodyMaterial = Material::Create(d.name + " paint", d.paints[0])};
+    VehicleBuildOptions options{.menuStanding = true,
+                                .instancedPaint = true,
+                                .bodyMaterial = Material::Create(d.name + " paint", d.paints[0]),
+                                .kinematic = true};
     const int looks = static_cast<int>(std::max(d.paints.size(), d.rims.size()));
     for (int j = 0; j <= looks; ++j) {
       Runtime::BuildScope scope;
       Object* v = BuildVehicle(i, options, rows);
-      v->transform().SetLocalPosition({static_cast<float>(j) * kColumnSpacing, 0, static_cast<float>(i) * kRowSpacing});
+      // The rear-view column stands apart, so its guide lines have room behind it.
+      float x = static_cast<float>(j) * kColumnSpacing + (j == looks ? kRearViewGap : 0.0f);
+      v->transform().SetLocalPosition({x, 0, static_cast<float>(i) * kRowSpacing});
       v->transform().SetLocalRotation(Quaternion::AngleAxis(90.0f, Vector3::Up()));  // right side to the camera
       auto* show = v->AddComponent<ShowOption>();
       show->spec = v->GetComponent<game::VehiclesSpecification>();
@@ -72,10 +79,10 @@ void BuildVehiclesScene() {
 
   auto* cam = Object::Create("Main Camera");
   Vector3 centre{width * 0.5f - kColumnSpacing * 0.5f, 0.0f, depth * 0.5f - kRowSpacing * 0.5f};
-  cam->transform().SetLocalPosition(centre + Vector3{0.0f, depth * 0.95f, -depth * 0.85f});
-  cam->transform().LookAt(centre + Vector3{0.0f, 0.0f, depth * 0.08f});
+  cam->transform().SetLocalPosition(centre + Vector3{0.0f, depth * 0.95f, -depth * 0.98f});
+  cam->transform().LookAt(centre + Vector3{0.0f, 0.0f, depth * 0.03f});
   auto* camera = cam->AddComponent<Camera>();
-  camera->fieldOfView = 55.0f;
+  camera->fieldOfView = 50.0f;
   camera->farClip = 400.0f;
   camera->backgroundColor = {0.62f, 0.75f, 0.88f, 1.0f};
 }

@@ -1,5 +1,6 @@
 #include "content/vehicles/VehicleBuilder.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -50,10 +51,24 @@ MeshRenderer* AddRenderer(Object* o, MeshPtr mesh, std::vector<MaterialPtr> mate
   return r;
 }
 
-// The chassis's rigid body and collider. The engine's physics components are not in
-// the build yet; when they arrive they are added here, before the controller, so the
-// controller finds its body when it wakes.
-void AddChassisPhysics(Object& /*root*/, const VehicleDesign& /*design*/) {}
+// The chassis: one rigid body of the catalogue mass, its shape a box for the lower body
+// and one for the greenhouse. Wheels have no colliders; the kit's controller rays them.
+// Added before the controller, so the controller finds its body when it wakes.
+void AddChassisPhysics(Object& root, const VehicleDesign& d, bool kinematic) {
+  const BodyShape& s = d.body;
+  auto* body = root.AddComponent<Rigidbody>();
+  body->SetMass(d.tuning.mass);
+  body->centerOfMass = d.tuning.centreOfMass;
+  body->SetIsKinematic(kinematic);
+
+  const float top = std::min(s.bonnetHeight, s.beltRear);
+  auto* lower = root.AddComponent<BoxCollider>();
+  lower->size = {s.width, top - s.clearance, s.length};
+  lower->center = {0, (s.clearance + top) * 0.5f, 0};
+  auto* cabin = root.AddComponent<BoxCollider>();
+  cabin->size = {s.width - 2.0f * s.cabinInset, s.roofHeight - top, s.windscreenZ - s.rearWindowZ};
+  cabin->center = {0, (top + s.roofHeight) * 0.5f, (s.windscreenZ + s.rearWindowZ) * 0.5f};
+}
 
 }  // namespace
 
@@ -70,7 +85,7 @@ void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& option
   MaterialPtr plate = Finish("Plate", {0.95f, 0.95f, 0.9f}, 0.2f);
   MaterialPtr livery = Finish("Livery", {0.96f, 0.96f, 0.96f}, 0.5f);
 
-  AddChassisPhysics(root, d);
+  AddChassisPhysics(root, d, options.kinematic);
   auto* car = root.AddComponent<kit::CarController>();
   car->tuning = d.tuning;
   auto* spec = root.AddComponent<game::VehiclesSpecification>();

@@ -1,6 +1,7 @@
 #pragma once
 // Builds a catalogue vehicle as engine objects:
-//   root "<name>"      CarController (handling from the catalogue), VehiclesSpecification
+//   root "<name>"      Rigidbody and two BoxColliders (chassis), CarController (handling
+//                      from the catalogue), VehiclesSpecification
 //     0 "Body"          MeshRenderer: paint, trim, glass, plates, livery
 //     1 "Accessories"   MeshRenderer: mirrors (paint) and roof fittings
 //     2 "Lamps"         MeshRenderer: head, tail and indicator lamps
@@ -21,6 +22,7 @@ struct VehicleBuildOptions {
   bool menuStanding = false;      // a display vehicle: its enable leaves camber and suspension alone
   bool instancedPaint = false;    // useInstantiatedMaterials
   MaterialPtr bodyMaterial;       // carMat shared with other vehicles; null: one of its own
+  bool kinematic = false;         // a chassis that stays where it is put (display stands)
 };
 
 // Fills `root` (a fresh, empty object) with vehicle `index`. For prefabs and builders.

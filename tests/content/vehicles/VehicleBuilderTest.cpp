@@ -41,6 +41,16 @@ TEST_F(VehicleBuilderTest, EveryVehicleIsAWholeDrivableVehicle) {
     EXPECT_EQ(car->tuning.mass, d.tuning.mass);
     EXPECT_EQ(car->tuning.enginePower, d.tuning.enginePower);
     EXPECT_EQ(spec->colorsOfPaints.size(), d.paints.size());
+    auto* body = v->GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr) << "the chassis is a rigid body";
+    EXPECT_FLOAT_EQ(body->mass(), d.tuning.mass);
+    auto boxes = v->GetComponents<BoxCollider>();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (BoxCollider* box : boxes) {
+      EXPECT_GT(box->center.y - box->size.y * 0.5f, 0.0f) << "the chassis rides on its wheels, not on its shape";
+      EXPECT_LE(box->size.z, d.body.length);
+      EXPECT_EQ(box->attachedRigidbody(), body);
+    }
 
     // Child 3 is the rear-view element, hidden until the vehicle reverses.
     ASSERT_GE(v->transform().childCount(), 8);
