@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "game/garage/ModificationsController.h"
 #include "support/EngineFixture.h"
 
+using namespace kw::engine;
 using kw::game::ModificationsController;
 using kw::game::ModificationType;
 
@@ -103,6 +107,22 @@ TEST_F(ModificationRecordsTest, FlagsAreTrueOnlyForOne) {
   EXPECT_TRUE(MC::SetBool("flag", false));
   EXPECT_EQ(store().GetInt("flag"), 0);
   EXPECT_TRUE(store().HasKey("flag")) << "false is written as 0, not removed";
+}
+
+TEST_F(ModificationRecordsTest, FlagWriterReportsAStoreThatCannotKeepTheWrite) {
+  // A store whose file is a folder cannot be written; it keeps values in memory only.
+  auto folder = std::filesystem::temp_directory_path() / ("kw-flag-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  auto unwritable = PrefsStore::Open(folder);
+  Prefs::Use(unwritable.get());
+  log().Clear();
+  EXPECT_FALSE(MC::SetBool("ModificationsVeh_2", true));
+  EXPECT_EQ(log().Count("ModificationsVeh_2"), 1) << "one line naming the flag";
+  EXPECT_TRUE(MC::GetBool("ModificationsVeh_2")) << "the game goes on with the value in memory";
+  EXPECT_FALSE(MC::SaveStoreManager_FirstTimeUnlock(2)) << "and the grant is not repeated this run";
+  Prefs::Use(&store());
+  unwritable.reset();
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(ModificationRecordsTest, CoinChangesAddToTheStoredBalance) {
