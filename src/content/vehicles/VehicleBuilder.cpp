@@ -161,13 +161,17 @@ void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& option
 
 Object* BuildVehicle(int index, const VehicleBuildOptions& options, Object* parent) {
   Runtime::BuildScope scope;
-  auto* root = Object::Create(GetVehicleDesign(index).name, parent);
+  const VehicleDesign& d = GetVehicleDesign(index);  // logs an unknown index, once
+  if (index < 0 || index >= VehicleCount()) index = 0;
+  auto* root = Object::Create(d.name, parent);
   BuildVehicleInto(*root, index, options);
   return root;
 }
 
 Prefab VehiclePrefab(int index, const VehicleBuildOptions& options) {
-  return {GetVehicleDesign(index).name, [index, options](Object& root) { BuildVehicleInto(root, index, options); }};
+  const VehicleDesign& d = GetVehicleDesign(index);
+  if (index < 0 || index >= VehicleCount()) index = 0;
+  return {d.name, [index, options](Object& root) { BuildVehicleInto(root, index, options); }};
 }
 
 }  // namespace kw::content

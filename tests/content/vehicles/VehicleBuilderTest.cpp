@@ -144,7 +144,8 @@ TEST_F(VehicleBuilderTest, PrefabCopiesAreIndependentUnlessTheyShareAMaterial) {
 TEST_F(VehicleBuilderTest, UnknownVehicleIndexBuildsVehicleZero) {
   Object* v = BuildVehicle(13);
   EXPECT_EQ(v->GetComponent<VehiclesSpecification>()->indexOfVeh, 0);
-  EXPECT_TRUE(LogHas("Vehicle 13 is not in the catalogue"));
+  EXPECT_EQ(log().Count("Vehicle 13 is not in the catalogue"), 1);
+  EXPECT_EQ(v->name(), GetVehicleDesign(0).name);
 }
 
 }  // namespace
