@@ -1,0 +1,18 @@
+#include "sdk/ads/InterstitialAd.h"
+
+#include "sdk/ads/AdsService.h"
+
+namespace kw::sdk {
+
+void InterstitialAd::Load(std::string_view adUnitId, const AdRequest& request, LoadCompletion completion) {
+  AdsService::Get().Load("interstitial", adUnitId, request,
+                         [unit = std::string(adUnitId), completion](const AdError* error, const HouseAd* ad) {
+                           if (!completion) return;
+                           if (error) completion(nullptr, error);
+                           else completion(std::make_shared<InterstitialAd>(unit, *ad), nullptr);
+                         });
+}
+
+void InterstitialAd::Show() { ShowOverlay("Ad", kCloseAfterSeconds, 0, nullptr); }
+
+}  // namespace kw::sdk
