@@ -6,6 +6,8 @@
 
 #include "app/lib/ScriptRunner.h"
 #include "content/Scenes.h"
+#include "sdk/ads/AdsService.h"
+#include "sdk/consent/ConsentService.h"
 
 namespace kw::app {
 
@@ -43,6 +45,12 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
   engine::Prefs::Use(store_.get());
   engine::Input::State() = {};
   if (options.offline) engine::Device::Headless().reachability = engine::NetworkReachability::NotReachable;
+  // A session starts the local ad and consent services afresh; a memory-only session
+  // keeps the consent answer in memory too.
+  sdk::AdsService::Get().Reset();
+  sdk::AdsService::Get().Configure(options.ads);
+  sdk::ConsentService::Get().Reset();
+  sdk::ConsentService::Get().Configure(options.consent, setup.memoryStore ? fs::path() : dataDir_);
   runtime_ = std::make_unique<engine::Runtime>();
   engine::Time::fixedDeltaTime = 0.02f;
   if (setup.headless) runtime_->AddService(&headlessInput_);

@@ -389,18 +389,17 @@ void AdsCallerManager::RewardedAdShow_Menu(int Adcounter) {
           // Raw: the request owns its continuation; each queued run keeps the request alive.
           MenuRewardRequest* r = request.get();
           request->continuation = [r] {
-            MenuRewardRequest* request = r;
-            AdsCallerManager* m = request->manager.Get();
+            AdsCallerManager* m = r->manager.Get();
             if (!m) return;
             if (ActiveBuildIndex() == kMainMenuBuildIndex) {
-              if (request->Adcounter == 0) {
+              if (r->Adcounter == 0) {
                 Prefs::SetInt(keys::kCashDB, Prefs::GetInt(keys::kCashDB) + 500);
                 Prefs::SetInt(keys::kRewardWacthed, 1);
-                request->Adcounter = 2;
-              } else if (request->Adcounter == 1) {
+                r->Adcounter = 2;
+              } else if (r->Adcounter == 1) {
                 Prefs::SetInt(keys::kCashDB, Prefs::GetInt(keys::kCashDB) + 1000);
                 Prefs::SetInt(keys::kRewardWacthed, 2);
-                request->Adcounter = 2;
+                r->Adcounter = 2;
               }
             }
             m->RequestAndLoadRewardedInterstitialAd();
