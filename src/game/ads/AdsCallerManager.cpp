@@ -104,6 +104,9 @@ void AdsCallerManager::DelaySett() {
 }
 
 void AdsCallerManager::HandleInitCompleteAction(const sdk::InitializationStatus&) {
+  // A service that reports its initialisation twice must not load everything twice.
+  if (startUpLoadsDone_) return;
+  startUpLoadsDone_ = true;
   if (Prefs::GetInt(keys::kLowerDvc) == 0) RequestAndLoadRewardedInterstitialAd();
   if (UseBanner) {
     InitBanner();

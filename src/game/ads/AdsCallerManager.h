@@ -95,6 +95,7 @@ class AdsCallerManager : public Behaviour {
 
  private:
   struct MenuRewardRequest;
+  bool startUpLoadsDone_ = false;
   bool ServicesAllowed() const;
   bool Reachable() const;
   bool LowEndDevice() const;

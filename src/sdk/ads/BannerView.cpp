@@ -41,7 +41,8 @@ void BannerView::LoadAd(const AdRequest& request) {
   std::weak_ptr<BannerView> weak = weak_from_this();
   AdsService::Get().Load("banner", adUnitId_, request, [weak, seq](const AdError* error, const HouseAd* ad) {
     auto self = weak.lock();
-    if (!self || self->destroyed_ || seq != self->loadSeq_) return;
+    if (!self || self->destroyed_ || seq != self->loadSeq_ || seq == self->answeredSeq_) return;
+    self->answeredSeq_ = seq;
     if (error) {
       auto h = self->OnBannerAdLoadFailed;
       if (h) h(*error);

@@ -52,7 +52,8 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   AdSize size_;
   AdPosition position_;
   bool loaded_ = false, hidden_ = false, destroyed_ = false, impression_ = false;
-  unsigned long loadSeq_ = 0;  // only the answer to the latest load counts
+  unsigned long loadSeq_ = 0;  // only the answer to the latest load counts, once
+  unsigned long answeredSeq_ = 0;
   HouseAd content_{};
   engine::Ref<engine::Object> view_;
 };
