@@ -7,11 +7,15 @@ namespace kw::sdk {
 void AppOpenAd::Load(std::string_view adUnitId, ScreenOrientation orientation, const AdRequest& request,
                      LoadCompletion completion) {
   AdsService::Get().Load("app_open", adUnitId, request,
-                         [unit = std::string(adUnitId), orientation, completion](const AdError* error,
+                         [unit = std::string(adUnitId), made = std::make_shared<std::shared_ptr<AppOpenAd>>(), orientation, completion](const AdError* error,
                                                                                  const HouseAd* ad) {
                            if (!completion) return;
                            if (error) completion(nullptr, error);
-                           else completion(std::make_shared<AppOpenAd>(unit, *ad, orientation), nullptr);
+                           else {
+                             // A repeated answer hands over the same advert.
+                             if (!*made) *made = std::make_shared<AppOpenAd>(unit, *ad, orientation);
+                             completion(*made, nullptr);
+                           }
                          });
 }
 

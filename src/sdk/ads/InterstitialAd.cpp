@@ -6,10 +6,14 @@ namespace kw::sdk {
 
 void InterstitialAd::Load(std::string_view adUnitId, const AdRequest& request, LoadCompletion completion) {
   AdsService::Get().Load("interstitial", adUnitId, request,
-                         [unit = std::string(adUnitId), completion](const AdError* error, const HouseAd* ad) {
+                         [unit = std::string(adUnitId), made = std::make_shared<std::shared_ptr<InterstitialAd>>(), completion](const AdError* error, const HouseAd* ad) {
                            if (!completion) return;
                            if (error) completion(nullptr, error);
-                           else completion(std::make_shared<InterstitialAd>(unit, *ad), nullptr);
+                           else {
+                             // A repeated answer hands over the same advert.
+                             if (!*made) *made = std::make_shared<InterstitialAd>(unit, *ad);
+                             completion(*made, nullptr);
+                           }
                          });
 }
 

@@ -6,10 +6,14 @@ namespace kw::sdk {
 
 void RewardedInterstitialAd::Load(std::string_view adUnitId, const AdRequest& request, LoadCompletion completion) {
   AdsService::Get().Load("rewarded_interstitial", adUnitId, request,
-                         [unit = std::string(adUnitId), completion](const AdError* error, const HouseAd* ad) {
+                         [unit = std::string(adUnitId), made = std::make_shared<std::shared_ptr<RewardedInterstitialAd>>(), completion](const AdError* error, const HouseAd* ad) {
                            if (!completion) return;
                            if (error) completion(nullptr, error);
-                           else completion(std::make_shared<RewardedInterstitialAd>(unit, *ad), nullptr);
+                           else {
+                             // A repeated answer hands over the same advert.
+                             if (!*made) *made = std::make_shared<RewardedInterstitialAd>(unit, *ad);
+                             completion(*made, nullptr);
+                           }
                          });
 }
 
