@@ -44,6 +44,8 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
   }
   engine::Prefs::Use(store_.get());
   engine::Input::State() = {};
+  engine::Device::Headless() = engine::HeadlessDevice{};
+  engine::AudioListener::SetPause(false);
   if (options.offline) engine::Device::Headless().reachability = engine::NetworkReachability::NotReachable;
   // A session starts the local ad and consent services afresh; a memory-only session
   // keeps the consent answer in memory too.
@@ -54,11 +56,14 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
   runtime_ = std::make_unique<engine::Runtime>();
   engine::Time::fixedDeltaTime = 0.02f;
   if (setup.headless) runtime_->AddService(&headlessInput_);
+  runtime_->AddService(&tweens_);
+  engine::TweenSystem::SetCurrent(&tweens_);
   content::RegisterScenes();
 }
 
 GameSession::~GameSession() {
   runtime_.reset();
+  engine::TweenSystem::SetCurrent(nullptr);
   engine::Prefs::Use(nullptr);
   if (fileSink_) Log::RemoveSink(fileSink_);
   if (stderrSink_) Log::RemoveSink(stderrSink_);

@@ -7,6 +7,7 @@
 
 #include "app/lib/CommandLine.h"
 #include "engine/backends/headless/HeadlessInput.h"
+#include "engine/tween/Tween.h"
 #include "platform/engine.h"
 
 namespace kw::app {
@@ -41,6 +42,7 @@ class GameSession {
   std::unique_ptr<engine::PrefsStore> store_;
   std::unique_ptr<engine::Runtime> runtime_;
   engine::headless::HeadlessInput headlessInput_;
+  engine::TweenSystem tweens_;
 };
 
 // Runs without a window until --seconds/--frames are used up or the game quits.
