@@ -2,13 +2,12 @@
 
 #include <atomic>
 
-#include "game/ads/AdKeys.h"
 #include "game/menus/MenuController.h"
 #include "game/state/PersistentInstance.h"
+#include "game/state/PrefKeys.h"
 
 namespace kw::game {
 
-namespace keys = adkeys;
 using sdk::AdError;
 using sdk::AdValue;
 

@@ -2,14 +2,14 @@
 
 #include <exception>
 
-#include "game/ads/AdKeys.h"
+#include "game/state/PrefKeys.h"
 #include "platform/android_bridge.h"
 
 namespace kw::game {
 
 void PlayservicesChecker::Awake() { serviceavlbl = IsAppInstalled(kStorePackage); }
 
-void PlayservicesChecker::Start() { Prefs::SetInt(adkeys::kPservices, serviceavlbl ? 0 : 1); }
+void PlayservicesChecker::Start() { Prefs::SetInt(keys::kPservices, serviceavlbl ? 0 : 1); }
 
 bool PlayservicesChecker::IsAppInstalled(std::string_view bundleID) {
   try {
