@@ -62,6 +62,8 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
 }
 
 GameSession::~GameSession() {
+  // Settle the ads worker while the main-thread queue and the runtime still exist.
+  sdk::AdsService::Get().Reset();
   runtime_.reset();
   engine::TweenSystem::SetCurrent(nullptr);
   engine::Prefs::Use(nullptr);

@@ -92,3 +92,25 @@ TEST_F(AdsServiceTest, OfflineAndNoFillLoadsFail) {
 }
 
 }  // namespace
+
+#include "app/lib/GameSession.h"
+#include "sdk/consent/ConsentService.h"
+
+namespace {
+
+TEST(AdsCommandLineTest, SessionAppliesTheAdsAndConsentSettings) {
+  kw::app::Options options;
+  options.headless = true;
+  options.ads = "fill=0.25,latency=0,answers=never";
+  options.consent = "region=eea";
+  {
+    kw::app::GameSession session(options, {.logToStderr = false, .logToFile = false, .memoryStore = true});
+    EXPECT_DOUBLE_EQ(kw::sdk::AdsService::Get().settings().fill, 0.25);
+    EXPECT_EQ(kw::sdk::AdsService::Get().settings().answers, kw::sdk::AdsAnswers::Never);
+    EXPECT_TRUE(kw::sdk::ConsentService::Get().settings().regulatedRegion);
+  }
+  kw::sdk::AdsService::Get().Reset();
+  kw::sdk::ConsentService::Get().Reset();
+}
+
+}  // namespace
