@@ -242,6 +242,76 @@ TEST_F(RewardTest, AlreadyShownAdvertCountsAsNoAdvert) {
   EXPECT_EQ(Prefs::GetInt("RewardWacthed"), 2) << "the screen gets an answer";
 }
 
+
+TEST_F(RewardTest, LowEndDeviceAndSceneRules) {
+  struct Case {
+    int lowerDvc;
+    int scene;
+    bool menuVariant;
+    int expected;  // "RewardWacthed" after the request, from 0
+  };
+  const Case cases[] = {
+      {1, 2, false, 2},  // low-end: refused with 2 outside the main menu
+      {1, 1, false, 0},  // ... and silently inside it
+      {5, 1, true, 3},   // menu variant on a low-end device: 3 in the main menu
+      {5, 2, true, 0},   // ... nothing elsewhere
+      {2, 2, false, 0},  // "LowerDvc" 2 is a normal device: the advert plays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "LowerDvc " << c.lowerDvc << " scene " << c.scene);
+    Prefs::SetInt("LowerDvc", 0);
+    Runtime::Get().Boot(c.scene);
+    auto* m = AdsCallerManager::Instance();
+    if (!m) m = StartedManager(false);
+    if (!m->rewardedInterstitialAd || !m->rewardedInterstitialAd->CanShowAd()) {
+      m->RequestAndLoadRewardedInterstitialAd();
+      Step(2);
+    }
+    Prefs::SetInt("LowerDvc", c.lowerDvc);
+    Prefs::SetInt("RewardWacthed", 0);
+    if (c.menuVariant) m->RewardedAdShow_Menu(0);
+    else m->RewardedAdShowMultiple();
+    EXPECT_EQ(Prefs::GetInt("RewardWacthed"), c.expected);
+    EXPECT_EQ(service().fullScreenShowing(), c.lowerDvc == 2);
+    if (m->rewardedInterstitialAd) m->rewardedInterstitialAd->Destroy();
+    Step(2);
+  }
+}
+
+TEST_F(RewardTest, MenuVariantOutsideTheMainMenuCreditsNothing) {
+  Runtime::Get().Boot(2);
+  auto* m = StartedManager(false);
+  m->RewardedAdShow_Menu(0);
+  StepTime(5.2f);
+  EXPECT_EQ(Prefs::GetInt("CashDB"), 0);
+  EXPECT_EQ(Prefs::GetInt("RewardWacthed"), 0);
+}
+
+TEST_F(AdsManagerTest, StartUpSettingsDecideWhatLoads) {
+  struct Case {
+    bool useBanner, second;
+    int lowerDvc;
+    int banners, rewarded;
+  };
+  const Case cases[] = {
+      {false, true, 0, 0, 1},  // the rectangle is only requested inside the banner branch
+      {true, false, 2, 2, 0},  // "LowerDvc" 2: no rewarded load at start-up
+      {true, true, 0, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.useBanner << c.second << c.lowerDvc);
+    service().Reset();
+    Configure([](sdk::AdsSettings&) {});
+    Prefs::SetInt("LowerDvc", c.lowerDvc);
+    auto* m = StartedManager(c.useBanner, c.second);
+    EXPECT_EQ(service().LoadCount("banner"), c.banners);
+    EXPECT_EQ(service().LoadCount("rewarded_interstitial"), c.rewarded);
+    EXPECT_EQ(service().LoadCount("interstitial"), 1);
+    Object::Destroy(&m->gameObject());
+    Step(1);
+  }
+}
+
 // ---------------------------------------------------------------- banners
 
 TEST_F(AdsManagerTest, TopBannerFailsThreeTimesThenStops) {
