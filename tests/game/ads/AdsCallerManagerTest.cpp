@@ -467,3 +467,26 @@ TEST_F(AdsManagerTest, AnswersAfterTheAskingSceneIsGone) {
 }
 
 }  // namespace
+
+#include "content/scenes/AdServices.h"
+#include "sdk/consent/ConsentService.h"
+
+namespace {
+
+TEST_F(AdsManagerTest, SplashObjectsStartTheAdServices) {
+  kw::sdk::ConsentService::Get().Reset();
+  SceneManager::Register("Splash", 0, [] { kw::content::BuildAdServiceObjects(); });
+  Runtime::Get().Boot(0);
+  StepTime(0.5f);
+  auto* m = AdsCallerManager::Instance();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->IntestritialAdId, "kerbwise-house/interstitial");
+  EXPECT_TRUE(m->interstitialAd && m->bannerView && m->appOpenAd);
+  EXPECT_EQ(Prefs::GetInt("Pservices"), 1);
+  EXPECT_EQ(kw::sdk::ConsentService::Get().updates(), 1);
+  Runtime::Get().Boot(1);
+  EXPECT_EQ(AdsCallerManager::Instance(), m);
+  kw::sdk::ConsentService::Get().Reset();
+}
+
+}  // namespace
