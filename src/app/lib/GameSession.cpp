@@ -54,6 +54,7 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
   sdk::ConsentService::Get().Reset();
   sdk::ConsentService::Get().Configure(options.consent, setup.memoryStore ? fs::path() : dataDir_);
   runtime_ = std::make_unique<engine::Runtime>();
+  runtime_->AddService(&engine::PhysicsWorld::Instance());
   engine::Time::fixedDeltaTime = 0.02f;
   if (setup.headless) runtime_->AddService(&headlessInput_);
   runtime_->AddService(&tweens_);
