@@ -6,6 +6,8 @@
 
 #include "app/lib/ScriptRunner.h"
 #include "content/Scenes.h"
+#include "sdk/ads/AdsService.h"
+#include "sdk/consent/ConsentService.h"
 
 namespace kw::app {
 
@@ -45,6 +47,12 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
   engine::Device::Headless() = engine::HeadlessDevice{};
   engine::AudioListener::SetPause(false);
   if (options.offline) engine::Device::Headless().reachability = engine::NetworkReachability::NotReachable;
+  // A session starts the local ad and consent services afresh; a memory-only session
+  // keeps the consent answer in memory too.
+  sdk::AdsService::Get().Reset();
+  sdk::AdsService::Get().Configure(options.ads);
+  sdk::ConsentService::Get().Reset();
+  sdk::ConsentService::Get().Configure(options.consent, setup.memoryStore ? fs::path() : dataDir_);
   runtime_ = std::make_unique<engine::Runtime>();
   runtime_->AddService(&engine::PhysicsWorld::Instance());
   engine::Time::fixedDeltaTime = 0.02f;
@@ -55,6 +63,8 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
 }
 
 GameSession::~GameSession() {
+  // Settle the ads worker while the main-thread queue and the runtime still exist.
+  sdk::AdsService::Get().Reset();
   runtime_.reset();
   engine::TweenSystem::SetCurrent(nullptr);
   engine::Prefs::Use(nullptr);
