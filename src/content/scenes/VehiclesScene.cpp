@@ -11,7 +11,7 @@ namespace kw::content {
 
 namespace {
 
-constexpr float kColumnSpacing = 6.6f, kRowSpacing = 3.4f, kRearViewGap = 2.5f;
+constexpr float kColumnSpacing = 6.6f, kRowSpacing = 4.2f, kRearViewGap = 2.5f;
 
 // Puts one option in place of the saved selection. Start runs before the record's
 // delayed application (0.1 s after enable), which then shows it.
@@ -79,8 +79,8 @@ void BuildVehiclesScene() {
 
   auto* cam = Object::Create("Main Camera");
   Vector3 centre{width * 0.5f - kColumnSpacing * 0.5f, 0.0f, depth * 0.5f - kRowSpacing * 0.5f};
-  cam->transform().SetLocalPosition(centre + Vector3{0.0f, depth * 0.95f, -depth * 0.98f});
-  cam->transform().LookAt(centre + Vector3{0.0f, 0.0f, depth * 0.03f});
+  cam->transform().SetLocalPosition(centre + Vector3{0.0f, depth * 0.74f, -depth * 1.0f});
+  cam->transform().LookAt(centre + Vector3{0.0f, 0.0f, depth * 0.1f});
   auto* camera = cam->AddComponent<Camera>();
   camera->fieldOfView = 50.0f;
   camera->farClip = 400.0f;
