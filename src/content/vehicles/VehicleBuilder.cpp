@@ -13,6 +13,8 @@ namespace {
 
 using kit::WheelPosition;
 
+constexpr int kRimSegments = 24;  // round enough at parking distances, and a quarter cheaper
+
 struct SharedMeshes {
   BodyMeshes body;
   MeshPtr tyre;
@@ -29,7 +31,7 @@ const SharedMeshes& MeshesOf(int index, const VehicleDesign& d) {
   const float r = d.body.wheelRadius, rimRadius = r * 0.65f;
   m.tyre = MeshFactory::Tyre(r, d.body.wheelWidth, rimRadius);
   for (const RimModel& rim : d.rims)
-    m.rims.push_back(MeshFactory::Rim(rim.style, rim.spokes, rimRadius, d.body.wheelWidth * 0.9f));
+    m.rims.push_back(MeshFactory::Rim(rim.style, rim.spokes, rimRadius, d.body.wheelWidth * 0.9f, kRimSegments));
   return cache.emplace(index, std::move(m)).first->second;
 }
 
@@ -166,6 +168,10 @@ Object* BuildVehicle(int index, const VehicleBuildOptions& options, Object* pare
   auto* root = Object::Create(d.name, parent);
   BuildVehicleInto(*root, index, options);
   return root;
+}
+
+void PrepareVehicleMeshes() {
+  for (int i = 0; i < VehicleCount(); ++i) MeshesOf(i, GetVehicleDesign(i));
 }
 
 Prefab VehiclePrefab(int index, const VehicleBuildOptions& options) {

@@ -29,6 +29,9 @@ struct VehicleBuildOptions {
 void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& options = {});
 // Creates vehicle `index` under `parent`; its components wake once it is complete.
 Object* BuildVehicle(int index, const VehicleBuildOptions& options = {}, Object* parent = nullptr);
+// Makes the meshes of every vehicle now (about 10 ms), so the first scene that builds
+// vehicles does not pay for them; a splash screen is the place to call it.
+void PrepareVehicleMeshes();
 // A template of vehicle `index`, for Instantiate (the showroom, the level scenes).
 Prefab VehiclePrefab(int index, const VehicleBuildOptions& options = {});
 

@@ -133,6 +133,10 @@ TEST_F(VehicleBuilderTest, PrefabCopiesAreIndependentUnlessTheyShareAMaterial) {
   Object* e = BuildVehicle(3, {.bodyMaterial = shared});
   PassEnableDelay();
   auto spec = [](Object* o) { return o->GetComponent<VehiclesSpecification>(); };
+  EXPECT_EQ(spec(a)->carBodyPaintMeshElement[0]->mesh, spec(b)->carBodyPaintMeshElement[0]->mesh)
+      << "copies share their meshes";
+  EXPECT_EQ(spec(a)->rimsFL[1]->GetComponent<MeshRenderer>()->mesh, spec(c)->rimsRR[1]->GetComponent<MeshRenderer>()->mesh);
+  EXPECT_NE(spec(a)->carMat, spec(b)->carMat) << "but each has its own paint";
   EXPECT_EQ(a->name().rfind(GetVehicleDesign(2).name, 0), 0u);
   spec(a)->SetPaint(4);
   EXPECT_EQ(spec(b)->carMat->color(), GetVehicleDesign(2).paints[0]);
