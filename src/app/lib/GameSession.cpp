@@ -53,10 +53,14 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
   sdk::AdsService::Get().Configure(options.ads);
   sdk::ConsentService::Get().Reset();
   sdk::ConsentService::Get().Configure(options.consent, setup.memoryStore ? fs::path() : dataDir_);
+  sdk::AdsService::Get().UseFrameClock(setup.headless);
   runtime_ = std::make_unique<engine::Runtime>();
-  runtime_->AddService(&engine::PhysicsWorld::Instance());
   engine::Time::fixedDeltaTime = 0.02f;
-  if (setup.headless) runtime_->AddService(&headlessInput_);
+  if (setup.headless) {
+    runtime_->AddService(&headlessInput_);
+    runtime_->AddService(&sdkClock_);
+  }
+  runtime_->AddService(&engine::PhysicsWorld::Instance());
   runtime_->AddService(&tweens_);
   engine::TweenSystem::SetCurrent(&tweens_);
   content::RegisterScenes();
@@ -70,6 +74,10 @@ GameSession::~GameSession() {
   engine::Prefs::Use(nullptr);
   if (fileSink_) Log::RemoveSink(fileSink_);
   if (stderrSink_) Log::RemoveSink(stderrSink_);
+}
+
+void GameSession::SdkClock::PollInput() {
+  sdk::AdsService::Get().AdvanceClock(engine::Time::unscaledTime);
 }
 
 bool GameSession::Boot() {
