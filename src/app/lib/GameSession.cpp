@@ -5,6 +5,7 @@
 
 #include "app/lib/ScriptRunner.h"
 #include "content/Scenes.h"
+#include "platform/analytics_sdk.h"
 
 namespace kw::app {
 
@@ -36,6 +37,7 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
       }
     }
     store_ = engine::PrefsStore::Open(dataDir_ / "prefs.db");
+    sdk::Analytics::Configure({.dataDir = dataDir_});
   } else {
     store_ = engine::PrefsStore::InMemory();
   }
