@@ -87,6 +87,11 @@ EventWriter::Stats EventWriter::stats() const {
   return stats_;
 }
 
+size_t EventWriter::queued() const {
+  std::lock_guard lock(mutex_);
+  return count_;
+}
+
 void EventWriter::Run() {
   std::vector<AnalyticsEvent> batch;
   batch.reserve(ring_.size());

@@ -51,6 +51,7 @@ class EventWriter {
   void Close();
 
   Stats stats() const;
+  size_t queued() const;  // events waiting for the writer thread
   bool isOpen() const { return fd_ >= 0; }
   const std::filesystem::path& path() const { return options_.path; }
 
