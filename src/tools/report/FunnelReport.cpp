@@ -41,17 +41,14 @@ void FunnelReport::ReadLine(const std::string& line, uint64_t lineNo) {
     malformed_.push_back({lineNo, "no \"kind\""});
     return;
   }
-  ++events_;
-  if (*kind != "progression") return;
+  if (*kind != "progression") {
+    ++events_;
+    return;
+  }
   auto status = j.find("status");
   auto name = j.find("progression");
   if (status == j.end() || !status->is_string() || name == j.end() || !name->is_string()) {
     malformed_.push_back({lineNo, "progression event without \"status\" or \"progression\""});
-    return;
-  }
-  long long number = 0;
-  if (!ParseLevel(name->get<std::string>(), number)) {
-    ++otherProgressions_;
     return;
   }
   const std::string s = status->get<std::string>();
@@ -61,7 +58,13 @@ void FunnelReport::ReadLine(const std::string& line, uint64_t lineNo) {
   else if (s == "fail") field = &Level::failures;
   else if (s == "skip") field = &Level::skips;
   if (!field) {
-    malformed_.push_back({lineNo, "unknown progression status \"" + s + "\""});
+    malformed_.push_back({lineNo, "unknown progression status " + nlohmann::json(s).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace)});
+    return;
+  }
+  ++events_;
+  long long number = 0;
+  if (!ParseLevel(name->get<std::string>(), number)) {
+    ++otherProgressions_;
     return;
   }
   ++(levels_[number].*field);
