@@ -54,8 +54,10 @@ void EventWriter::Push(AnalyticsEvent event) {
     }
     ring_[(head_ + count_) % ring_.size()] = std::move(event);
     ++count_;
-    notify = sleeping_;
-    sleeping_ = false;  // one wake per sleep is enough
+    // Waking the writer is a system call; leave it to its timer unless the queue is
+    // filling up.
+    notify = sleeping_ && count_ >= ring_.size() / 2;
+    if (notify) sleeping_ = false;  // one wake per sleep is enough
   }
   if (notify) wake_.notify_one();
   if (overflowed)
@@ -65,6 +67,7 @@ void EventWriter::Push(AnalyticsEvent event) {
 
 void EventWriter::Flush() {
   std::unique_lock lock(mutex_);
+  wake_.notify_one();
   idle_.wait(lock, [this] { return (count_ == 0 && !busy_) || exited_; });
 }
 
@@ -97,12 +100,13 @@ void EventWriter::Run() {
   batch.reserve(ring_.size());
   std::unique_lock lock(mutex_);
   while (true) {
-    while (count_ == 0 && !stop_) {
+    if (count_ == 0) {
+      if (stop_) break;
       sleeping_ = true;
-      wake_.wait(lock);
+      wake_.wait_for(lock, kWriteInterval);
+      sleeping_ = false;
+      continue;
     }
-    sleeping_ = false;
-    if (count_ == 0 && stop_) break;
     batch.clear();
     for (; count_ > 0; --count_, head_ = (head_ + 1) % ring_.size())
       batch.push_back(std::move(ring_[head_]));

@@ -4,11 +4,14 @@
 // newest say most about a session that is going wrong) and one line is logged for the
 // whole overflow, never blocking the caller.
 //
-// Each batch the thread takes is written with write(2) straight away, so once an event
+// The thread wakes every kWriteInterval (sooner when the queue is half full, or on Flush
+// and Close), so a push costs the caller no system call. Each batch it takes is written
+// with write(2) straight away, so once an event
 // has left the queue it is in the kernel's hands and survives the process being killed;
 // only what is still queued is lost. A file that ends in a torn line (a kill in the
 // middle of a write) gets a newline before the next session's first line, so a torn
 // line never swallows a good one.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +26,8 @@ namespace kw::sdk {
 
 class EventWriter {
  public:
+  static constexpr std::chrono::milliseconds kWriteInterval{100};
+
   struct Options {
     std::filesystem::path path;
     std::string sessionId;
