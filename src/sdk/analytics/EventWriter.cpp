@@ -96,8 +96,7 @@ size_t EventWriter::queued() const {
 }
 
 void EventWriter::Run() {
-  std::vector<AnalyticsEvent> batch;
-  batch.reserve(ring_.size());
+  std::vector<AnalyticsEvent> batch(ring_.size());
   std::unique_lock lock(mutex_);
   while (true) {
     if (count_ == 0) {
@@ -107,13 +106,14 @@ void EventWriter::Run() {
       sleeping_ = false;
       continue;
     }
-    batch.clear();
-    for (; count_ > 0; --count_, head_ = (head_ + 1) % ring_.size())
-      batch.push_back(std::move(ring_[head_]));
+    // Swap whole rings so the lock is held for a moment whatever the batch size.
+    const size_t head = head_, count = count_;
+    ring_.swap(batch);
+    head_ = count_ = 0;
     busy_ = true;
     overflowLogged_ = false;  // the queue has room again: a new overflow gets its line
     lock.unlock();
-    WriteBatch(batch);
+    WriteBatch(batch, head, count);
     lock.lock();
     busy_ = false;
     idle_.notify_all();
@@ -122,16 +122,18 @@ void EventWriter::Run() {
   idle_.notify_all();
 }
 
-void EventWriter::WriteBatch(const std::vector<AnalyticsEvent>& batch) {
+void EventWriter::WriteBatch(std::vector<AnalyticsEvent>& batch, size_t head, size_t count) {
   std::string bytes;
-  for (auto& e : batch) {
+  for (size_t i = 0; i < count; ++i) {
+    AnalyticsEvent& e = batch[(head + i) % batch.size()];
     bytes += ToJsonLine(e, options_.sessionId, options_.build);
     bytes += '\n';
+    e = AnalyticsEvent{};  // the slot goes back to the caller's side on the next swap
   }
   bool ok = fd_ >= 0 && WriteAll(bytes);
   {
     std::lock_guard lock(mutex_);
-    (ok ? stats_.written : stats_.lost) += batch.size();
+    (ok ? stats_.written : stats_.lost) += count;
   }
   if (fd_ < 0) return;
   if (!ok && !writeFailing_)

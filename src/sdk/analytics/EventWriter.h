@@ -62,7 +62,7 @@ class EventWriter {
 
  private:
   void Run();
-  void WriteBatch(const std::vector<AnalyticsEvent>& batch);
+  void WriteBatch(std::vector<AnalyticsEvent>& batch, size_t head, size_t count);
   bool WriteAll(const std::string& bytes);
 
   Options options_;
