@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/AnalyticsService.h"
 #include "sdk/analytics/EventWriter.h"
 
@@ -205,6 +206,29 @@ TEST_F(AnalyticsServiceTest, KilledProcessLosesNoFlushedEvent) {
   ASSERT_GE(after.size(), 2u);
   EXPECT_EQ(json::parse(after[after.size() - 2])["kind"], "session_start");
   EXPECT_EQ(json::parse(after.back())["kind"], "session_end");
+}
+
+// Events still queued when the process exits normally are written by the SDK's
+// process-wide service as it is torn down.
+TEST_F(AnalyticsServiceTest, NormalExitFlushesWhatIsQueued) {
+  ASSERT_FALSE(Analytics::IsInitialized()) << "the child must not inherit a running writer";
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    engine::Log::ClearSinks();
+    Analytics::Configure({.dataDir = dir_});
+    Analytics::Initialize();
+    for (int i = 0; i < 10; ++i) Analytics::AddDesignEvent("Exit_" + std::to_string(i));
+    std::exit(0);  // well inside the writer's interval: all ten are still queued
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  auto lines = ReadLines(events());
+  ASSERT_EQ(lines.size(), 12u);
+  for (size_t i = 0; i < 10; ++i)
+    EXPECT_EQ(json::parse(lines[i + 1])["event_id"], "Exit_" + std::to_string(i));
+  EXPECT_EQ(json::parse(lines.back())["kind"], "session_end");
 }
 
 // A pipe nobody reads stands in for a disk that has stalled: the writer blocks in
