@@ -6,11 +6,10 @@
 //
 // The thread wakes every kWriteInterval (sooner when the queue is half full, or on Flush
 // and Close), so a push costs the caller no system call. Each batch it takes is written
-// with write(2) straight away, so once an event
-// has left the queue it is in the kernel's hands and survives the process being killed;
-// only what is still queued is lost. A file that ends in a torn line (a kill in the
-// middle of a write) gets a newline before the next session's first line, so a torn
-// line never swallows a good one.
+// with write(2) straight away: once an event has left the queue it is in the kernel's
+// hands and survives the process being killed; only what is still queued is lost. A
+// file that ends in a torn line (a kill in the middle of a write) gets a newline before
+// the next session's first line, so a torn line never swallows a good one.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
