@@ -6,6 +6,7 @@
 
 #include "app/lib/ScriptRunner.h"
 #include "content/Scenes.h"
+#include "platform/analytics_sdk.h"
 #include "sdk/ads/AdsService.h"
 #include "sdk/consent/ConsentService.h"
 
@@ -39,6 +40,7 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
       }
     }
     store_ = engine::PrefsStore::Open(dataDir_ / "prefs.db");
+    sdk::Analytics::Configure({.dataDir = dataDir_});
   } else {
     store_ = engine::PrefsStore::InMemory();
   }
