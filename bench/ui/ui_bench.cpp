@@ -3,11 +3,26 @@
 // a button and one dragging. Reports the cost of one frame's pointer poll.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "platform/engine.h"
 
 using namespace kw::engine;
+
+// Counts heap allocations so the idle-frame benchmark can report them (budget: 0).
+// GCC pairs the replaced operators with malloc/free and warns about it wrongly.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -74,6 +89,28 @@ void BM_UiPointerFrame(benchmark::State& state) {
   benchmark::DoNotOptimize(scene.dragged);
 }
 BENCHMARK(BM_UiPointerFrame);
+
+// Menus idle: the mouse rests over a button and a finger holds another; nothing moves.
+void BM_UiIdleFrame(benchmark::State& state) {
+  Scene scene;
+  auto& in = Input::State();
+  in.touches = {{0, TouchPhase::Began, {110, 80}, {}}};
+  in.mousePosition = {900, 500};
+  for (int i = 0; i < 3; ++i) {
+    scene.ui.PollInput();
+    in.BeginFrame();
+  }
+  long frames = 0;
+  const long before = gAllocations.load();
+  for (auto _ : state) {
+    in.BeginFrame();
+    scene.ui.PollInput();
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["widgets"] = scene.count;
+}
+BENCHMARK(BM_UiIdleFrame);
 
 void BM_UiRaycast(benchmark::State& state) {
   Scene scene;
