@@ -293,9 +293,10 @@ void UiSystem::PollMouse() {
   } else if (in.mouseUp[0] || (m.down && !held)) {
     Up(m, pos, false);
   } else {
+    const bool still = pos == m.position;
     Move(m, pos);
     // Widgets may have moved or appeared under a still pointer.
-    if (!m.down && pos == m.position) Hover(m, Raycast(pos));
+    if (still && !m.down) Hover(m, Raycast(pos));
   }
 }
 

@@ -10,7 +10,8 @@
 // nearest Selectable and the nearest PointerEvents on the hit object or its parents.
 // A non-interactable Selectable swallows the hit without acting.
 //
-// Each finger is its own pointer (its finger id); the mouse is pointer -1; scripts and
+// Each finger is its own pointer (its finger id, 0 or more); the mouse is pointer -1,
+// and only once it has moved or clicked (a touch screen has none); scripts and
 // tests drive further pointers (ids from kScriptPointerId down) through PressAt,
 // MoveTo and ReleaseAt, which dispatch at once through the same hit test.
 #include <memory>
