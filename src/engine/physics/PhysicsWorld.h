@@ -1,0 +1,76 @@
+#pragma once
+// The physics of the running scene on Bullet: one dynamics world, stepped once per
+// fixed step of 0.02 s, with contact and trigger callbacks after each step.
+//
+// One process-wide instance serves every runtime: the session adds it as a service,
+// and every scene load gives it a fresh Bullet world (objects kept across the load
+// move over to it). Colliders and bodies join and leave it through their
+// OnEnable/OnDisable; structural changes are applied before the next step or query.
+//
+// A fixed step, in this order:
+//   1. pending colliders and bodies join (a collider under a live Rigidbody becomes part
+//      of that body's compound shape, otherwise it is static geometry or a trigger)
+//   2. code-moved transforms are pushed to Bullet (statics, triggers, kinematic bodies,
+//      and dynamic bodies, which are teleported); field changes are applied
+//   3. one Bullet step of exactly dt, no substeps; forces added since the last step
+//      act during it and are cleared after it
+//   4. dynamic bodies write their pose back to their transforms
+//   5. contact pairs are compared with the previous step's: new pairs give Enter, gone
+//      pairs give Exit, in collider-id order, to the behaviours of both colliders'
+//      objects and of the objects of the bodies they belong to. A collider that leaves
+//      the world drops its pairs silently.
+#include <cstddef>
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collision.h"
+
+class btActionInterface;
+class btDiscreteDynamicsWorld;
+
+namespace kw::engine {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld : public EngineService {
+ public:
+  static PhysicsWorld& Instance();
+  ~PhysicsWorld() override;
+
+  void FixedStep(float dt) override;
+  void OnSceneUnloaded() override { Reset(); }
+
+  // A fresh Bullet world with no contacts remembered; live bodies and colliders move
+  // over to it. Gravity goes back to (0, -9.81, 0).
+  void Reset();
+
+  Vector3 gravity() const;
+  void SetGravity(Vector3 g);
+
+  // Closest hit along a ray; triggers only when asked. `ignore` skips one body (a
+  // vehicle's own chassis).
+  bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
+               const Rigidbody* ignore = nullptr, bool hitTriggers = false);
+
+  // Extra Bullet actions (the kit's vehicles), stepped with the world while `owner`'s
+  // body is in it. The world never owns them.
+  void AddAction(btActionInterface* action, Rigidbody* owner);
+  void RemoveAction(btActionInterface* action);
+  btDiscreteDynamicsWorld* nativeWorld();
+
+  long stepCount() const;
+  size_t colliderCount() const;
+  size_t bodyCount() const;
+  size_t touchingPairCount() const;
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  PhysicsWorld();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kw::engine
