@@ -16,6 +16,18 @@ namespace kw::engine {
 
 namespace {
 
+// Stable and allocation-free (std::stable_sort takes a heap buffer); the lists sorted
+// here are short and mostly in order already.
+template <class T, class Less>
+void StableSort(std::vector<T>& v, Less less) {
+  for (size_t i = 1; i < v.size(); ++i) {
+    T x = v[i];
+    size_t j = i;
+    for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = x;
+  }
+}
+
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 void AddMesh(CameraPass& pass, const MeshPtr& mesh, const std::vector<MaterialPtr>& materials,
@@ -77,7 +89,7 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
   batcher_.Update(static_);
 
   // Cameras draw in ascending depth; equal depths keep creation order.
-  std::stable_sort(cameras_.begin(), cameras_.end(),
+  StableSort(cameras_,
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (const Camera* cam : cameras_) {
     if (frame.passes.size() <= frame.passCount) frame.passes.emplace_back();
@@ -114,14 +126,14 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
       AddMesh(pass, mr->mesh, mr->materials, model, mt.position());
     }
     // Transparent geometry draws back to front.
-    std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
+    StableSort(pass.transparent,
                      [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
     for (const SpriteRenderer* sr : sprites_) {
       const Sprite& sp = *sr->sprite;
       float aspect2 = sp.h > 0 ? static_cast<float>(sp.w) / static_cast<float>(sp.h) : 1.0f;
       pass.sprites.push_back({&sp, sr->color, sr->transform().position(), sr->worldSize * aspect2, sr->worldSize});
     }
-    std::stable_sort(pass.sprites.begin(), pass.sprites.end(), [&](const SpriteDraw& a, const SpriteDraw& b) {
+    StableSort(pass.sprites, [&](const SpriteDraw& a, const SpriteDraw& b) {
       return Vector3::Distance(a.position, pass.position) > Vector3::Distance(b.position, pass.position);
     });
   }
@@ -139,7 +151,7 @@ void FrameCollector::CollectUi(const Runtime&, RenderFrame& frame) {
       if (auto* pc = p->GetComponent<Canvas>(); pc && pc->enabled()) return true;
     return false;
   });
-  std::stable_sort(canvases_.begin(), canvases_.end(),
+  StableSort(canvases_,
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   for (Canvas* c : canvases_) WalkUi(c->gameObject(), frame, scale, offset);
 }
