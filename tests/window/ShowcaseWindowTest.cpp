@@ -107,7 +107,7 @@ TEST(ShowcaseWindowTest, ScreenshotShowsTheSceneAndItsWidgetsWhereTheyWerePlaced
 
   // Rear mirror: its frame is dark, the picture inside shows the mirror camera's sky.
   EXPECT_LT(png.AtCanvas(960 - 272, 960)[0], 40);
-  EXPECT_TRUE(Near(png.AtCanvas(960, 1030), 140, 189, 235, 30));
+  EXPECT_TRUE(Near(png.AtCanvas(760, 1030), 140, 189, 235, 30));
 
   // The title text and the red car in the 3D view.
   EXPECT_GT(png.Count(40, 900, 520, 980, [](int r_, int g, int b) { return r_ > 230 && g > 230 && b > 230; }), 300);
