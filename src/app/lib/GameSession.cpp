@@ -6,6 +6,9 @@
 
 #include "app/lib/ScriptRunner.h"
 #include "content/Scenes.h"
+#include "platform/analytics_sdk.h"
+#include "sdk/ads/AdsService.h"
+#include "sdk/consent/ConsentService.h"
 
 namespace kw::app {
 
@@ -37,6 +40,7 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
       }
     }
     store_ = engine::PrefsStore::Open(dataDir_ / "prefs.db");
+    sdk::Analytics::Configure({.dataDir = dataDir_});
   } else {
     store_ = engine::PrefsStore::InMemory();
   }
@@ -45,21 +49,37 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
   engine::Device::Headless() = engine::HeadlessDevice{};
   engine::AudioListener::SetPause(false);
   if (options.offline) engine::Device::Headless().reachability = engine::NetworkReachability::NotReachable;
+  // A session starts the local ad and consent services afresh; a memory-only session
+  // keeps the consent answer in memory too.
+  sdk::AdsService::Get().Reset();
+  sdk::AdsService::Get().Configure(options.ads);
+  sdk::ConsentService::Get().Reset();
+  sdk::ConsentService::Get().Configure(options.consent, setup.memoryStore ? fs::path() : dataDir_);
+  sdk::AdsService::Get().UseFrameClock(setup.headless);
   runtime_ = std::make_unique<engine::Runtime>();
-  runtime_->AddService(&engine::PhysicsWorld::Instance());
   engine::Time::fixedDeltaTime = 0.02f;
-  if (setup.headless) runtime_->AddService(&headlessInput_);
+  if (setup.headless) {
+    runtime_->AddService(&headlessInput_);
+    runtime_->AddService(&sdkClock_);
+  }
+  runtime_->AddService(&engine::PhysicsWorld::Instance());
   runtime_->AddService(&tweens_);
   engine::TweenSystem::SetCurrent(&tweens_);
   content::RegisterScenes();
 }
 
 GameSession::~GameSession() {
+  // Settle the ads worker while the main-thread queue and the runtime still exist.
+  sdk::AdsService::Get().Reset();
   runtime_.reset();
   engine::TweenSystem::SetCurrent(nullptr);
   engine::Prefs::Use(nullptr);
   if (fileSink_) Log::RemoveSink(fileSink_);
   if (stderrSink_) Log::RemoveSink(stderrSink_);
+}
+
+void GameSession::SdkClock::PollInput() {
+  sdk::AdsService::Get().AdvanceClock(engine::Time::unscaledTime);
 }
 
 bool GameSession::Boot() {
