@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
 
 namespace kw::engine {
@@ -45,10 +46,7 @@ void AddMesh(CameraPass& pass, const MeshPtr& mesh, const std::vector<MaterialPt
 }  // namespace
 
 Vector2 FrameCollector::CanvasToScreen(Vector2 p, float screenW, float screenH) {
-  float s = Canvas::ScaleFactor(screenW, screenH);
-  float ox = (screenW - Canvas::kReferenceWidth * s) * 0.5f;
-  float oy = (screenH - Canvas::kReferenceHeight * s) * 0.5f;
-  return {ox + p.x * s, oy + p.y * s};
+  return p * Canvas::ScaleFactor(screenW, screenH);
 }
 
 void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, RenderFrame& frame) {
@@ -141,25 +139,20 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
 }
 
 void FrameCollector::CollectUi(const Runtime&, RenderFrame& frame) {
-  float sw = static_cast<float>(frame.screenW), sh = static_cast<float>(frame.screenH);
-  float scale = Canvas::ScaleFactor(sw, sh);
+  float scale = Canvas::ScaleFactor(static_cast<float>(frame.screenW), static_cast<float>(frame.screenH));
   frame.uiScale = scale;
-  Vector2 offset = CanvasToScreen({0, 0}, sw, sh);
-  // A canvas inside another canvas's tree is drawn as part of that tree.
-  std::erase_if(canvases_, [](Canvas* c) {
-    for (Object* p = c->gameObject().parent(); p; p = p->parent())
-      if (auto* pc = p->GetComponent<Canvas>(); pc && pc->enabled()) return true;
-    return false;
-  });
-  StableSort(canvases_,
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (Canvas* c : canvases_) WalkUi(c->gameObject(), frame, scale, offset);
+  // The same order the UI system hit-tests in, reversed.
+  UiSystem::CanvasesInDrawOrder(canvases_);
+  const Rect root = RectTransform::RootRect();
+  for (Canvas* c : canvases_) WalkUi(c->gameObject(), root, frame, scale);
 }
 
-void FrameCollector::WalkUi(Object& o, RenderFrame& frame, float scale, Vector2 offset) {
-  if (!o.activeInHierarchy()) return;
-  if (auto* rt = o.GetComponent<RectTransform>()) {
-    Rect r = rt->WorldRect();
+void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& frame, float scale) {
+  if (!o.activeInHierarchy() || o.isDestroyed()) return;
+  Rect r = parentRect;
+  auto* rt = o.GetComponent<RectTransform>();
+  if (rt && !o.GetComponent<Canvas>()) r = rt->RectInParent(parentRect);
+  if (rt) {
     Color tint = Color::White();
     if (auto* sel = o.GetComponent<Selectable>(); sel && sel->enabled()) {
       if (!sel->interactable) tint = sel->disabledTint;
@@ -168,8 +161,8 @@ void FrameCollector::WalkUi(Object& o, RenderFrame& frame, float scale, Vector2 
     for (auto& c : o.components()) {
       if (!c->enabled()) continue;
       UiDraw d;
-      d.x = offset.x + r.x * scale;
-      d.y = offset.y + r.y * scale;
+      d.x = r.x * scale;
+      d.y = r.y * scale;
       d.w = r.w * scale;
       d.h = r.h * scale;
       if (auto* img = dynamic_cast<Image*>(c.get())) {
@@ -210,7 +203,7 @@ void FrameCollector::WalkUi(Object& o, RenderFrame& frame, float scale, Vector2 
     }
   }
   // Children after their parent; later siblings above earlier ones.
-  for (Transform* child : o.transform().children()) WalkUi(child->gameObject(), frame, scale, offset);
+  for (Transform* child : o.transform().children()) WalkUi(child->gameObject(), r, frame, scale);
 }
 
 }  // namespace kw::engine

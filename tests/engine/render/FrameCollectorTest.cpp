@@ -4,6 +4,7 @@
 
 #include "engine/backends/headless/NullRenderer.h"
 #include "engine/render/FrameCollector.h"
+#include "engine/ui/UiSystem.h"
 #include "support/EngineFixture.h"
 
 namespace kw::test {
@@ -189,7 +190,7 @@ TEST_F(FrameCollectorTest, UiDrawsInHierarchyOrderAndSkipsHiddenWidgets) {
   EXPECT_FLOAT_EQ(ui[4].w, 10.0f);
 }
 
-TEST_F(FrameCollectorTest, UiScalesToTheWindowCentredAndDimsDisabledControls) {
+TEST_F(FrameCollectorTest, UiScalesToTheScreenAsThePointerDoesAndDimsDisabledControls) {
   auto* canvas = CanvasRoot();
   auto* play = Ui("Play", canvas, 960, 540, 200, 100);
   play->AddComponent<Image>()->color = Color{0.2f, 0.8f, 0.4f, 1};
@@ -201,14 +202,16 @@ TEST_F(FrameCollectorTest, UiScalesToTheWindowCentredAndDimsDisabledControls) {
   auto* bar = Ui("Bar", canvas, 0, 500, 400, 20);
   bar->AddComponent<Image>()->fillAmount = 0.25f;
 
-  // A 4:3 window: scale by width (1024 / 1920), the reference rectangle centred vertically.
+  // A 4:3 screen: scale by width (1024 / 1920); the canvas grows taller to fill it.
+  Device::Headless().width = 1024;
+  Device::Headless().height = 768;
   renderer.SetSize(1024, 768);
   Frame();
   const auto& ui = renderer.lastFrame().ui;
   ASSERT_EQ(ui.size(), 3u);
-  float s = 1024.0f / 1920.0f, oy = (768.0f - 1080.0f * s) / 2.0f;
+  float s = 1024.0f / 1920.0f;
   EXPECT_FLOAT_EQ(ui[0].x, 960.0f * s);
-  EXPECT_FLOAT_EQ(ui[0].y, oy + 540.0f * s);
+  EXPECT_FLOAT_EQ(ui[0].y, 540.0f * s);
   EXPECT_FLOAT_EQ(ui[0].w, 200.0f * s);
   EXPECT_EQ(ui[0].color, (Color{0.2f, 0.8f, 0.4f, 1}));
   Color tint = lockedButton->disabledTint;
@@ -216,9 +219,12 @@ TEST_F(FrameCollectorTest, UiScalesToTheWindowCentredAndDimsDisabledControls) {
   EXPECT_FLOAT_EQ(ui[1].color.a, tint.a);
   EXPECT_FLOAT_EQ(ui[2].w, 100.0f * s);
   EXPECT_FLOAT_EQ(ui[2].u1, 0.25f);
-  Vector2 p = FrameCollector::CanvasToScreen({960, 540}, 1024, 768);
-  EXPECT_FLOAT_EQ(p.x, 512.0f);
-  EXPECT_FLOAT_EQ(p.y, 384.0f);
+  // Drawn where the UI system takes the pointer for it.
+  Vector2 centre = FrameCollector::CanvasToScreen(UiSystem::WidgetCentre(*play), 1024, 768);
+  EXPECT_EQ(UiSystem::ScreenToCanvas(centre), UiSystem::WidgetCentre(*play));
+  EXPECT_FLOAT_EQ(centre.x, ui[0].x + ui[0].w * 0.5f);
+  Device::Headless().width = 1920;
+  Device::Headless().height = 1080;
 }
 
 TEST_F(FrameCollectorTest, SpritesAndCheckmarksFollowTheirObjects) {
