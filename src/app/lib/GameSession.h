@@ -43,6 +43,10 @@ class GameSession {
   std::unique_ptr<engine::Runtime> runtime_;
   engine::headless::HeadlessInput headlessInput_;
   engine::TweenSystem tweens_;
+  // Headless: lets the local SDKs' simulated network delays follow frame time.
+  struct SdkClock : engine::EngineService {
+    void PollInput() override;
+  } sdkClock_;
 };
 
 // Runs without a window until --seconds/--frames are used up or the game quits.

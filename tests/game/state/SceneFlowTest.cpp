@@ -117,3 +117,16 @@ TEST_F(SceneFlowTest, PersistentInstancesStayUniqueAcrossLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneFlowTest, AdvertsLoadDuringTheCountdownAndServicesSurviveTheMainMenuLoad) {
+  ASSERT_TRUE(Boot("Splash"));
+  StepSeconds(1.5f);
+  EXPECT_TRUE(LogHas("Interstitial ad loaded.")) << "headless runs answer in frame time";
+  StepSeconds(4.0f);
+  ASSERT_EQ(SceneName(), "MainMenu");
+  EXPECT_NE(Find("AdsCallerManager"), nullptr);
+}
+
+}  // namespace
