@@ -25,6 +25,31 @@ class ShowOption : public Behaviour {
   }
 };
 
+// The camera's round: the whole grid first, then each row up close (its first four
+// looks), so a screenshot at 3 + 2.5 * row seconds shows one vehicle's options.
+class VehicleTour : public Behaviour {
+ public:
+  static constexpr float kOverviewSeconds = 3.0f, kRowSeconds = 2.5f;
+  Vector3 overviewPosition;
+  Quaternion overviewRotation;
+  void Update() override {
+    float t = Time::time - kOverviewSeconds;
+    int row = t < 0 ? -1 : static_cast<int>(t / kRowSeconds) % VehicleCount();
+    if (row == shownRow_) return;
+    shownRow_ = row;
+    if (row < 0) {
+      transform().SetPositionAndRotation(overviewPosition, overviewRotation);
+      return;
+    }
+    Vector3 focus{1.5f * kColumnSpacing, 0.7f, static_cast<float>(row) * kRowSpacing};
+    transform().SetPosition(focus + Vector3{0.0f, 3.0f, -13.0f});
+    transform().LookAt(focus);
+  }
+
+ private:
+  int shownRow_ = -2;
+};
+
 }  // namespace
 
 void BuildVehiclesScene() {
@@ -85,6 +110,9 @@ void BuildVehiclesScene() {
   camera->fieldOfView = 50.0f;
   camera->farClip = 400.0f;
   camera->backgroundColor = {0.62f, 0.75f, 0.88f, 1.0f};
+  auto* tour = cam->AddComponent<VehicleTour>();
+  tour->overviewPosition = cam->transform().position();
+  tour->overviewRotation = cam->transform().rotation();
 }
 
 }  // namespace kw::content
