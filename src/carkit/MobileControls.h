@@ -34,6 +34,7 @@ class MobileControls : public engine::Behaviour {
 
   void Awake() override;
   void OnEnable() override;
+  void Start() override { ApplyMode(); }
   void OnDisable() override;
   void Update() override;
 
