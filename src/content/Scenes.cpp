@@ -4,20 +4,6 @@
 
 namespace kw::content {
 
-void BuildPlaceholderScene(const char* name) {
-  Log::Info("Scene {0} is a placeholder.", name);
-  auto* canvas = Object::Create("Canvas");
-  canvas->AddComponent<Canvas>();
-  canvas->AddComponent<RectTransform>()->sizeDelta = {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
-  auto* label = Object::Create("SceneName", canvas);
-  label->AddComponent<RectTransform>()->sizeDelta = {1600, 200};
-  auto* text = label->AddComponent<Text>();
-  text->text = name;
-  text->fontSize = 96;
-  auto* cam = Object::Create("Main Camera");
-  cam->AddComponent<Camera>();
-}
-
 void RegisterScenes() {
   struct Entry {
     const char* name;
@@ -25,13 +11,13 @@ void RegisterScenes() {
     void (*build)();
   };
   static const Entry kScenes[] = {
-      {"Splash", kSplash, [] { BuildPlaceholderScene("Splash"); }},
-      {"MainMenu", kMainMenu, [] { BuildPlaceholderScene("MainMenu"); }},
-      {"levelSelect", kLevelSelect, [] { BuildPlaceholderScene("levelSelect"); }},
+      {"Splash", kSplash, BuildSplashScene},
+      {"MainMenu", kMainMenu, BuildMainMenuPlaceholder},
+      {"levelSelect", kLevelSelect, BuildLevelSelectPlaceholder},
       {"garage", kGarage, [] { BuildPlaceholderScene("garage"); }},
-      {"1", kLevelScene1, [] { BuildPlaceholderScene("1"); }},
-      {"2", kLevelScene2, [] { BuildPlaceholderScene("2"); }},
-      {"3", kLevelScene3, [] { BuildPlaceholderScene("3"); }},
+      {"1", kLevelScene1, [] { BuildLevelPlaceholder("1"); }},
+      {"2", kLevelScene2, [] { BuildLevelPlaceholder("2"); }},
+      {"3", kLevelScene3, [] { BuildLevelPlaceholder("3"); }},
       {"Vertical", kVertical, [] { BuildPlaceholderScene("Vertical"); }},
       {"showcase", kShowcase, BuildShowcaseScene},
       {"testdrive", kTestDrive, BuildTestDriveScene},

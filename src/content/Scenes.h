@@ -26,7 +26,13 @@ void BuildShowcaseScene();
 void BuildTestDriveScene();
 void BuildVehiclesScene();
 
-// A scene that is not built yet: a canvas naming it, and one log line.
+void BuildSplashScene();
+
+// Scenes that are not built yet: a canvas naming the scene, one log line, and buttons
+// for the transitions the real screen will make.
 void BuildPlaceholderScene(const char* name);
+void BuildMainMenuPlaceholder();
+void BuildLevelSelectPlaceholder();
+void BuildLevelPlaceholder(const char* sceneName);
 
 }  // namespace kw::content

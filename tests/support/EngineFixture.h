@@ -21,6 +21,11 @@ class EngineFixture : public ::testing::Test {
     store_ = engine::PrefsStore::InMemory();
     engine::Prefs::Use(store_.get());
     runtime_ = std::make_unique<engine::Runtime>();
+    // Process-wide device state starts fresh for every test.
+    engine::Input::State() = {};
+    engine::Device::Headless() = engine::HeadlessDevice{};
+    engine::Device::UseBackend(nullptr);
+    engine::AudioListener::SetPause(false);
   }
   ~EngineFixture() override {
     runtime_.reset();

@@ -2,9 +2,12 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <iostream>
 
 #include "app/lib/ScriptRunner.h"
 #include "content/Scenes.h"
+#include "sdk/ads/AdsService.h"
+#include "sdk/consent/ConsentService.h"
 
 namespace kw::app {
 
@@ -40,15 +43,30 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
     store_ = engine::PrefsStore::InMemory();
   }
   engine::Prefs::Use(store_.get());
+  engine::Input::State() = {};
+  engine::Device::Headless() = engine::HeadlessDevice{};
+  engine::AudioListener::SetPause(false);
   if (options.offline) engine::Device::Headless().reachability = engine::NetworkReachability::NotReachable;
+  // A session starts the local ad and consent services afresh; a memory-only session
+  // keeps the consent answer in memory too.
+  sdk::AdsService::Get().Reset();
+  sdk::AdsService::Get().Configure(options.ads);
+  sdk::ConsentService::Get().Reset();
+  sdk::ConsentService::Get().Configure(options.consent, setup.memoryStore ? fs::path() : dataDir_);
   runtime_ = std::make_unique<engine::Runtime>();
   runtime_->AddService(&engine::PhysicsWorld::Instance());
   engine::Time::fixedDeltaTime = 0.02f;
+  if (setup.headless) runtime_->AddService(&headlessInput_);
+  runtime_->AddService(&tweens_);
+  engine::TweenSystem::SetCurrent(&tweens_);
   content::RegisterScenes();
 }
 
 GameSession::~GameSession() {
+  // Settle the ads worker while the main-thread queue and the runtime still exist.
+  sdk::AdsService::Get().Reset();
   runtime_.reset();
+  engine::TweenSystem::SetCurrent(nullptr);
   engine::Prefs::Use(nullptr);
   if (fileSink_) Log::RemoveSink(fileSink_);
   if (stderrSink_) Log::RemoveSink(stderrSink_);
@@ -66,13 +84,19 @@ void OnSignal(int) { gStop = 1; }
 
 int RunHeadless(const Options& options) {
   GameSession session(options, {});
+  auto capture = std::make_shared<engine::CaptureSink>();
+  if (!options.script.empty()) Log::AddSink(capture);
   if (!session.Boot()) return 2;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   auto& rt = session.runtime();
   const float dt = options.frameTime;
 
-  if (!options.script.empty()) return RunScript(options.script, session);
+  if (!options.script.empty()) {
+    int rc = RunScript(options.script, session, *capture, dt, std::cerr);
+    Log::RemoveSink(capture);
+    return rc;
+  }
 
   long frames = 0;
   double elapsed = 0;

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "app/lib/CommandLine.h"
+#include "engine/backends/headless/HeadlessInput.h"
+#include "engine/tween/Tween.h"
 #include "platform/engine.h"
 
 namespace kw::app {
@@ -19,6 +21,7 @@ class GameSession {
     bool logToStderr = true;
     bool logToFile = true;
     bool memoryStore = false;  // tests: nothing touches the disk
+    bool headless = true;      // headless backends; the desktop runner adds its own
   };
   GameSession(const Options& options, Setup setup);
   ~GameSession();
@@ -27,6 +30,7 @@ class GameSession {
   engine::PrefsStore& store() { return *store_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const Options& options() const { return options_; }
+  engine::headless::HeadlessInput& headlessInput() { return headlessInput_; }
 
   // Loads the first scene: --scene, else the splash (build index 0).
   bool Boot();
@@ -37,6 +41,8 @@ class GameSession {
   std::shared_ptr<engine::LogSink> fileSink_, stderrSink_;
   std::unique_ptr<engine::PrefsStore> store_;
   std::unique_ptr<engine::Runtime> runtime_;
+  engine::headless::HeadlessInput headlessInput_;
+  engine::TweenSystem tweens_;
 };
 
 // Runs without a window until --seconds/--frames are used up or the game quits.

@@ -1,14 +1,254 @@
 #include "app/lib/ScriptRunner.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <vector>
 
 #include "app/lib/GameSession.h"
+#include "app/lib/HeadlessDriver.h"
 
 namespace kw::app {
 
-int RunScript(const std::string& path, GameSession&) {
-  std::fprintf(stderr, "kerbwise: scripts are not available yet (%s)\n", path.c_str());
-  return 2;
+using namespace kw::engine;
+
+namespace {
+
+struct Line {
+  int number;
+  std::string text;
+};
+
+std::vector<std::string> Words(const std::string& s, size_t maxWords) {
+  // The last word takes the rest of the line, so texts may contain spaces.
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    if (i >= s.size()) break;
+    if (out.size() + 1 == maxWords) {
+      size_t end = s.find_last_not_of(" \t\r");
+      out.push_back(s.substr(i, end - i + 1));
+      break;
+    }
+    size_t j = i;
+    while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+    out.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+  char* end = nullptr;
+  out = std::strtof(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size();
+}
+bool ParseInt(const std::string& s, int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+class Script {
+ public:
+  Script(std::string source, GameSession& session, CaptureSink& log, float frameTime, std::ostream& err)
+      : source_(std::move(source)), session_(session), log_(log), driver_(session, frameTime), err_(err) {}
+
+  int Run(const std::vector<Line>& lines) {
+    for (auto& l : lines) {
+      line_ = &l;
+      int rc = Execute(l.text);
+      if (rc != 0) return rc;
+    }
+    return 0;
+  }
+
+ private:
+  int Malformed(const std::string& why) {
+    err_ << source_ << ":" << line_->number << ": malformed line: " << why << "\n  " << line_->text << "\n";
+    return 2;
+  }
+  int Failed(const std::string& expected, const std::string& found) {
+    err_ << source_ << ":" << line_->number << ": expectation failed\n  " << line_->text << "\n  expected: "
+         << expected << "\n  found:    " << found << "\n";
+    return 1;
+  }
+
+  int Execute(const std::string& raw) {
+    std::string text = raw;
+    size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos || text[first] == '#') return 0;
+    auto head = Words(text, 2);
+    const std::string& cmd = head[0];
+    std::string rest = head.size() > 1 ? head[1] : "";
+
+    if (cmd == "scene") {
+      if (rest.empty()) return Malformed("scene needs a NAME");
+      std::string wanted = SceneManager::ResolveName(rest);
+      SceneManager::LoadScene(rest);
+      driver_.Frame();
+      std::string now = SceneManager::GetActiveScene().name;
+      if (wanted.empty() || now != wanted) return Failed("scene " + rest + " loaded", "scene " + now);
+      return 0;
+    }
+    if (cmd == "wait") {
+      float s;
+      if (!ParseFloat(rest, s) || s < 0) return Malformed("wait needs SECONDS");
+      driver_.StepSeconds(s);
+      return 0;
+    }
+    if (cmd == "frames") {
+      int n;
+      if (!ParseInt(rest, n) || n < 0) return Malformed("frames needs a whole number N");
+      driver_.StepFrames(n);
+      return 0;
+    }
+    if (cmd == "press") {
+      if (rest.empty()) return Malformed("press needs a NAME");
+      auto r = driver_.Press(rest);
+      if (r != HeadlessDriver::PressResult::Done) return Failed("a control " + rest + " to press", HeadlessDriver::Describe(r));
+      driver_.Frame();
+      return 0;
+    }
+    if (cmd == "hold") {
+      auto w = Words(rest, 2);
+      float s;
+      if (w.size() != 2) return Malformed("hold needs NAME SECONDS");
+      // The seconds are the last word; a name may not contain spaces.
+      auto parts = Words(rest, 3);
+      if (parts.size() != 2 || !ParseFloat(parts[1], s) || s < 0) return Malformed("hold needs NAME SECONDS");
+      auto r = driver_.Hold(parts[0], s);
+      if (r != HeadlessDriver::PressResult::Done) return Failed("a control " + parts[0] + " to hold", HeadlessDriver::Describe(r));
+      return 0;
+    }
+    if (cmd == "key") {
+      auto parts = Words(rest, 3);
+      float s;
+      if (parts.size() != 2 || !ParseFloat(parts[1], s) || s < 0) return Malformed("key needs KEY SECONDS");
+      auto key = ParseKeyCode(parts[0]);
+      if (!key) return Malformed("unknown key '" + parts[0] + "'");
+      driver_.HoldKey(*key, s);
+      return 0;
+    }
+    if (cmd == "pref") return Pref(rest);
+    if (cmd == "expect-log") {
+      if (rest.empty()) return Malformed("expect-log needs TEXT");
+      auto lines = log_.Lines();
+      for (size_t i = logMark_; i < lines.size(); ++i) {
+        if (lines[i].text.find(rest) != std::string::npos) {
+          logMark_ = lines.size();
+          return 0;
+        }
+      }
+      std::string last = lines.size() > logMark_ ? lines.back().text : "nothing logged";
+      return Failed("a log line containing \"" + rest + "\"", std::to_string(lines.size() - logMark_) +
+                                                                   " new lines, the last: " + last);
+    }
+    if (cmd == "expect-active" || cmd == "expect-inactive") {
+      if (rest.empty()) return Malformed(cmd + " needs a NAME");
+      Object* o = driver_.Find(rest);
+      bool active = o && o->activeInHierarchy();
+      bool want = cmd == "expect-active";
+      if (active != want)
+        return Failed(rest + (want ? " active" : " inactive or absent"),
+                      o ? (active ? "active" : "inactive") : "no such object");
+      return 0;
+    }
+    if (cmd == "expect-text") {
+      auto parts = Words(rest, 2);
+      if (parts.size() != 2) return Malformed("expect-text needs NAME TEXT");
+      Object* o = driver_.Find(parts[0]);
+      Text* t = o ? o->GetComponent<Text>() : nullptr;
+      if (!t) t = o ? o->GetComponentInChildren<Text>(true) : nullptr;
+      if (!t) return Failed(parts[0] + " with a text", o ? "no text on it" : "no such object");
+      if (t->text != parts[1]) return Failed("\"" + parts[1] + "\"", "\"" + t->text + "\"");
+      return 0;
+    }
+    if (cmd == "expect-scene") {
+      std::string now = SceneManager::GetActiveScene().name;
+      std::string wanted = SceneManager::ResolveName(rest);
+      if (wanted.empty() || wanted != now) return Failed("scene " + rest, "scene " + now);
+      return 0;
+    }
+    return Malformed("unknown command '" + cmd + "'");
+  }
+
+  int Pref(const std::string& rest) {
+    auto w = Words(rest, 4);
+    if (w.size() >= 1 && w[0] == "set") {
+      if (w.size() != 4) return Malformed("pref set needs KEY int|float VALUE");
+      if (w[2] == "int") {
+        int v;
+        if (!ParseInt(w[3], v)) return Malformed("'" + w[3] + "' is not a whole number");
+        Prefs::SetInt(w[1], v);
+      } else if (w[2] == "float") {
+        float v;
+        if (!ParseFloat(w[3], v)) return Malformed("'" + w[3] + "' is not a number");
+        Prefs::SetFloat(w[1], v);
+      } else {
+        return Malformed("pref set takes int or float, not '" + w[2] + "'");
+      }
+      return 0;
+    }
+    if (w.size() >= 1 && w[0] == "expect") {
+      auto e = Words(rest, 3);
+      if (e.size() != 3) return Malformed("pref expect needs KEY VALUE");
+      const std::string& key = e[1];
+      if (!Prefs::HasKey(key)) return Failed(key + " = " + e[2], "no entry");
+      // An entry holds one kind: an int reads back through GetInt, a float through GetFloat.
+      constexpr int kSentinel = -2147483647;
+      int iv = Prefs::GetInt(key, kSentinel);
+      std::string found;
+      bool match;
+      if (iv != kSentinel || !Prefs::HasKey(key)) {
+        int want;
+        match = ParseInt(e[2], want) && want == iv;
+        found = std::to_string(iv);
+      } else {
+        float fv = Prefs::GetFloat(key);
+        float want;
+        match = ParseFloat(e[2], want) && std::abs(want - fv) <= 1e-6f * std::max(1.0f, std::abs(want));
+        found = ToText(fv);
+      }
+      if (!match) return Failed(key + " = " + e[2], found);
+      return 0;
+    }
+    return Malformed("pref takes set or expect");
+  }
+
+  std::string source_;
+  GameSession& session_;
+  CaptureSink& log_;
+  HeadlessDriver driver_;
+  std::ostream& err_;
+  const Line* line_ = nullptr;
+  size_t logMark_ = 0;
+};
+
+}  // namespace
+
+int RunScriptText(const std::string& text, const std::string& sourceName, GameSession& session, CaptureSink& log,
+                  float frameTime, std::ostream& err) {
+  std::vector<Line> lines;
+  std::istringstream in(text);
+  std::string l;
+  int n = 0;
+  while (std::getline(in, l)) lines.push_back({++n, l});
+  Script script(sourceName, session, log, frameTime, err);
+  return script.Run(lines);
+}
+
+int RunScript(const std::string& path, GameSession& session, CaptureSink& log, float frameTime, std::ostream& err) {
+  std::ifstream file(path);
+  if (!file) {
+    err << "kerbwise: cannot read script " << path << "\n";
+    return 2;
+  }
+  std::stringstream ss;
+  ss << file.rdbuf();
+  return RunScriptText(ss.str(), path, session, log, frameTime, err);
 }
 
 }  // namespace kw::app

@@ -1,13 +1,36 @@
 #pragma once
 // Automation scripts: black-box runs of the whole game, one command a line.
+//   scene NAME                 load a scene (takes effect after one frame)
+//   wait SECONDS               run frames for that long
+//   frames N                   run N frames
+//   press NAME                 click the widget whose object name or path is NAME, then one frame
+//   hold NAME SECONDS          hold a control down that long, then release it
+//   key KEY SECONDS            hold a key (Up, Down, Left, Right, W, A, S, D, R, Space, ...)
+//   pref set KEY int|float V   write a saved entry
+//   pref expect KEY V          the saved entry reads V
+//   expect-log TEXT            a line containing TEXT was logged since the last expect-log
+//   expect-active NAME         the object exists and is active in the hierarchy
+//   expect-inactive NAME       the object is absent or inactive
+//   expect-text NAME TEXT      the object's text reads exactly TEXT
+//   expect-scene NAME          the active scene is NAME
+//   # comment
+#include <iosfwd>
+#include <memory>
 #include <string>
+
+namespace kw::engine {
+class CaptureSink;
+}
 
 namespace kw::app {
 
 class GameSession;
 
-// Runs the script at `path` on a booted session. 0: every expectation held;
-// 1: an expectation failed (printed); 2: the script could not be read or a line is malformed.
-int RunScript(const std::string& path, GameSession& session);
+// 0: every expectation held; 1: one failed (printed to `err`); 2: the script could not
+// be read, or a line is malformed (named in `err`).
+int RunScript(const std::string& path, GameSession& session, engine::CaptureSink& log, float frameTime,
+              std::ostream& err);
+int RunScriptText(const std::string& text, const std::string& sourceName, GameSession& session,
+                  engine::CaptureSink& log, float frameTime, std::ostream& err);
 
 }  // namespace kw::app

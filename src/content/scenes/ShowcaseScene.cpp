@@ -1,7 +1,289 @@
+// A development scene that shows what the renderer and the UI can draw: lit meshes in
+// fog, a car-like shape, a billboard, a rear mirror (a second camera rendering into a
+// texture shown by a UI image), texts in several sizes, images, buttons in both states,
+// a toggle and a fill bar. The window tests probe its widgets at the places set here.
+#include <cmath>
+#include <vector>
+
 #include "content/Scenes.h"
+#include "platform/engine.h"
 
 namespace kw::content {
 
-void BuildShowcaseScene() { BuildPlaceholderScene("showcase"); }
+namespace {
+
+// --- Meshes ---------------------------------------------------------------------------
+
+void AddQuad(Mesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n) {
+  auto base = static_cast<uint32_t>(m.vertices.size());
+  for (Vector3 v : {a, b, c, d}) {
+    m.vertices.push_back(v);
+    m.normals.push_back(n);
+  }
+  m.uv.insert(m.uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  m.subMeshes[0].insert(m.subMeshes[0].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+MeshPtr Box(Vector3 size) {
+  auto m = std::make_shared<Mesh>();
+  m->name = "Box";
+  Vector3 h = size * 0.5f;
+  AddQuad(*m, {-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {0, 0, 1});
+  AddQuad(*m, {h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {0, 0, -1});
+  AddQuad(*m, {h.x, -h.y, h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {1, 0, 0});
+  AddQuad(*m, {-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {-1, 0, 0});
+  AddQuad(*m, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z}, {0, 1, 0});
+  AddQuad(*m, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}, {0, -1, 0});
+  return m;
+}
+
+// Along +Y, from y = 0 to `height`; `topRadius` 0 gives a cone.
+MeshPtr Frustum(float bottomRadius, float topRadius, float height, int sides) {
+  auto m = std::make_shared<Mesh>();
+  m->name = topRadius > 0 ? "Cylinder" : "Cone";
+  auto& idx = m->subMeshes[0];
+  float slope = (bottomRadius - topRadius) / height;
+  for (int i = 0; i <= sides; ++i) {
+    float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(sides);
+    float c = std::cos(a), s = std::sin(a);
+    Vector3 n = Vector3{c, slope, s}.Normalized();
+    m->vertices.push_back({c * bottomRadius, 0, s * bottomRadius});
+    m->vertices.push_back({c * topRadius, height, s * topRadius});
+    m->normals.insert(m->normals.end(), {n, n});
+    float u = static_cast<float>(i) / static_cast<float>(sides);
+    m->uv.insert(m->uv.end(), {{u, 0}, {u, 1}});
+    if (i < sides) {
+      auto b = static_cast<uint32_t>(i * 2);
+      idx.insert(idx.end(), {b, b + 1, b + 3, b, b + 3, b + 2});
+    }
+  }
+  for (int cap = 0; cap < 2; ++cap) {
+    float r = cap ? topRadius : bottomRadius, y = cap ? height : 0.0f;
+    if (r <= 0) continue;
+    Vector3 n{0, cap ? 1.0f : -1.0f, 0};
+    auto center = static_cast<uint32_t>(m->vertices.size());
+    m->vertices.push_back({0, y, 0});
+    m->normals.push_back(n);
+    m->uv.push_back({0.5f, 0.5f});
+    for (int i = 0; i <= sides; ++i) {
+      float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(sides);
+      m->vertices.push_back({std::cos(a) * r, y, std::sin(a) * r});
+      m->normals.push_back(n);
+      m->uv.push_back({0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+      if (i < sides) idx.insert(idx.end(), {center, center + 1 + static_cast<uint32_t>(i), center + 2 + static_cast<uint32_t>(i)});
+    }
+  }
+  return m;
+}
+
+Object* Solid(const char* name, const MeshPtr& mesh, const MaterialPtr& mat, Vector3 pos, Object* parent = nullptr,
+              bool isStatic = false) {
+  auto* o = Object::Create(name, parent);
+  o->transform().SetLocalPosition(pos);
+  auto* r = o->AddComponent<MeshRenderer>();
+  r->mesh = mesh;
+  r->SetMaterial(mat);
+  r->isStatic = isStatic;
+  return o;
+}
+
+// --- Textures painted by code ---------------------------------------------------------
+
+void Put(Texture& t, int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= t.width || y >= t.height) return;
+  uint8_t* p = &t.pixels[(static_cast<size_t>(y) * t.width + x) * 4];
+  p[0] = static_cast<uint8_t>(c.r * 255);
+  p[1] = static_cast<uint8_t>(c.g * 255);
+  p[2] = static_cast<uint8_t>(c.b * 255);
+  p[3] = static_cast<uint8_t>(c.a * 255);
+}
+
+// Two icons side by side: a warning triangle and a coin.
+TexturePtr IconSheet() {
+  auto t = std::make_shared<Texture>(128, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      // Triangle, apex at the top (row 0 is the top).
+      float fy = (static_cast<float>(y) - 4.0f) / 56.0f, half = fy * 30.0f, dx = std::fabs(static_cast<float>(x) - 32.0f);
+      if (fy >= 0 && fy <= 1 && dx <= half) {
+        bool border = fy > 0.88f || dx > half - 6.0f;
+        bool bang = dx < 3.5f && ((fy > 0.3f && fy < 0.65f) || (fy > 0.72f && fy < 0.8f));
+        Put(*t, x, y, border ? Color{0.85f, 0.1f, 0.08f} : bang ? Color{0.1f, 0.1f, 0.1f} : Color{1.0f, 0.82f, 0.1f});
+      }
+      float cx = static_cast<float>(x) - 31.5f, cy = static_cast<float>(y) - 31.5f, r = std::sqrt(cx * cx + cy * cy);
+      if (r < 28) Put(*t, x + 64, y, r > 23 ? Color{0.8f, 0.55f, 0.05f} : Color{1.0f, 0.8f, 0.2f});
+    }
+  return t;
+}
+
+// --- UI helpers ------------------------------------------------------------------------
+
+// A UI object centred at (x, y) canvas units from the bottom left of its parent.
+Object* Widget(const char* name, Object* parent, float x, float y, float w, float h) {
+  auto* o = Object::Create(name, parent);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = {0, 0};
+  rt->sizeDelta = {w, h};
+  rt->SetAnchoredPosition({x, y});
+  return o;
+}
+
+Image* Panel(const char* name, Object* parent, float x, float y, float w, float h, Color c) {
+  auto* img = Widget(name, parent, x, y, w, h)->AddComponent<Image>();
+  img->color = c;
+  return img;
+}
+
+Text* Label(const char* name, Object* parent, float x, float y, float w, float h, const char* s, float size,
+            Color c = Color::White(), TextAnchor a = TextAnchor::MiddleCenter, bool bold = false) {
+  auto* t = Widget(name, parent, x, y, w, h)->AddComponent<Text>();
+  t->text = s;
+  t->fontSize = size;
+  t->color = c;
+  t->alignment = a;
+  t->bold = bold;
+  return t;
+}
+
+Button* MakeButton(const char* name, Object* parent, float x, float y, const char* caption, bool interactable) {
+  auto* img = Panel(name, parent, x, y, 300, 110, {0.13f, 0.62f, 0.32f, 1});
+  auto* b = img->gameObject().AddComponent<Button>();
+  b->interactable = interactable;
+  Label("Text", &img->gameObject(), 150, 55, 280, 100, caption, 46, Color::White(), TextAnchor::MiddleCenter, true);
+  return b;
+}
+
+}  // namespace
+
+void BuildShowcaseScene() {
+  Log::Info("Showcase scene built.");
+  const Color sky{0.55f, 0.74f, 0.92f, 1};
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = sky;
+  RenderSettings::fogStart = 18;
+  RenderSettings::fogEnd = 70;
+  RenderSettings::ambientLight = {0.45f, 0.48f, 0.55f, 1};
+
+  auto* cam = Object::Create("Main Camera");
+  cam->transform().SetPosition({-5.5f, 4.2f, -9.5f});
+  cam->transform().LookAt({0.4f, 0.6f, 1.5f});
+  auto* camera = cam->AddComponent<Camera>();
+  camera->backgroundColor = sky;
+  camera->fieldOfView = 55;
+
+  auto* sun = Object::Create("Directional Light");
+  sun->transform().SetRotation(Quaternion::Euler(48, -35, 0));
+  sun->AddComponent<Light>()->intensity = 1.0f;
+
+  // Ground and parking lines: static, batched per material.
+  auto asphalt = Material::Create("Asphalt", {0.33f, 0.34f, 0.37f, 1});
+  asphalt->glossiness = 0.05f;
+  auto paint = Material::Create("Line paint", {0.95f, 0.95f, 0.9f, 1});
+  auto grass = Material::Create("Grass", {0.36f, 0.58f, 0.3f, 1});
+  grass->glossiness = 0;
+  Solid("Ground", Box({200, 0.2f, 200}), grass, {0, -0.15f, 0}, nullptr, true);
+  Solid("Lot", Box({26, 0.2f, 40}), asphalt, {0, -0.1f, 8}, nullptr, true);
+  auto line = Box({0.15f, 0.02f, 5});
+  for (int i = 0; i < 7; ++i)
+    Solid("Line", line, paint, {-9.0f + 3.0f * static_cast<float>(i), 0.01f, 9}, nullptr, true);
+
+  // Boxes in a shared material and one with its own paint.
+  auto crate = Material::Create("Crate", {0.85f, 0.55f, 0.2f, 1});
+  auto cube = Box({1, 1, 1});
+  Solid("Crate", cube, crate, {3.2f, 0.5f, 2.0f});
+  auto* crate2 = Solid("Crate", cube, crate, {4.4f, 0.5f, 2.3f});
+  crate2->transform().SetRotation(Quaternion::Euler(0, 25, 0));
+  auto* crate3 = Solid("Crate", cube, crate, {3.8f, 1.5f, 2.1f});
+  crate3->transform().SetRotation(Quaternion::Euler(0, -15, 0));
+  crate3->GetComponent<MeshRenderer>()->InstanceMaterial()->SetColor({0.25f, 0.45f, 0.85f, 1});
+
+  // A pillar and traffic cones.
+  auto concrete = Material::Create("Concrete", {0.78f, 0.78f, 0.76f, 1});
+  Solid("Pillar", Frustum(0.45f, 0.45f, 3.2f, 24), concrete, {-3.8f, 0, 3.5f});
+  auto cone = Frustum(0.32f, 0.0f, 0.8f, 20);
+  auto orange = Material::Create("Cone", {1.0f, 0.42f, 0.08f, 1});
+  orange->glossiness = 0.5f;
+  for (int i = 0; i < 4; ++i) Solid("Cone", cone, orange, {-1.6f + 1.1f * static_cast<float>(i), 0, 5.5f});
+
+  // A car-like shape: body, cabin, glass and four wheels.
+  auto* car = Object::Create("Car");
+  car->transform().SetPosition({0.3f, 0, 0.5f});
+  car->transform().SetRotation(Quaternion::Euler(0, 205, 0));  // facing the camera; its mirror sees the lot
+  auto body = Material::Create("Car paint", {0.82f, 0.1f, 0.12f, 1});
+  body->glossiness = 0.8f;
+  auto glass = Material::Create("Glass", {0.2f, 0.28f, 0.35f, 1});
+  glass->glossiness = 1.0f;
+  auto tyre = Material::Create("Tyre", {0.08f, 0.08f, 0.09f, 1});
+  tyre->glossiness = 0.1f;
+  Solid("Body", Box({1.8f, 0.55f, 4.2f}), body, {0, 0.62f, 0}, car);
+  Solid("Cabin", Box({1.6f, 0.5f, 2.1f}), body, {0, 1.15f, -0.2f}, car);
+  Solid("Windscreen", Box({1.5f, 0.4f, 2.14f}), glass, {0, 1.17f, -0.2f}, car);
+  auto wheel = Frustum(0.36f, 0.36f, 0.28f, 20);
+  for (int i = 0; i < 4; ++i) {
+    float x = i % 2 ? 0.78f : -1.06f, z = i < 2 ? 1.35f : -1.35f;
+    auto* w = Solid("Wheel", wheel, tyre, {x, 0.36f, z}, car);
+    w->transform().SetLocalRotation(Quaternion::Euler(0, 0, -90));
+  }
+
+  // A billboard over the pillar.
+  auto icons = IconSheet();
+  auto warning = std::make_shared<Sprite>(Sprite{"warning", icons, 0, 0, 64, 64});
+  auto coin = std::make_shared<Sprite>(Sprite{"coin", icons, 64, 0, 64, 64});
+  auto* sign = Object::Create("Warning sign");
+  sign->transform().SetPosition({-3.8f, 4.0f, 3.5f});
+  sign->AddComponent<SpriteRenderer>()->sprite = warning;
+
+  // The rear mirror: a camera on the car looking back, drawing into a texture first.
+  auto mirrorTexture = std::make_shared<Texture>(512, 192);
+  mirrorTexture->isRenderTarget = true;
+  auto* mirrorCam = Object::Create("Mirror Camera", car);
+  mirrorCam->transform().SetLocalPosition({0, 1.45f, -2.3f});
+  mirrorCam->transform().SetLocalRotation(Quaternion::Euler(6, 180, 0));
+  auto* mirror = mirrorCam->AddComponent<Camera>();
+  mirror->targetTexture = mirrorTexture;
+  mirror->depth = -1;
+  mirror->fieldOfView = 40;
+  mirror->backgroundColor = sky;
+
+  // --- UI ---
+  auto* canvasObj = Object::Create("Canvas");
+  canvasObj->AddComponent<Canvas>();
+  canvasObj->AddComponent<RectTransform>()->sizeDelta = {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+
+  // Mirror frame at the top centre.
+  Panel("MirrorFrame", canvasObj, 960, 960, 560, 220, {0.08f, 0.08f, 0.1f, 1});
+  Panel("Mirror", canvasObj, 960, 960, 530, 190, Color::White())->texture = mirrorTexture;
+
+  // Title and texts in several sizes on a translucent panel at the left.
+  Panel("InfoPanel", canvasObj, 300, 790, 560, 420, {0, 0, 0, 0.45f});
+  Label("Title", canvasObj, 300, 940, 520, 90, "Kerbwise", 80, Color::White(), TextAnchor::MiddleLeft, true);
+  Label("Subtitle", canvasObj, 300, 865, 520, 60, "Renderer showcase", 44, {1, 0.85f, 0.3f, 1}, TextAnchor::MiddleLeft);
+  Label("Body", canvasObj, 300, 740, 520, 160,
+        "Lit meshes in fog, a rear mirror, billboards and UI widgets drawn over the 3D view.", 30,
+        {0.92f, 0.92f, 0.92f, 1}, TextAnchor::UpperLeft);
+  Label("Small", canvasObj, 300, 620, 520, 40, "small print, 22 units", 22, {0.8f, 0.8f, 0.8f, 1},
+        TextAnchor::LowerRight);
+
+  // Buttons: interactable and not.
+  MakeButton("PlayButton", canvasObj, 260, 330, "Play", true);
+  MakeButton("LockedButton", canvasObj, 260, 190, "Locked", false);
+
+  // A toggle, on, with its checkmark.
+  auto* toggleBg = Panel("Toggle", canvasObj, 540, 330, 80, 80, {0.95f, 0.95f, 0.95f, 1});
+  auto* toggle = toggleBg->gameObject().AddComponent<Toggle>();
+  auto* check = Panel("Checkmark", &toggleBg->gameObject(), 40, 40, 52, 52, {0.1f, 0.45f, 0.9f, 1});
+  toggle->checkmark = &check->gameObject();
+  toggle->SetIsOn(true, false);
+  Label("ToggleLabel", canvasObj, 700, 330, 220, 80, "Sound", 40, Color::White(), TextAnchor::MiddleLeft);
+
+  // Coin counter: an atlas sprite and a number; a fill bar below it.
+  Panel("CoinBox", canvasObj, 1700, 1010, 360, 90, {0, 0, 0, 0.5f});
+  Panel("CoinIcon", canvasObj, 1570, 1010, 70, 70, Color::White())->sprite = coin;
+  Label("Coins", canvasObj, 1740, 1010, 240, 80, "12 600", 52, {1, 0.85f, 0.3f, 1}, TextAnchor::MiddleRight, true);
+  Panel("BarBack", canvasObj, 1700, 900, 360, 40, {0.1f, 0.1f, 0.12f, 0.85f});
+  auto* fill = Panel("BarFill", canvasObj, 1700, 900, 360, 40, {1.0f, 0.55f, 0.1f, 1});
+  fill->fillAmount = 0.6f;
+  Panel("WarningIcon", canvasObj, 1820, 160, 120, 120, Color::White())->sprite = warning;
+}
 
 }  // namespace kw::content

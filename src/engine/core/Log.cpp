@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/Time.h"
+
 namespace kw::engine {
 
 namespace {
@@ -46,9 +48,10 @@ void CaptureSink::Clear() {
   lines_.clear();
 }
 
+// Lines carry the run's real time, so the pace of timed sequences can be read off.
 void StderrSink::Write(LogLevel level, std::string_view text) {
-  std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
-               static_cast<int>(text.size()), text.data());
+  std::fprintf(stderr, "[%8.3f] %s%.*s\n", static_cast<double>(Time::unscaledTime),
+               level == LogLevel::Error ? "error: " : "", static_cast<int>(text.size()), text.data());
 }
 
 FileSink::FileSink(std::string path, size_t maxBytes) : path_(std::move(path)), maxBytes_(maxBytes) {
@@ -68,8 +71,8 @@ void FileSink::Rotate() {
 void FileSink::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(mutex_);
   if (!file_) return;
-  int n = std::fprintf(file_, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
-                       static_cast<int>(text.size()), text.data());
+  int n = std::fprintf(file_, "[%8.3f] %s%.*s\n", static_cast<double>(Time::unscaledTime),
+                       level == LogLevel::Error ? "error: " : "", static_cast<int>(text.size()), text.data());
   std::fflush(file_);
   if (n > 0) written_ += static_cast<size_t>(n);
   if (written_ >= maxBytes_) Rotate();

@@ -45,6 +45,7 @@ Runtime::~Runtime() {
   // Tear down like a final scene unload, persistent objects included.
   for (auto& o : objects_)
     if (!o->destroyed_ && !o->parent()) DestroyNow(o.get());
+  SweepDestroyed();
   for (auto& r : routines_)
     if (r.handle) r.handle.destroy();
   routines_.clear();
@@ -135,6 +136,7 @@ void Runtime::SwitchScene(const SceneEntry& entryRef) {
   SceneEntry entry = entryRef;  // the registry may be touched by the builder
   for (auto& o : objects_)
     if (!o->destroyed_ && !o->parent() && !o->persistent_) DestroyNow(o.get());
+  SweepDestroyed();
   std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
   destroyQueue_.clear();
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
@@ -244,6 +246,7 @@ void Runtime::EndOfFrame() {
     for (size_t i = 0; i < destroyQueue_.size(); ++i)
       if (!destroyQueue_[i]->destroyed_) DestroyNow(destroyQueue_[i]);
     destroyQueue_.clear();
+    SweepDestroyed();
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
   }
   SweepRoutines();
@@ -369,21 +372,31 @@ void Runtime::DestroyComponentNow(Component* c) {
   Sleep(c);
   c->destroying_ = true;
   if (c->awoken_) c->OnDestroy();
-  if (Behaviour* b = c->AsBehaviour()) {
-    StopRoutines(*b);
-    auto bit = std::find(behaviours_.begin(), behaviours_.end(), b);
-    if (bit != behaviours_.end()) {
-      *bit = nullptr;
-      ++behaviourHoles_;
-    }
-    std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
-  }
-  std::replace(pendingWake_.begin(), pendingWake_.end(), c, static_cast<Component*>(nullptr));
-  c->ExpireLife();
+  Forget(c);
+  SweepDestroyed();
   // Find again: OnDestroy may have added components.
   it = std::find_if(o.components_.begin(), o.components_.end(),
                     [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
   o.components_.erase(it);
+}
+
+void Runtime::Forget(Component* c) {
+  if (Behaviour* b = c->AsBehaviour()) StopRoutines(*b);
+  c->ExpireLife();
+}
+
+void Runtime::SweepDestroyed() {
+  // One pass per list, whatever the number destroyed: a scene unload stays linear.
+  auto gone = [](const Component* c) { return c && c->destroying_; };
+  for (auto& b : behaviours_)
+    if (gone(b)) {
+      b = nullptr;
+      ++behaviourHoles_;
+    }
+  for (auto& b : pendingStart_)
+    if (gone(b)) b = nullptr;
+  for (auto& c : pendingWake_)
+    if (gone(c)) c = nullptr;
 }
 
 void Runtime::DestroyNow(Object* root) {
@@ -411,20 +424,7 @@ void Runtime::DestroyNow(Object* root) {
     if (o->destroyed_) continue;
     o->destroyed_ = true;
     o->activeInHierarchy_ = false;
-    for (auto& cp : o->components_) {
-      Component* c = cp.get();
-      if (Behaviour* b = c->AsBehaviour()) {
-        StopRoutines(*b);
-        auto bit = std::find(behaviours_.begin(), behaviours_.end(), b);
-        if (bit != behaviours_.end()) {
-          *bit = nullptr;
-          ++behaviourHoles_;
-        }
-        std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
-      }
-      std::replace(pendingWake_.begin(), pendingWake_.end(), c, static_cast<Component*>(nullptr));
-      c->ExpireLife();
-    }
+    for (auto& cp : o->components_) Forget(cp.get());
     o->ExpireLife();
   }
   root->transform_.DetachFromParent();

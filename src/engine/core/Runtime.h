@@ -135,6 +135,8 @@ class Runtime {
   void QueueDestroy(Component* c);
   void DestroyNow(Object* o);
   void DestroyComponentNow(Component* c);
+  void Forget(Component* c);   // stops its routines and expires its handles
+  void SweepDestroyed();       // drops destroyed components from the per-frame lists
   void EndOfFrame();
   void SwitchScene(const SceneEntry& entry);
 

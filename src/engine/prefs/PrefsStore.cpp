@@ -1,45 +1,388 @@
-// Temporary memory-only store; the SQLite-backed one replaces this file.
+// The saved progress store on SQLite. The database is only the durable copy: every entry
+// is loaded into `entries` at open and reads never touch SQLite. A write updates memory
+// first, then runs one prepared UPSERT in autocommit, so when SetInt returns the row is
+// in the WAL file. With synchronous=NORMAL that survives the process being killed (the
+// bytes are in the OS page cache); only a power loss can take the last writes.
 #include "engine/prefs/PrefsStore.h"
 
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <unordered_map>
-#include <variant>
+
+#include "engine/core/Log.h"
 
 namespace kw::engine {
 
+namespace {
+
+// Bumped when the table changes shape; a file with a newer version is still read as
+// long as the columns below exist.
+constexpr int kSchemaVersion = 1;
+
+enum class Kind : int { Int = 1, Float = 2 };
+
+struct Entry {
+  Kind kind;
+  int32_t intValue;
+  float floatValue;
+};
+
+// Transparent hash so lookups by string_view never build a std::string.
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+using EntryMap = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, fvalue REAL"
+    ") WITHOUT ROWID";
+constexpr const char* kSelectAll = "SELECT key, kind, ivalue, fvalue FROM prefs";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, kind, ivalue, fvalue) VALUES(?1, ?2, ?3, ?4) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ivalue = excluded.ivalue, "
+    "fvalue = excluded.fvalue";
+
+// How opening went wrong decides what we do about it.
+enum class Fault { None, Unreadable, Unwritable };
+
+Fault Classify(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return Fault::None;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+    case SQLITE_ERROR:  // a prepare against a table of the wrong shape
+    case SQLITE_MISMATCH: return Fault::Unreadable;
+    default: return Fault::Unwritable;  // CANTOPEN, READONLY, PERM, IOERR, FULL, BUSY...
+  }
+}
+
+std::string UtcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+// "<file>.corrupt-<UTC>", with "-2", "-3" ... when a file of that name already exists.
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+  std::string base = file.string() + ".corrupt-" + UtcStamp();
+  std::filesystem::path p = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(p, ec); ++n)
+    p = base + "-" + std::to_string(n);
+  return p;
+}
+
+}  // namespace
+
 struct PrefsStore::Impl {
-  std::unordered_map<std::string, std::variant<int, float>> values;
+  EntryMap entries;
   std::filesystem::path file;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  bool memoryByDesign = false;  // InMemory(): writes succeed without a disk behind them
+  bool writeFailing = false;    // reported once until a write succeeds again
+
+  ~Impl() { Close(); }
+
+  void Close() {
+    if (upsert) sqlite3_finalize(upsert);
+    upsert = nullptr;
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  std::string Message() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+  // Opens the file and loads every entry. Reads come before any write, so a file that
+  // is not ours is never touched before it is moved aside.
+  Fault Load(std::string& why) { return Load(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why); }
+
+  // A store we cannot write may still hold the player's progress: read it without
+  // touching the folder. Without a -wal beside it the file is complete and can be opened
+  // immutable, which needs no -shm either.
+  void LoadReadOnly() {
+    Close();
+    entries.clear();
+    std::error_code ec;
+    bool hasWal = std::filesystem::exists(file.string() + "-wal", ec);
+    std::string uri = "file:";
+    for (char c : file.string()) {
+      if (c == '%' || c == '?' || c == '#') {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+        uri += buf;
+      } else {
+        uri += c;
+      }
+    }
+    if (!hasWal) uri += "?immutable=1";
+    std::string ignored;
+    if (Load(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, ignored) != Fault::None) entries.clear();
+    Close();
+  }
+
+  Fault Load(const std::string& name, int flags, std::string& why) {
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+      why = Message();
+      return Fault::Unwritable;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 250);
+    // Until the file proves readable, closing must not checkpoint: SQLite would delete
+    // a -wal beside a damaged file, and that journal may hold the newest progress.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    // quick_check reads every page, so a truncated file shows here and not later.
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(check);
+      if (rc == SQLITE_ROW) {
+        const unsigned char* verdict = sqlite3_column_text(check, 0);
+        if (!verdict || std::strcmp(reinterpret_cast<const char*>(verdict), "ok") != 0) {
+          why = verdict ? reinterpret_cast<const char*>(verdict) : "integrity check failed";
+          sqlite3_finalize(check);
+          return Fault::Unreadable;
+        }
+        rc = SQLITE_OK;
+      }
+    }
+    if (check) sqlite3_finalize(check);
+    if (Fault f = Classify(rc); f != Fault::None) {
+      why = Message();
+      return f;
+    }
+
+    bool hasTable = false;
+    rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
+                            &check, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(check);
+      hasTable = rc == SQLITE_ROW;
+      sqlite3_finalize(check);
+    }
+    if (Fault f = Classify(rc); f != Fault::None) {
+      why = Message();
+      return f;
+    }
+    if (hasTable) {
+      sqlite3_stmt* select = nullptr;
+      rc = sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr);
+      if (rc != SQLITE_OK) {
+        why = "table prefs has the wrong columns: " + Message();
+        return Fault::Unreadable;
+      }
+      int skipped = 0;
+      while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const unsigned char* k = sqlite3_column_text(select, 0);
+        int kind = sqlite3_column_int(select, 1);
+        if (!k || (kind != static_cast<int>(Kind::Int) && kind != static_cast<int>(Kind::Float))) {
+          ++skipped;
+          continue;
+        }
+        std::string key(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        Entry e{static_cast<Kind>(kind), 0, 0.0f};
+        if (e.kind == Kind::Int)
+          e.intValue = static_cast<int32_t>(sqlite3_column_int64(select, 2));
+        else
+          e.floatValue = static_cast<float>(sqlite3_column_double(select, 3));
+        entries.insert_or_assign(std::move(key), e);
+      }
+      sqlite3_finalize(select);
+      if (Fault f = Classify(rc); f != Fault::None) {
+        why = Message();
+        entries.clear();
+        return f;
+      }
+      if (skipped > 0)
+        Log::Error("Saved progress store {0}: ignored {1} entries of an unknown kind.", file.string(), skipped);
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return Fault::None;
+  }
+
+  // Makes the file ours for writing: WAL journal, table, version, the prepared UPSERT.
+  Fault Prepare(std::string& why) {
+    const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kCreateTable};
+    for (const char* sql : setup) {
+      char* err = nullptr;
+      int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+      if (rc != SQLITE_OK) {
+        why = err ? err : Message();
+        sqlite3_free(err);
+        return Fault::Unwritable;
+      }
+    }
+    // journal_mode answers with the mode it got; a read-only file stays in its old mode.
+    sqlite3_stmt* mode = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK) {
+      bool wal = sqlite3_step(mode) == SQLITE_ROW && sqlite3_column_text(mode, 0) &&
+                 std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal") == 0;
+      sqlite3_finalize(mode);
+      if (!wal) {
+        why = "the journal could not be switched to WAL";
+        return Fault::Unwritable;
+      }
+    }
+    int version = 0;
+    sqlite3_stmt* uv = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &uv, nullptr) == SQLITE_OK) {
+      if (sqlite3_step(uv) == SQLITE_ROW) version = sqlite3_column_int(uv, 0);
+      sqlite3_finalize(uv);
+    }
+    if (version < kSchemaVersion) {
+      std::string sql = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
+      int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) {
+        why = Message();
+        return Fault::Unwritable;
+      }
+    }
+    int rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+    if (rc != SQLITE_OK) {
+      why = Message();
+      return Fault::Unwritable;
+    }
+    return Fault::None;
+  }
+
+  bool Write(std::string_view key, const Entry& e) {
+    if (!upsert) return memoryByDesign;
+    // The key's bytes outlive the step; SQLITE_STATIC spares a copy.
+    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert, 2, static_cast<int>(e.kind));
+    if (e.kind == Kind::Int) {
+      sqlite3_bind_int(upsert, 3, e.intValue);
+      sqlite3_bind_null(upsert, 4);
+    } else {
+      sqlite3_bind_null(upsert, 3);
+      sqlite3_bind_double(upsert, 4, static_cast<double>(e.floatValue));
+    }
+    int rc = sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+    sqlite3_bind_null(upsert, 1);  // drop the borrowed key pointer
+    if (rc == SQLITE_DONE) {
+      writeFailing = false;
+      return true;
+    }
+    if (!writeFailing) {
+      // Once per run of failures: a key rewritten every frame must not flood the log.
+      Log::Error("Saved progress store {0} could not be written ({1}); the value is kept in memory only.",
+                 file.string(), std::string(sqlite3_errmsg(db)));
+      writeFailing = true;
+    }
+    return false;
+  }
+
+  bool Set(std::string_view key, const Entry& e) {
+    auto it = entries.find(key);
+    if (it == entries.end())
+      entries.emplace(std::string(key), e);
+    else
+      it->second = e;
+    return Write(key, e);
+  }
+
+  const Entry* Find(std::string_view key) const {
+    auto it = entries.find(key);
+    return it == entries.end() ? nullptr : &it->second;
+  }
 };
 
 PrefsStore::PrefsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 PrefsStore::~PrefsStore() = default;
+
 std::unique_ptr<PrefsStore> PrefsStore::InMemory() {
-  return std::unique_ptr<PrefsStore>(new PrefsStore(std::make_unique<Impl>()));
+  auto impl = std::make_unique<Impl>();
+  impl->memoryByDesign = true;
+  return std::unique_ptr<PrefsStore>(new PrefsStore(std::move(impl)));
 }
-std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path&) { return InMemory(); }
-int PrefsStore::GetInt(std::string_view key, int d) const {
-  auto it = impl_->values.find(std::string(key));
-  if (it == impl_->values.end() || !std::holds_alternative<int>(it->second)) return d;
-  return std::get<int>(it->second);
+
+std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& file) {
+  auto impl = std::make_unique<Impl>();
+  impl->file = file;
+  auto memoryOnly = [&](const std::string& why) {
+    impl->Close();
+    Log::Error("Saved progress store {0} cannot be written ({1}); progress is kept in memory for this run only.",
+               file.string(), why);
+    return std::unique_ptr<PrefsStore>(new PrefsStore(std::move(impl)));
+  };
+
+  std::error_code ec;
+  if (file.has_parent_path()) {
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) return memoryOnly("cannot create folder " + file.parent_path().string() + ": " + ec.message());
+  }
+  if (std::filesystem::is_directory(file, ec)) return memoryOnly("the path is a folder");
+
+  std::string why;
+  Fault fault = impl->Load(why);
+  if (fault == Fault::Unreadable) {
+    impl->Close();
+    std::filesystem::path aside = AsideName(file);
+    std::filesystem::rename(file, aside, ec);
+    if (ec) return memoryOnly("it is not a readable database (" + why + ") and cannot be moved aside: " + ec.message());
+    // Its journal companions belong to it; left behind they would be replayed into the
+    // fresh file.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+      std::filesystem::path companion = file.string() + suffix;
+      std::error_code cec;
+      if (std::filesystem::exists(companion, cec))
+        std::filesystem::rename(companion, aside.string() + suffix, cec);
+    }
+    Log::Error("Saved progress store {0} is not a readable database ({1}); moved it aside as {2} and started a fresh store.",
+               file.string(), why, aside.string());
+    why.clear();
+    fault = impl->Load(why);
+    if (fault != Fault::None) return memoryOnly(why);
+  } else if (fault == Fault::Unwritable) {
+    impl->LoadReadOnly();
+    return memoryOnly(why);
+  }
+
+  fault = impl->Prepare(why);
+  if (fault != Fault::None) {
+    impl->LoadReadOnly();
+    return memoryOnly(why);
+  }
+  return std::unique_ptr<PrefsStore>(new PrefsStore(std::move(impl)));
 }
-float PrefsStore::GetFloat(std::string_view key, float d) const {
-  auto it = impl_->values.find(std::string(key));
-  if (it == impl_->values.end() || !std::holds_alternative<float>(it->second)) return d;
-  return std::get<float>(it->second);
+
+int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
+  const Entry* e = impl_->Find(key);
+  return e && e->kind == Kind::Int ? e->intValue : defaultValue;
 }
-bool PrefsStore::HasKey(std::string_view key) const { return impl_->values.count(std::string(key)) > 0; }
-bool PrefsStore::SetInt(std::string_view key, int v) {
-  impl_->values[std::string(key)] = v;
-  return true;
+
+float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
+  const Entry* e = impl_->Find(key);
+  return e && e->kind == Kind::Float ? e->floatValue : defaultValue;
 }
-bool PrefsStore::SetFloat(std::string_view key, float v) {
-  impl_->values[std::string(key)] = v;
-  return true;
-}
-bool PrefsStore::persistent() const { return false; }
+
+bool PrefsStore::HasKey(std::string_view key) const { return impl_->Find(key) != nullptr; }
+
+bool PrefsStore::SetInt(std::string_view key, int value) { return impl_->Set(key, {Kind::Int, value, 0.0f}); }
+
+bool PrefsStore::SetFloat(std::string_view key, float value) { return impl_->Set(key, {Kind::Float, 0, value}); }
+
+bool PrefsStore::persistent() const { return impl_->upsert != nullptr; }
 const std::filesystem::path& PrefsStore::file() const { return impl_->file; }
-size_t PrefsStore::size() const { return impl_->values.size(); }
+size_t PrefsStore::size() const { return impl_->entries.size(); }
 
 namespace {
 PrefsStore* gStore = nullptr;

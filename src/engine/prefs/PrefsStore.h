@@ -17,7 +17,8 @@ class PrefsStore {
   static std::unique_ptr<PrefsStore> InMemory();
   // Opens or creates the database file. Never fails: a file that is not a readable
   // database is moved aside as "<file>.corrupt-<UTC time>" and a fresh store begins; a
-  // location that cannot be written gives a memory-only store. Each logs one error.
+  // location that cannot be written gives a memory-only store, holding whatever could
+  // still be read from the file. Each logs one error.
   static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file);
 
   ~PrefsStore();
@@ -28,7 +29,8 @@ class PrefsStore {
   int GetInt(std::string_view key, int defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   bool HasKey(std::string_view key) const;
-  // The value is always kept in memory; false when it could not be written to disk.
+  // The value is always kept in memory; false when a file store could not write it to
+  // disk (a store made by InMemory() has no disk and always succeeds).
   bool SetInt(std::string_view key, int value);
   bool SetFloat(std::string_view key, float value);
 

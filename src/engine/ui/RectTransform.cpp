@@ -1,6 +1,9 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+
 #include "engine/core/Object.h"
+#include "engine/device/Device.h"
 #include "engine/ui/Canvas.h"
 
 namespace kw::engine {
@@ -14,15 +17,28 @@ void RectTransform::SetAnchoredPosition(Vector2 p) {
   transform().SetLocalPosition({p.x, p.y, l.z});
 }
 
+Rect RectTransform::RootRect() {
+  Vector2 size = Canvas::CanvasSize(static_cast<float>(std::max(1, Screen::width())),
+                                    static_cast<float>(std::max(1, Screen::height())));
+  return {0, 0, size.x, size.y};
+}
+
 Rect RectTransform::WorldRect() const {
-  // The parent's rectangle: another RectTransform, or the canvas at reference size.
-  Rect parentRect{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+  // A canvas is driven to the screen; anything else lays out inside the nearest
+  // rectangle above it, or the canvas when none.
+  if (gameObject().GetComponent<Canvas>()) return RootRect();
+  Rect parentRect = RootRect();
   for (Object* p = gameObject().parent(); p; p = p->parent()) {
+    if (p->GetComponent<Canvas>()) break;
     if (auto* prt = p->GetComponent<RectTransform>()) {
       parentRect = prt->WorldRect();
       break;
     }
   }
+  return RectInParent(parentRect);
+}
+
+Rect RectTransform::RectInParent(const Rect& parentRect) const {
   float ax0 = parentRect.x + parentRect.w * anchorMin.x, ax1 = parentRect.x + parentRect.w * anchorMax.x;
   float ay0 = parentRect.y + parentRect.h * anchorMin.y, ay1 = parentRect.y + parentRect.h * anchorMax.y;
   float w = (ax1 - ax0) + sizeDelta.x, h = (ay1 - ay0) + sizeDelta.y;

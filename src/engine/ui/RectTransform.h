@@ -22,8 +22,13 @@ class RectTransform : public Component {
 
   Vector2 anchoredPosition() const;
   void SetAnchoredPosition(Vector2 p);
-  // The rectangle in canvas units; a stretched anchor adds the parent's span.
+  // The rectangle in canvas units; a stretched anchor adds the parent's span. An object
+  // holding a Canvas, or the top of a tree, spans the whole canvas (RootRect()).
   Rect WorldRect() const;
+  // This rectangle inside a given parent rectangle (layout passes that walk down).
+  Rect RectInParent(const Rect& parentRect) const;
+  // The whole canvas for the current screen: Canvas::CanvasSize(Screen size) units.
+  static Rect RootRect();
 };
 
 }  // namespace kw::engine

@@ -1,3 +1,4 @@
 #pragma once
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudio.h"
+#include "engine/audio/ClipSynth.h"

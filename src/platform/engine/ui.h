@@ -2,3 +2,4 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "engine/ui/UiSystem.h"

@@ -1,0 +1,44 @@
+#pragma once
+// Drives a headless session as a player would: frames at a fixed length, widgets
+// pressed by object name or path ("Canvas/Panel/Play"), keys held for a while.
+// Shared by automation scripts and the test fixture.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/backends/headless/HeadlessInput.h"
+#include "platform/engine.h"
+
+namespace kw::app {
+
+class GameSession;
+
+std::optional<engine::KeyCode> ParseKeyCode(std::string_view name);
+
+class HeadlessDriver {
+ public:
+  HeadlessDriver(GameSession& session, float frameTime);
+
+  float frameTime() const { return frameTime_; }
+  void Frame();
+  void StepFrames(long n);
+  // Whole frames until at least `seconds` of frame time have passed.
+  void StepSeconds(float seconds);
+
+  // By path from a root object, or by name anywhere; active objects are preferred.
+  engine::Object* Find(std::string_view nameOrPath) const;
+
+  enum class PressResult { Done, NotFound, Inactive, NotAWidget, NotInteractable };
+  static const char* Describe(PressResult r);
+  // A full click on a Button or Toggle.
+  PressResult Press(std::string_view nameOrPath);
+  // Holds a control down for `seconds` of frames, then releases it.
+  PressResult Hold(std::string_view nameOrPath, float seconds);
+  void HoldKey(engine::KeyCode key, float seconds);
+
+ private:
+  GameSession& session_;
+  float frameTime_;
+};
+
+}  // namespace kw::app

@@ -1,0 +1,27 @@
+#pragma once
+// The game's sounds, synthesised at start-up: 44100 Hz mono, the same samples on every
+// run. Each clip starts and ends at rest (no click when played or stopped at its end);
+// the beeper and the music are built to loop.
+#include "engine/audio/Audio.h"
+
+namespace kw::engine {
+
+class ClipSynth {
+ public:
+  static constexpr int kRate = 44100;
+  static constexpr int kJingleCount = 4;
+
+  // A short UI tick.
+  static AudioClipPtr Click();
+  // One reversing-sensor beep and the pause after it; played on loop while reversing.
+  static AudioClipPtr ReverseBeep();
+  // One of four level-cleared jingles (index 0..3; others wrap).
+  static AudioClipPtr ClearedJingle(int index);
+  // A falling "wah-wah" for a failed level.
+  static AudioClipPtr Failed();
+  // About 29 s of calm music (chords, bass, a simple tune, a soft beat) whose end runs
+  // straight into its start.
+  static AudioClipPtr MusicLoop();
+};
+
+}  // namespace kw::engine

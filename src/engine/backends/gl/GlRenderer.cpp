@@ -1,0 +1,428 @@
+#include "engine/backends/gl/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backends/gl/GlShaders.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Widgets.h"
+
+namespace kw::engine::gl {
+
+namespace {
+
+GLuint Compile(GLenum type, const char* body, std::string& error) {
+  GLuint s = glCreateShader(type);
+  const char* parts[2] = {kDesktopPrefix, body};
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("a shader did not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("a shader program did not link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+void SetTextureParams() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+  if (!ready_) return;
+  for (auto& [k, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+  }
+  for (auto& [k, t] : textures_) {
+    glDeleteTextures(1, &t.id);
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  }
+  glDeleteTextures(1, &white_);
+  glDeleteVertexArrays(1, &quadVao_);
+  glDeleteBuffers(1, &quadVbo_);
+  glDeleteProgram(litProgram_);
+  glDeleteProgram(quadProgram_);
+}
+
+bool GlRenderer::Init(std::string& error) {
+  litProgram_ = Link(kLitVertex, kLitFragment, error);
+  if (!litProgram_) return false;
+  quadProgram_ = Link(kQuadVertex, kQuadFragment, error);
+  if (!quadProgram_) return false;
+  auto u = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
+  lit_ = {u("uModel"), u("uViewProj"), u("uNormalMatrix"), u("uColor"), u("uTex"), u("uHasTex"),
+          u("uToLight"), u("uLightColor"), u("uAmbient"), u("uCamPos"), u("uGloss"), u("uEmission"),
+          u("uFogColor"), u("uFog")};
+  quadMatrix_ = glGetUniformLocation(quadProgram_, "uMatrix");
+  quadTex_ = glGetUniformLocation(quadProgram_, "uTex");
+
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  const uint8_t px[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  SetTextureParams();
+
+  glGenVertexArrays(1, &quadVao_);
+  glGenBuffers(1, &quadVbo_);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  const GLsizei stride = sizeof(QuadVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glBindVertexArray(0);
+  ready_ = true;
+  return true;
+}
+
+GlRenderer::GpuMesh* GlRenderer::MeshFor(const MeshPtr& mesh) {
+  GpuMesh& g = meshes_[mesh.get()];
+  bool stale = g.source.expired() || g.source.lock() != mesh;
+  if (g.vao && !stale && g.version == mesh->version) return &g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+  }
+  g.source = mesh;
+  g.version = mesh->version;
+  const Mesh& m = *mesh;
+  thread_local std::vector<float> interleaved;
+  thread_local std::vector<uint32_t> indices;
+  interleaved.clear();
+  indices.clear();
+  for (size_t i = 0; i < m.vertices.size(); ++i) {
+    Vector3 p = m.vertices[i];
+    Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3::Up();
+    Vector2 t = i < m.uv.size() ? m.uv[i] : Vector2{};
+    interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+  }
+  g.ranges.clear();
+  for (auto& sm : m.subMeshes) {
+    g.ranges.emplace_back(static_cast<uint32_t>(indices.size()), 0u);
+    for (uint32_t i : sm)
+      if (i < m.vertices.size()) indices.push_back(i);
+    g.ranges.back().second = static_cast<uint32_t>(indices.size()) - g.ranges.back().first;
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glBindVertexArray(0);
+  return &g;
+}
+
+GlRenderer::GpuTexture* GlRenderer::TextureFor(const TexturePtr& tex) {
+  GpuTexture& g = textures_[tex.get()];
+  bool stale = g.source.expired() || g.source.lock() != tex;
+  bool sizeChanged = g.width != tex->width || g.height != tex->height;
+  if (g.id && !stale && !sizeChanged && (tex->isRenderTarget || g.version == tex->version)) return &g;
+  if (!g.id) glGenTextures(1, &g.id);
+  g.source = tex;
+  g.version = tex->version;
+  g.width = tex->width;
+  g.height = tex->height;
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  const void* data = tex->isRenderTarget || tex->pixels.size() < static_cast<size_t>(tex->width) * tex->height * 4
+                         ? nullptr
+                         : tex->pixels.data();
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+  SetTextureParams();
+  if (tex->isRenderTarget) {
+    if (!g.fbo) glGenFramebuffers(1, &g.fbo);
+    if (!g.depth) glGenRenderbuffers(1, &g.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, tex->width, tex->height);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.id, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("A render target of {0} x {1} could not be created; its camera draws nothing.", tex->width,
+                 tex->height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  return &g;
+}
+
+void GlRenderer::PurgeUnused() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ebo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
+      if (it->second.depth) glDeleteRenderbuffers(1, &it->second.depth);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlRenderer::Render() {
+  if (!ready_) return;
+  collector_.Collect(Runtime::Get(), width_, height_, frame_);
+  drawCalls_ = frame_.DrawCalls();
+  bool screenCleared = false;
+  for (size_t i = 0; i < frame_.passCount; ++i) {
+    const CameraPass& pass = frame_.passes[i];
+    if (!pass.target) screenCleared = true;
+    DrawPass(pass);
+  }
+  if (!screenCleared) {
+    // No camera draws to the screen: a plain black background under the UI.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  DrawUi();
+}
+
+void GlRenderer::DrawPass(const CameraPass& pass) {
+  const Camera& cam = *pass.camera;
+  if (pass.target) {
+    GpuTexture* t = TextureFor(*pass.target);
+    glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(pass.viewportX, pass.viewportY, pass.viewportW, pass.viewportH);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(pass.viewportX, pass.viewportY, pass.viewportW, pass.viewportH);
+  Color bg = cam.backgroundColor;
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glClear((cam.clearColor ? GL_COLOR_BUFFER_BIT : 0u) | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(litProgram_);
+  Matrix4 viewProj = pass.projection * pass.view;
+  glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, viewProj.m.data());
+  glUniform3f(lit_.camPos, pass.position.x, pass.position.y, pass.position.z);
+  const LightInfo& L = frame_.light;
+  Vector3 toLight = L.present ? (-L.direction).Normalized() : Vector3{0, 1, 0};
+  float li = L.present ? L.intensity : 0.0f;
+  glUniform3f(lit_.toLight, toLight.x, toLight.y, toLight.z);
+  glUniform3f(lit_.lightColor, L.color.r * li, L.color.g * li, L.color.b * li);
+  Color amb = RenderSettings::ambientLight;
+  glUniform3f(lit_.ambient, amb.r, amb.g, amb.b);
+  Color fog = RenderSettings::fogColor;
+  glUniform3f(lit_.fogColor, fog.r, fog.g, fog.b);
+  glUniform3f(lit_.fog, RenderSettings::fog ? 1.0f : 0.0f, RenderSettings::fogStart, RenderSettings::fogEnd);
+  glUniform1i(lit_.tex, 0);
+  glActiveTexture(GL_TEXTURE0);
+  for (const MeshDraw& d : pass.opaque) DrawMesh(pass, d);
+  if (!pass.transparent.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const MeshDraw& d : pass.transparent) DrawMesh(pass, d);
+    glDepthMask(GL_TRUE);
+  }
+  if (!pass.sprites.empty()) {
+    // Billboards: quads facing the camera, drawn one by one (each its own texture).
+    Quaternion camRot = cam.transform().rotation();
+    Vector3 right = camRot * Vector3::Right(), up = camRot * Vector3::Up();
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const SpriteDraw& s : pass.sprites) {
+      const Sprite& sp = *s.sprite;
+      GpuTexture* t = TextureFor(sp.texture);
+      float tw = static_cast<float>(sp.texture->width), th = static_cast<float>(sp.texture->height);
+      float u0 = sp.x / tw, v0 = sp.y / th, u1 = (sp.x + sp.w) / tw, v1 = (sp.y + sp.h) / th;
+      Vector3 r = right * (s.width * 0.5f), u = up * (s.height * 0.5f);
+      Vector3 p00 = s.position - r - u, p10 = s.position + r - u, p11 = s.position + r + u, p01 = s.position - r + u;
+      Color c = s.color;
+      quadVerts_.clear();
+      auto v = [&](Vector3 p, float uu, float vv) { quadVerts_.push_back({p.x, p.y, p.z, uu, vv, c.r, c.g, c.b, c.a}); };
+      v(p00, u0, v1); v(p10, u1, v1); v(p11, u1, v0);
+      v(p00, u0, v1); v(p11, u1, v0); v(p01, u0, v0);
+      DrawQuads(quadVerts_, t->id, viewProj);
+    }
+    glDepthMask(GL_TRUE);
+  }
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawMesh(const CameraPass&, const MeshDraw& d) {
+  GpuMesh* g = MeshFor(*d.mesh);
+  if (static_cast<size_t>(d.subMesh) >= g->ranges.size()) return;
+  auto [offset, count] = g->ranges[static_cast<size_t>(d.subMesh)];
+  if (count == 0) return;
+  const Material& m = *d.material;
+  glUniformMatrix4fv(lit_.model, 1, GL_FALSE, d.model.m.data());
+  auto nm = d.model.NormalMatrix();
+  glUniformMatrix3fv(lit_.normalMatrix, 1, GL_TRUE, nm.data());
+  Color c = m.color();
+  glUniform4f(lit_.color, c.r, c.g, c.b, c.a);
+  glUniform1f(lit_.gloss, m.glossiness);
+  glUniform1f(lit_.emission, m.emission);
+  if (m.mainTexture) {
+    glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture)->id);
+    glUniform1f(lit_.hasTex, 1.0f);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glUniform1f(lit_.hasTex, 0.0f);
+  }
+  glBindVertexArray(g->vao);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * sizeof(uint32_t)));
+}
+
+void GlRenderer::PushQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c) {
+  // (u0, v0) is the top-left texel corner; y grows upwards.
+  quadVerts_.push_back({x0, y0, 0, u0, v1, c.r, c.g, c.b, c.a});
+  quadVerts_.push_back({x1, y0, 0, u1, v1, c.r, c.g, c.b, c.a});
+  quadVerts_.push_back({x1, y1, 0, u1, v0, c.r, c.g, c.b, c.a});
+  quadVerts_.push_back({x0, y0, 0, u0, v1, c.r, c.g, c.b, c.a});
+  quadVerts_.push_back({x1, y1, 0, u1, v0, c.r, c.g, c.b, c.a});
+  quadVerts_.push_back({x0, y1, 0, u0, v0, c.r, c.g, c.b, c.a});
+}
+
+void GlRenderer::DrawQuads(const std::vector<QuadVertex>& verts, unsigned texture, const Matrix4& matrix) {
+  if (verts.empty()) return;
+  glUseProgram(quadProgram_);
+  glUniformMatrix4fv(quadMatrix_, 1, GL_FALSE, matrix.m.data());
+  glUniform1i(quadTex_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  size_t bytes = verts.size() * sizeof(QuadVertex);
+  if (bytes > quadVboSize_) {
+    quadVboSize_ = std::max(bytes, quadVboSize_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVboSize_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+  glBindVertexArray(0);
+  glUseProgram(litProgram_);
+}
+
+void GlRenderer::DrawUi() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  Matrix4 ortho = Matrix4::Ortho(0, static_cast<float>(width_), 0, static_cast<float>(height_));
+  for (const UiDraw& d : frame_.ui) {
+    quadVerts_.clear();
+    if (d.kind == UiDraw::Kind::Quad) {
+      unsigned tex = white_;
+      float v0 = d.v0, v1 = d.v1;
+      if (d.texture && *d.texture) {
+        const TexturePtr& t = *d.texture;
+        tex = TextureFor(t)->id;
+        // A framebuffer texture has its first row at the bottom.
+        if (t->isRenderTarget) {
+          v0 = 1.0f - d.v0;
+          v1 = 1.0f - d.v1;
+        }
+      }
+      PushQuad(d.x, d.y, d.x + d.w, d.y + d.h, d.u0, v0, d.u1, v1, d.color);
+      DrawQuads(quadVerts_, tex, ortho);
+    } else if (glyphs_ && d.text) {
+      glyphQuads_.clear();
+      int px = std::max(1, static_cast<int>(std::lround(d.pixelSize)));
+      TextLayout::Layout(*glyphs_, d.text->text, px, d.text->bold, d.text->alignment, d.x, d.y, d.w, d.h,
+                         glyphQuads_);
+      // Glyphs may have been added to the atlas just now: upload after the layout.
+      unsigned tex = TextureFor(glyphs_->atlas())->id;
+      for (const GlyphQuad& q : glyphQuads_)
+        PushQuad(q.x, q.y, q.x + q.w, q.y + q.h, q.u0, q.v0, q.u1, q.v1, d.color);
+      DrawQuads(quadVerts_, tex, ortho);
+    }
+  }
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+bool GlRenderer::ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) const {
+  if (!ready_ || width_ <= 0 || height_ <= 0) return false;
+  width = width_;
+  height = height_;
+  std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  rgba.resize(raw.size());
+  size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row, rgba.data() + static_cast<size_t>(y) * row);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window is opaque
+  return true;
+}
+
+}  // namespace kw::engine::gl

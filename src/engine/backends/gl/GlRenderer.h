@@ -1,0 +1,96 @@
+#pragma once
+// The desktop renderer: forward shading on OpenGL 3.3 core. Each frame it walks the
+// scene with the shared FrameCollector and draws its items in order: camera passes by
+// depth (render-target cameras into their framebuffer textures), opaque meshes, then
+// transparent ones back to front, then billboards; last the UI canvases over the view.
+// Meshes and textures are uploaded on first use and again when their version changes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/FrameCollector.h"
+#include "engine/render/GlyphSource.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/TextLayout.h"
+
+namespace kw::engine::gl {
+
+class GlRenderer : public EngineService {
+ public:
+  GlRenderer();
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Needs a current OpenGL 3.3 context. False with `error` set when a shader fails.
+  bool Init(std::string& error);
+  // Text glyphs; without one, texts are skipped.
+  void SetGlyphSource(GlyphSource* glyphs) { glyphs_ = glyphs; }
+  // The drawable size in pixels, before each frame.
+  void SetScreenSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
+
+  void Render() override;
+  void OnSceneLoaded() override { PurgeUnused(); }
+
+  // The last frame's colour buffer, RGBA rows from the top.
+  bool ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+  int drawCalls() const { return drawCalls_; }
+  const RenderFrame& lastFrame() const { return frame_; }
+
+ private:
+  struct GpuMesh {
+    std::weak_ptr<Mesh> source;
+    uint32_t version = 0;
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;  // offset, count per sub-mesh
+  };
+  struct GpuTexture {
+    std::weak_ptr<Texture> source;
+    uint32_t version = 0;
+    int width = 0, height = 0;
+    unsigned id = 0, fbo = 0, depth = 0;
+  };
+  struct QuadVertex {
+    float x, y, z, u, v, r, g, b, a;
+  };
+
+  GpuMesh* MeshFor(const MeshPtr& mesh);
+  GpuTexture* TextureFor(const TexturePtr& texture);
+  void DrawPass(const CameraPass& pass);
+  void DrawMesh(const CameraPass& pass, const MeshDraw& d);
+  void DrawUi();
+  void DrawQuads(const std::vector<QuadVertex>& verts, unsigned texture, const Matrix4& matrix);
+  void PushQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c);
+  void PurgeUnused();
+
+  FrameCollector collector_;
+  RenderFrame frame_;
+  GlyphSource* glyphs_ = nullptr;
+  int width_ = 1280, height_ = 720;
+  int drawCalls_ = 0;
+  bool ready_ = false;
+
+  unsigned litProgram_ = 0, quadProgram_ = 0;
+  unsigned quadVao_ = 0, quadVbo_ = 0;
+  size_t quadVboSize_ = 0;
+  unsigned white_ = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const Texture*, GpuTexture> textures_;
+  std::vector<QuadVertex> quadVerts_;
+  std::vector<GlyphQuad> glyphQuads_;
+
+  struct LitUniforms {
+    int model, viewProj, normalMatrix, color, tex, hasTex, toLight, lightColor, ambient, camPos, gloss, emission,
+        fogColor, fog;
+  } lit_{};
+  int quadMatrix_ = -1, quadTex_ = -1;
+};
+
+}  // namespace kw::engine::gl

@@ -1,0 +1,11 @@
+#include "engine/backends/headless/NullRenderer.h"
+
+namespace kw::engine::headless {
+
+void NullRenderer::Render() {
+  collector_.Collect(Runtime::Get(), width_, height_, frame_);
+  drawCalls_ = frame_.DrawCalls();
+  ++frames_;
+}
+
+}  // namespace kw::engine::headless

@@ -1,0 +1,113 @@
+#include "engine/backends/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/core/Format.h"
+
+namespace kw::engine::sdl {
+
+namespace {
+const char* GlString(GLenum name) {
+  auto* s = reinterpret_cast<const char*>(glGetString(name));
+  return s ? s : "unknown";
+}
+}  // namespace
+
+SdlWindow::~SdlWindow() { Close(); }
+
+bool SdlWindow::Open(const Settings& settings, std::string& error) {
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = Format(
+        "cannot open a window: no display was found ({0}). Run with --headless to play without a window.",
+        SDL_GetError());
+    return false;
+  }
+  videoInit_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             settings.width, settings.height, flags);
+  if (!window_) {
+    error = Format("cannot open a window ({0}). Is a display available? Run with --headless to play without a window.",
+                   SDL_GetError());
+    return false;
+  }
+  fullscreen_ = settings.fullscreen;
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    // Ask for whatever the driver offers, only to name its version in the message.
+    std::string why = SDL_GetError();
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (void* any = SDL_GL_CreateContext(window_)) {
+      std::string version = GlString(GL_VERSION), renderer = GlString(GL_RENDERER);
+      SDL_GL_DeleteContext(any);
+      error = Format("OpenGL 3.3 core is needed, but this display offers OpenGL {0} ({1}).", version, renderer);
+    } else {
+      error = Format("OpenGL 3.3 core is needed, but no OpenGL context could be created ({0}).", why);
+    }
+    return false;
+  }
+  glVersion_ = GlString(GL_VERSION);
+  glRenderer_ = GlString(GL_RENDERER);
+  if (epoxy_gl_version() < 33) {
+    error = Format("OpenGL 3.3 core is needed, but this display offers OpenGL {0} ({1}).", glVersion_, glRenderer_);
+    return false;
+  }
+  SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+  return true;
+}
+
+void SdlWindow::Close() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoInit_ = false;
+}
+
+void SdlWindow::ToggleFullscreen() {
+  if (!window_) return;
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlWindow::Swap() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+int SdlWindow::drawableWidth() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  return w;
+}
+int SdlWindow::drawableHeight() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  return h;
+}
+int SdlWindow::windowHeight() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return h;
+}
+float SdlWindow::pixelRatioX() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return w > 0 ? static_cast<float>(drawableWidth()) / static_cast<float>(w) : 1.0f;
+}
+float SdlWindow::pixelRatioY() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return h > 0 ? static_cast<float>(drawableHeight()) / static_cast<float>(h) : 1.0f;
+}
+
+}  // namespace kw::engine::sdl

@@ -1,0 +1,50 @@
+#pragma once
+// The desktop window: SDL2 with an OpenGL 3.3 core context (through libepoxy), vsync,
+// resizable, high-DPI aware (sizes below are drawable pixels), F11 fullscreen.
+#include <string>
+
+struct SDL_Window;
+
+namespace kw::engine::sdl {
+
+class SdlWindow {
+ public:
+  struct Settings {
+    std::string title = "Kerbwise";
+    int width = 1280, height = 720;  // window size in screen coordinates
+    bool fullscreen = false;
+    bool vsync = true;
+  };
+  SdlWindow() = default;
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Opens the window and its context. On failure returns false and `error` holds a
+  // sentence for the player (no display, OpenGL too old).
+  bool Open(const Settings& settings, std::string& error);
+  void Close();
+
+  void ToggleFullscreen();
+  bool fullscreen() const { return fullscreen_; }
+  void Swap();
+  // Drawable size in pixels (larger than the window size on high-DPI screens).
+  int drawableWidth() const;
+  int drawableHeight() const;
+  // Drawable pixels per window coordinate, for mouse positions.
+  float pixelRatioX() const;
+  float pixelRatioY() const;
+  int windowHeight() const;
+  SDL_Window* handle() const { return window_; }
+  const std::string& glVersion() const { return glVersion_; }
+  const std::string& glRenderer() const { return glRenderer_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool fullscreen_ = false;
+  bool videoInit_ = false;
+  std::string glVersion_, glRenderer_;
+};
+
+}  // namespace kw::engine::sdl

@@ -1,0 +1,204 @@
+#include "engine/render/FrameCollector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+
+namespace kw::engine {
+
+namespace {
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+void AddMesh(CameraPass& pass, const MeshPtr& mesh, const std::vector<MaterialPtr>& materials,
+             const Matrix4& model, Vector3 worldCenter) {
+  float dist = Vector3::Distance(worldCenter, pass.position);
+  for (int s = 0; s < mesh->subMeshCount(); ++s) {
+    if (mesh->subMeshes[static_cast<size_t>(s)].empty()) continue;
+    const MaterialPtr& mat = materials[std::min(static_cast<size_t>(s), materials.size() - 1)];
+    if (!mat) continue;
+    MeshDraw d{&mesh, s, mat.get(), model, dist};
+    (mat->transparent || mat->color().a < 0.999f ? pass.transparent : pass.opaque).push_back(d);
+  }
+}
+
+}  // namespace
+
+Vector2 FrameCollector::CanvasToScreen(Vector2 p, float screenW, float screenH) {
+  float s = Canvas::ScaleFactor(screenW, screenH);
+  float ox = (screenW - Canvas::kReferenceWidth * s) * 0.5f;
+  float oy = (screenH - Canvas::kReferenceHeight * s) * 0.5f;
+  return {ox + p.x * s, oy + p.y * s};
+}
+
+void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, RenderFrame& frame) {
+  frame.screenW = screenW;
+  frame.screenH = screenH;
+  frame.passCount = 0;
+  frame.ui.clear();
+  frame.light = {};
+  dynamic_.clear();
+  static_.clear();
+  sprites_.clear();
+  cameras_.clear();
+  canvases_.clear();
+
+  for (auto& op : runtime.objects()) {
+    Object& o = *op;
+    if (o.isDestroyed() || !o.activeInHierarchy()) continue;
+    for (auto& c : o.components()) {
+      if (!c->enabled()) continue;
+      Component* comp = c.get();
+      if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
+        if (!mr->mesh || mr->materials.empty()) continue;
+        if (mr->isStatic) static_.push_back(mr);
+        else dynamic_.push_back(mr);
+      } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
+        if (sr->sprite && sr->sprite->texture) sprites_.push_back(sr);
+      } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+        cameras_.push_back(cam);
+      } else if (auto* light = dynamic_cast<Light*>(comp)) {
+        if (!frame.light.present) {
+          frame.light = {true, light->transform().forward(), light->color, light->intensity};
+        }
+      } else if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
+        canvases_.push_back(canvas);
+      }
+    }
+  }
+  batcher_.Update(static_);
+
+  // Cameras draw in ascending depth; equal depths keep creation order.
+  std::stable_sort(cameras_.begin(), cameras_.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (const Camera* cam : cameras_) {
+    if (frame.passes.size() <= frame.passCount) frame.passes.emplace_back();
+    CameraPass& pass = frame.passes[frame.passCount++];
+    pass.opaque.clear();
+    pass.transparent.clear();
+    pass.sprites.clear();
+    pass.camera = cam;
+    const Transform& t = cam->transform();
+    pass.position = t.position();
+    pass.view = Matrix4::View(pass.position, t.rotation());
+    int tw = screenW, th = screenH;
+    pass.target = nullptr;
+    if (cam->targetTexture) {
+      pass.target = &cam->targetTexture;
+      tw = cam->targetTexture->width;
+      th = cam->targetTexture->height;
+    }
+    pass.viewportX = static_cast<int>(std::lround(cam->viewportX * tw));
+    pass.viewportY = static_cast<int>(std::lround(cam->viewportY * th));
+    pass.viewportW = std::max(1, static_cast<int>(std::lround(cam->viewportW * tw)));
+    pass.viewportH = std::max(1, static_cast<int>(std::lround(cam->viewportH * th)));
+    float aspect = static_cast<float>(pass.viewportW) / static_cast<float>(pass.viewportH);
+    pass.projection = Matrix4::Perspective(cam->fieldOfView, aspect, cam->nearClip, cam->farClip);
+
+    for (auto& b : batcher_.batches()) {
+      if (b.mesh->subMeshes[0].empty()) continue;
+      MeshDraw d{&b.mesh, 0, b.material.get(), Matrix4::Identity(), 0.0f};
+      (b.material->transparent || b.material->color().a < 0.999f ? pass.transparent : pass.opaque).push_back(d);
+    }
+    for (const MeshRenderer* mr : dynamic_) {
+      const Transform& mt = mr->transform();
+      Matrix4 model = Matrix4::TRS(mt.position(), mt.rotation(), mt.lossyScale());
+      AddMesh(pass, mr->mesh, mr->materials, model, mt.position());
+    }
+    // Transparent geometry draws back to front.
+    std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
+                     [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
+    for (const SpriteRenderer* sr : sprites_) {
+      const Sprite& sp = *sr->sprite;
+      float aspect2 = sp.h > 0 ? static_cast<float>(sp.w) / static_cast<float>(sp.h) : 1.0f;
+      pass.sprites.push_back({&sp, sr->color, sr->transform().position(), sr->worldSize * aspect2, sr->worldSize});
+    }
+    std::stable_sort(pass.sprites.begin(), pass.sprites.end(), [&](const SpriteDraw& a, const SpriteDraw& b) {
+      return Vector3::Distance(a.position, pass.position) > Vector3::Distance(b.position, pass.position);
+    });
+  }
+  CollectUi(runtime, frame);
+}
+
+void FrameCollector::CollectUi(const Runtime&, RenderFrame& frame) {
+  float sw = static_cast<float>(frame.screenW), sh = static_cast<float>(frame.screenH);
+  float scale = Canvas::ScaleFactor(sw, sh);
+  frame.uiScale = scale;
+  Vector2 offset = CanvasToScreen({0, 0}, sw, sh);
+  // A canvas inside another canvas's tree is drawn as part of that tree.
+  std::erase_if(canvases_, [](Canvas* c) {
+    for (Object* p = c->gameObject().parent(); p; p = p->parent())
+      if (auto* pc = p->GetComponent<Canvas>(); pc && pc->enabled()) return true;
+    return false;
+  });
+  std::stable_sort(canvases_.begin(), canvases_.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (Canvas* c : canvases_) WalkUi(c->gameObject(), frame, scale, offset);
+}
+
+void FrameCollector::WalkUi(Object& o, RenderFrame& frame, float scale, Vector2 offset) {
+  if (!o.activeInHierarchy()) return;
+  if (auto* rt = o.GetComponent<RectTransform>()) {
+    Rect r = rt->WorldRect();
+    Color tint = Color::White();
+    if (auto* sel = o.GetComponent<Selectable>(); sel && sel->enabled()) {
+      if (!sel->interactable) tint = sel->disabledTint;
+      else if (sel->isPressed()) tint = {0.78f, 0.78f, 0.78f, 1.0f};
+    }
+    for (auto& c : o.components()) {
+      if (!c->enabled()) continue;
+      UiDraw d;
+      d.x = offset.x + r.x * scale;
+      d.y = offset.y + r.y * scale;
+      d.w = r.w * scale;
+      d.h = r.h * scale;
+      if (auto* img = dynamic_cast<Image*>(c.get())) {
+        d.color = Multiply(img->color, tint);
+        if (d.color.a <= 0.0f) continue;
+        if (img->texture) {
+          d.texture = &img->texture;
+        } else if (img->sprite && img->sprite->texture) {
+          const Sprite& sp = *img->sprite;
+          float tw = static_cast<float>(sp.texture->width), th = static_cast<float>(sp.texture->height);
+          d.texture = &sp.texture;
+          d.u0 = sp.x / tw;
+          d.v0 = sp.y / th;
+          d.u1 = (sp.x + sp.w) / tw;
+          d.v1 = (sp.y + sp.h) / th;
+          if (img->preserveAspect && sp.w > 0 && sp.h > 0) {
+            float a = static_cast<float>(sp.w) / static_cast<float>(sp.h);
+            float fitW = std::min(d.w, d.h * a), fitH = fitW / a;
+            d.x += (d.w - fitW) * 0.5f;
+            d.y += (d.h - fitH) * 0.5f;
+            d.w = fitW;
+            d.h = fitH;
+          }
+        }
+        float fill = Mathf::Clamp01(img->fillAmount);
+        if (fill <= 0.0f) continue;
+        d.w *= fill;
+        d.u1 = d.u0 + (d.u1 - d.u0) * fill;
+        frame.ui.push_back(d);
+      } else if (auto* txt = dynamic_cast<Text*>(c.get())) {
+        d.color = Multiply(txt->color, tint);
+        if (txt->text.empty() || d.color.a <= 0.0f) continue;
+        d.kind = UiDraw::Kind::Text;
+        d.text = txt;
+        d.pixelSize = txt->fontSize * scale;
+        frame.ui.push_back(d);
+      }
+    }
+  }
+  // Children after their parent; later siblings above earlier ones.
+  for (Transform* child : o.transform().children()) WalkUi(child->gameObject(), frame, scale, offset);
+}
+
+}  // namespace kw::engine

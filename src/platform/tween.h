@@ -1,0 +1,3 @@
+#pragma once
+// Moving and turning transforms over time.
+#include "engine/tween/Tween.h"

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/lib/CommandLine.h"
+
+namespace {
+
+using kw::app::ParseCommandLine;
+
+TEST(CommandLineTest, ParsesOptionsAndNamesBadOnes) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    const char* errorFragment;
+  } cases[] = {
+      {{"--headless", "--frames", "10", "--scene", "MainMenu"}, true, ""},
+      {{"--headless", "--seconds", "2.5", "--data-dir", "/tmp/x"}, true, ""},
+      {{"--bogus"}, false, "unknown option '--bogus'"},
+      {{"--frames"}, false, "--frames needs a value"},
+      {{"--frames", "ten"}, false, "not 'ten'"},
+      {{"--seconds", "-1"}, false, "not '-1'"},
+      {{"--seconds", "1", "--frames", "2"}, false, "not both"},
+      {{"--size", "10x10"}, false, "at least 320x240"},
+  };
+  for (auto& c : cases) {
+    std::string error;
+    auto o = ParseCommandLine(c.args, error);
+    EXPECT_EQ(o.has_value(), c.ok) << c.args[0];
+    if (!c.ok) {
+      EXPECT_NE(error.find(c.errorFragment), std::string::npos) << error;
+    }
+  }
+  std::string error;
+  auto o = ParseCommandLine({"--headless", "--seconds", "2.5", "--scene", "levelSelect"}, error);
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(o->headless);
+  EXPECT_FLOAT_EQ(*o->seconds, 2.5f);
+  EXPECT_EQ(o->scene, "levelSelect");
+}
+
+struct RunResult {
+  int code;
+  std::string output;
+};
+
+RunResult RunKerbwise(const std::string& args) {
+  std::string cmd = std::string(KW_BINARY) + " " + args + " 2>&1";
+  RunResult r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class BinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kw-cli-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Script(const std::string& text) {
+    auto p = dir_ / "test.kws";
+    std::ofstream(p) << text;
+    return p.string();
+  }
+  std::string Base() { return "--headless --data-dir " + (dir_ / "data").string(); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(BinaryTest, HeadlessRunExitsZeroAndUnknownOptionExitsTwo) {
+  auto ok = RunKerbwise(Base() + " --frames 30");
+  EXPECT_EQ(ok.code, 0) << ok.output;
+  EXPECT_NE(ok.output.find("Warming up the engine..."), std::string::npos);
+  auto bad = RunKerbwise("--headless --whatever");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.output.find("unknown option '--whatever'"), std::string::npos);
+  EXPECT_NE(bad.output.find("usage: kerbwise"), std::string::npos);
+}
+
+TEST_F(BinaryTest, ScriptDrivesTheGameAndReportsTheFirstFailedExpectation) {
+  auto pass = RunKerbwise(Base() + " --script " + Script(R"(# the splash counts down, then the main menu
+frames 1
+expect-log Warming up the engine...
+wait 5.2
+expect-scene MainMenu
+expect-log Scene MainMenu is a placeholder.
+press Canvas/Play
+frames 2
+expect-scene levelSelect
+press Level201
+expect-scene 3
+pref expect level 200
+expect-text Canvas/LevelNumber Level 201
+pref set sound float 0.5
+pref expect sound 0.5
+expect-active Canvas/Next
+expect-inactive NoSuchThing
+)"));
+  EXPECT_EQ(pass.code, 0) << pass.output;
+
+  auto fail = RunKerbwise(Base() + " --script " + Script("wait 0.1\nexpect-text Canvas/Title KERBWISE\nexpect-scene MainMenu\nwait 1\n"));
+  EXPECT_EQ(fail.code, 1) << fail.output;
+  EXPECT_NE(fail.output.find(":3: expectation failed"), std::string::npos) << fail.output;
+  EXPECT_NE(fail.output.find("found:    scene Splash"), std::string::npos) << fail.output;
+
+  auto malformed = RunKerbwise(Base() + " --script " + Script("wait 1\nfly away\n"));
+  EXPECT_EQ(malformed.code, 2) << malformed.output;
+  EXPECT_NE(malformed.output.find(":2: malformed line: unknown command 'fly'"), std::string::npos) << malformed.output;
+
+  auto missing = RunKerbwise(Base() + " --script " + (dir_ / "none.kws").string());
+  EXPECT_EQ(missing.code, 2);
+}
+
+}  // namespace

@@ -1,0 +1,366 @@
+#include "engine/prefs/PrefsStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace kw::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// A scratch folder per test and the error log captured.
+class PrefsStoreTest : public ::testing::Test {
+ protected:
+  PrefsStoreTest() {
+    std::string tmpl = (fs::temp_directory_path() / "kw-prefs-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    file_ = dir_ / "prefs.db";
+    capture_ = std::make_shared<CaptureSink>();
+    Log::AddSink(capture_);
+  }
+  ~PrefsStoreTest() override {
+    Log::RemoveSink(capture_);
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(dir_, ec))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  std::vector<CaptureSink::Line> Errors() const {
+    std::vector<CaptureSink::Line> out;
+    for (auto& l : capture_->Lines())
+      if (l.level == LogLevel::Error) out.push_back(l);
+    return out;
+  }
+  std::vector<fs::path> AsideFiles() const {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir_))
+      if (std::regex_match(e.path().filename().string(), std::regex(R"(prefs\.db\.corrupt-\d{8}T\d{6}Z)")))
+        out.push_back(e.path());
+    return out;
+  }
+
+  fs::path dir_;
+  fs::path file_;
+  std::shared_ptr<CaptureSink> capture_;
+};
+
+// The same writes, then every read of the table, on a memory store, a file store and
+// that file reopened.
+void FillStore(PrefsStore& s) {
+  EXPECT_TRUE(s.SetInt("Sound", 2));
+  EXPECT_TRUE(s.SetFloat("sound", 0.75f));
+  s.SetInt("checkpoint", 4);
+  s.SetInt("CheckPoint", 0);
+  s.SetInt("toFloat", 5);
+  s.SetFloat("toFloat", 1.5f);  // a key holds one kind: the last write decides
+  s.SetFloat("toInt", 2.5f);
+  s.SetInt("toInt", -3);
+  s.SetInt("coins", 100);
+  s.SetInt("coins", 1000);  // overwrite
+  s.SetInt("max", INT_MAX);
+  s.SetInt("min", INT_MIN);
+  s.SetFloat("tiny", 1e-38f);
+  s.SetFloat("music", -0.0f);
+  s.SetInt("gadi12", 2);
+  s.SetInt("Fahrzeug-\xC3\xBC", 7);
+}
+
+void CheckStore(const PrefsStore& s) {
+  struct Row {
+    const char* key;
+    int asInt;
+    int asIntDefault7;
+    float asFloat;
+    bool has;
+  };
+  const Row rows[] = {
+      {"Sound", 2, 2, 0.0f, true},
+      {"sound", 0, 7, 0.75f, true},
+      {"SOUND", 0, 7, 0.0f, false},
+      {"checkpoint", 4, 4, 0.0f, true},
+      {"CheckPoint", 0, 0, 0.0f, true},  // present 0 is not the default
+      {"toFloat", 0, 7, 1.5f, true},
+      {"toInt", -3, -3, 0.0f, true},
+      {"coins", 1000, 1000, 0.0f, true},
+      {"max", INT_MAX, INT_MAX, 0.0f, true},
+      {"min", INT_MIN, INT_MIN, 0.0f, true},
+      {"tiny", 0, 7, 1e-38f, true},
+      {"music", 0, 7, -0.0f, true},
+      {"gadi12", 2, 2, 0.0f, true},
+      {"gadi1", 0, 7, 0.0f, false},
+      {"Fahrzeug-\xC3\xBC", 7, 7, 0.0f, true},
+      {"", 0, 7, 0.0f, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.key);
+    EXPECT_EQ(s.GetInt(r.key), r.asInt);
+    EXPECT_EQ(s.GetInt(r.key, 7), r.asIntDefault7);
+    EXPECT_EQ(s.GetFloat(r.key), r.asFloat);
+    EXPECT_EQ(s.HasKey(r.key), r.has);
+  }
+  EXPECT_EQ(s.GetFloat("SOUND", 0.5f), 0.5f);
+  EXPECT_EQ(s.size(), 13u);
+}
+
+TEST_F(PrefsStoreTest, KindsDefaultsAndCaseAcrossStoresAndReopen) {
+  {
+    SCOPED_TRACE("memory");
+    auto s = PrefsStore::InMemory();
+    EXPECT_FALSE(s->persistent());
+    FillStore(*s);
+    CheckStore(*s);
+  }
+  {
+    SCOPED_TRACE("file");
+    auto s = PrefsStore::Open(file_);
+    ASSERT_TRUE(s->persistent());
+    EXPECT_EQ(s->size(), 0u);
+    FillStore(*s);
+    CheckStore(*s);
+  }
+  {
+    SCOPED_TRACE("reopened");
+    auto s = PrefsStore::Open(file_);
+    ASSERT_TRUE(s->persistent());
+    CheckStore(*s);
+  }
+  EXPECT_TRUE(Errors().empty());
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+  sqlite3_finalize(st);
+  sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_GE(sqlite3_column_int(st, 0), 1);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+TEST_F(PrefsStoreTest, OpenCreatesMissingFolders) {
+  fs::path deep = dir_ / "a" / "b" / "prefs.db";
+  {
+    auto s = PrefsStore::Open(deep);
+    ASSERT_TRUE(s->persistent());
+    EXPECT_TRUE(s->SetInt("level", 3));
+  }
+  EXPECT_EQ(PrefsStore::Open(deep)->GetInt("level"), 3);
+  EXPECT_TRUE(Errors().empty());
+}
+
+// Writes a database in the given shape to `file` (via a raw connection).
+void MakeDatabase(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+TEST_F(PrefsStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreBegins) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool withWal;
+  };
+  const Case cases[] = {
+      {"garbage bytes",
+       [](const fs::path& f) { WriteBytes(f, std::string(3000, '\x5a') + "not a database at all"); }, true},
+      {"a few bytes", [](const fs::path& f) { WriteBytes(f, "PK\x03\x04"); }, false},
+      {"truncated",
+       [](const fs::path& f) {
+         {
+           auto s = PrefsStore::Open(f);
+           for (int i = 0; i < 2000; ++i) s->SetInt("some fairly long key number " + std::to_string(i), i);
+         }  // closing checkpoints the journal into the file
+         std::string bytes = ReadBytes(f);
+         ASSERT_GT(bytes.size(), 16384u);
+         WriteBytes(f, bytes.substr(0, bytes.size() / 2));
+       },
+       false},
+      {"wrong schema", [](const fs::path& f) { MakeDatabase(f, "CREATE TABLE prefs(a INTEGER, b TEXT)"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.make(file_);
+    if (c.withWal) WriteBytes(file_.string() + "-wal", "stale journal bytes");
+    const std::string original = ReadBytes(file_);
+    capture_->Clear();
+
+    auto s = PrefsStore::Open(file_);
+    ASSERT_TRUE(s->persistent());
+    EXPECT_EQ(s->size(), 0u);
+    EXPECT_TRUE(s->SetInt("coins", 600));
+
+    auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), original);
+    if (c.withWal) {
+      EXPECT_EQ(ReadBytes(aside[0].string() + "-wal"), "stale journal bytes");
+    }
+    auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find(file_.string() + " "), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[0].text.find(aside[0].string()), std::string::npos) << errors[0].text;
+
+    s.reset();
+    EXPECT_EQ(PrefsStore::Open(file_)->GetInt("coins"), 600);
+    EXPECT_EQ(AsideFiles().size(), 1u);
+    EXPECT_EQ(Errors().size(), 1u);
+  }
+}
+
+TEST_F(PrefsStoreTest, UnwritableLocationKeepsValuesInMemory) {
+  const bool root = geteuid() == 0;  // root writes through permission bits
+  struct Case {
+    const char* name;
+    std::function<fs::path(const fs::path&)> make;  // returns the store path
+    bool needsNonRoot;
+    int preloaded;  // value of "level" already in the file, 0 if none
+  };
+  const Case cases[] = {
+      {"path is a folder",
+       [](const fs::path& d) {
+         fs::create_directories(d / "prefs.db");
+         return d / "prefs.db";
+       },
+       false, 0},
+      {"parent is a file",
+       [](const fs::path& d) {
+         WriteBytes(d / "blocker", "x");
+         return d / "blocker" / "prefs.db";
+       },
+       false, 0},
+      {"read-only folder",
+       [](const fs::path& d) {
+         fs::create_directories(d / "ro");
+         fs::permissions(d / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+         return d / "ro" / "prefs.db";
+       },
+       true, 0},
+      {"read-only file in a read-only folder",
+       [](const fs::path& d) {
+         fs::create_directories(d / "ro2");
+         PrefsStore::Open(d / "ro2" / "prefs.db")->SetInt("level", 42);
+         fs::permissions(d / "ro2" / "prefs.db", fs::perms::owner_read);
+         fs::permissions(d / "ro2", fs::perms::owner_read | fs::perms::owner_exec);
+         return d / "ro2" / "prefs.db";
+       },
+       true, 42},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNonRoot && root) {
+      std::printf("[ SKIPPED  ] '%s' needs a non-root user\n", c.name);
+      continue;
+    }
+    fs::path path = c.make(dir_);
+    capture_->Clear();
+    auto s = PrefsStore::Open(path);
+    EXPECT_FALSE(s->persistent());
+    EXPECT_EQ(s->GetInt("level"), c.preloaded);
+    EXPECT_FALSE(s->SetInt("coins", 1600));
+    EXPECT_FALSE(s->SetFloat("music", 0.5f));
+    EXPECT_EQ(s->GetInt("coins"), 1600);
+    EXPECT_EQ(s->GetFloat("music"), 0.5f);
+    auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find(path.string()), std::string::npos) << errors[0].text;
+    EXPECT_TRUE(AsideFiles().empty());
+  }
+}
+
+// The child writes as fast as it can and reports each write that returned; it is
+// killed mid-burst. Every reported write must be in the file.
+TEST_F(PrefsStoreTest, EveryReturnedWriteSurvivesSigkill) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    auto s = PrefsStore::Open(file_);
+    if (!s->persistent()) _exit(1);
+    for (int i = 0; i < 10'000'000; ++i) {
+      if (!s->SetInt("k" + std::to_string(i), i)) _exit(2);
+      if (!s->SetInt("last", i)) _exit(2);
+      if (!s->SetFloat("half", static_cast<float>(i) * 0.5f)) _exit(2);
+      if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
+    }
+    _exit(4);  // never reached: the parent kills us long before
+  }
+  close(fds[1]);
+  constexpr int kKillAfter = 3000;
+  int reported = -1;
+  bool killed = false;
+  int v = 0;
+  while (read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v)) {
+    ASSERT_EQ(v, reported + 1);
+    reported = v;
+    if (!killed && reported + 1 >= kKillAfter) {
+      kill(pid, SIGKILL);
+      killed = true;  // keep reading: reports already in the pipe count too
+    }
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  ASSERT_GE(reported + 1, kKillAfter);
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+
+  auto s = PrefsStore::Open(file_);
+  ASSERT_TRUE(s->persistent());
+  int missing = 0;
+  for (int i = 0; i <= reported; ++i) missing += s->GetInt("k" + std::to_string(i), -1) != i;
+  EXPECT_EQ(missing, 0);
+  // The child may have finished one more write after its last report, never fewer.
+  EXPECT_GE(s->GetInt("last"), reported);
+  EXPECT_LE(s->GetInt("last"), reported + 1);
+  EXPECT_GE(s->GetFloat("half"), static_cast<float>(reported) * 0.5f);
+  EXPECT_TRUE(Errors().empty());
+}
+
+}  // namespace
+}  // namespace kw::engine
