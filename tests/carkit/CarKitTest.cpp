@@ -165,6 +165,35 @@ TEST_F(CarKitTest, ControlsOfTheCurrentModeAreShownAndRead) {
   EXPECT_EQ(CarKit::ReadDriverInput().throttle, 0.0f);
 }
 
+TEST_F(CarKitTest, CameraOrbitsUnderADragOnlyWhenOrbitIsOn) {
+  CarController* car = CarOnGround();
+  CarKit::RegisterPlayerVehicle(car);
+  auto* area = Object::Create("Orbit Area")->AddComponent<PointerEvents>();
+  auto* camObj = Object::Create("Camera");
+  auto* cam = camObj->AddComponent<kit::VehicleCamera>();
+  cam->orbitArea = area;
+  cam->orbitReturnDelay = 0.5f;
+  Steps(5);
+  PointerEventData drag;
+  drag.delta = {360, 0};  // 90 degrees at the default sensitivity
+  Fire(area->onDrag, drag);
+  EXPECT_NEAR(cam->orbitYaw(), 90.0f, 0.01f);
+  Steps(2);
+  // Swung round to the car's right side, still at its distance.
+  Vector3 offset = camObj->transform().position() - car->transform().position();
+  EXPECT_LT(offset.x, -1.0f);
+  Steps(150);  // left alone, it drifts back behind
+  EXPECT_NEAR(cam->orbitYaw(), 0.0f, 1.0f);
+  EXPECT_LT(camObj->transform().position().z - car->transform().position().z, -2.5f);
+
+  cam->orbit = false;
+  float before = cam->orbitYaw();
+  Fire(area->onDrag, drag);
+  EXPECT_EQ(cam->orbitYaw(), before);
+  Steps(1);
+  EXPECT_EQ(cam->orbitYaw(), 0.0f);
+}
+
 TEST_F(CarKitTest, KeyboardAndGearButtonChangeGear) {
   CarController* car = CarOnGround(false);
   kit::MobileControls* mc = BuildControls();
