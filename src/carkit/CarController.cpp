@@ -124,7 +124,9 @@ void CarController::DropVehicle() {
 
 bool CarController::EnsureVehicle() {
   engine::Rigidbody* rb = body_.Get();
-  btRigidBody* chassis = rb && rb->isActiveAndEnabled() ? rb->nativeBody() : nullptr;
+  // A kinematic chassis has no mass for Bullet's suspension to divide by: the vehicle
+  // stands down until the body is dynamic again.
+  btRigidBody* chassis = rb && rb->isActiveAndEnabled() && !rb->isKinematic() ? rb->nativeBody() : nullptr;
   auto& world = engine::PhysicsWorld::Instance();
   if (native_->vehicle && (chassis != native_->chassis || !world.HasAction(native_->vehicle.get()))) DropVehicle();
   if (!chassis) return false;

@@ -56,6 +56,9 @@ struct WheelState {
   float spinDegrees = 0;
 };
 
+// Awake gives the body on its object (added if missing) the tuning's mass, unless the
+// builder set another, and the tuning's centre of mass. A kinematic or frozen body
+// holds the car still; the drive resumes when it is dynamic again.
 class CarController : public engine::Behaviour {
  public:
   CarController();

@@ -143,6 +143,11 @@ TEST_F(CarControllerTest, FrozenOrKinematicVehicleStaysPut) {
   car->rigidbody()->SetIsKinematic(true);
   Drive(car, 1, 0, 0, 2);
   EXPECT_LT(Vector3::Distance(car->transform().position(), p), 1e-3f);
+  EXPECT_EQ(car->rigidbody()->velocity(), Vector3{});  // not a NaN from a massless chassis
+  // Dynamic again, it drives on.
+  car->rigidbody()->SetIsKinematic(false);
+  Drive(car, 1, 0, 0, 2);
+  EXPECT_GT(car->transform().position().z, p.z + 1.0f);
 }
 
 TEST_F(CarControllerTest, AnotherRaycasterCanStandInForTheGround) {
