@@ -13,13 +13,11 @@
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/gl/GlScreenshot.h"
 #include "engine/backends/sdl/SdlAudio.h"
+#include "engine/backends/sdl/SdlDeviceFactory.h"
 #include "engine/backends/sdl/SdlFont.h"
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/backends/sdl/SdlWindow.h"
-#if __has_include("engine/backends/sdl/SdlDevice.h")
-#include "engine/backends/sdl/SdlDevice.h"
-#define KW_HAVE_SDL_DEVICE 1
-#endif
+#include "engine/ui/UiSystem.h"
 
 namespace kw::app {
 
@@ -47,10 +45,13 @@ class DesktopApp {
     session_ = std::make_unique<GameSession>(options_, GameSession::Setup{});
     engine::Log::Info("OpenGL {0} on {1}", window_.glVersion(), window_.glRenderer());
     if (audio_.Open()) engine::Audio::UseBackend(&audio_);
-#ifdef KW_HAVE_SDL_DEVICE
-    device_ = std::make_unique<engine::sdl::SdlDevice>(window_.handle(), options_.offline);
-    engine::Device::UseBackend(device_.get());
-#endif
+    device_ = engine::sdl::MakeDevice(window_, options_.offline);
+    if (device_) engine::Device::UseBackend(device_.get());
+    // Pointer and touches to widgets, unless the session brought its own UI system.
+    if (!engine::UiSystem::Current()) {
+      ui_ = std::make_unique<engine::UiSystem>();
+      session_->runtime().AddService(ui_.get());
+    }
     session_->runtime().AddService(&renderer_);
     if (!session_->Boot()) {
       Shutdown();
@@ -111,14 +112,14 @@ class DesktopApp {
     }
     if (session_) {
       session_->runtime().RemoveService(&renderer_);
+      if (ui_) session_->runtime().RemoveService(ui_.get());
       session_.reset();  // destroys the scene while sound and device still answer
     }
+    ui_.reset();
     engine::Audio::UseBackend(nullptr);
     audio_.Close();
-#ifdef KW_HAVE_SDL_DEVICE
-    engine::Device::UseBackend(nullptr);
+    if (device_) engine::Device::UseBackend(nullptr);
     device_.reset();
-#endif
     input_.Shutdown();
     return exitCode_ < 0 ? 0 : exitCode_;
   }
@@ -136,9 +137,8 @@ class DesktopApp {
   engine::gl::GlRenderer renderer_;
   engine::sdl::SdlInput input_;
   engine::sdl::SdlAudio audio_;
-#ifdef KW_HAVE_SDL_DEVICE
-  std::unique_ptr<engine::sdl::SdlDevice> device_;
-#endif
+  std::unique_ptr<engine::DeviceBackend> device_;
+  std::unique_ptr<engine::UiSystem> ui_;
   std::unique_ptr<GameSession> session_;
   Clock::time_point last_;
   bool done_ = false, skipDraw_ = false;

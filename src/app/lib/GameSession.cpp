@@ -6,6 +6,7 @@
 
 #include "app/lib/ScriptRunner.h"
 #include "content/Scenes.h"
+#include "platform/analytics_sdk.h"
 #include "sdk/ads/AdsService.h"
 #include "sdk/consent/ConsentService.h"
 
@@ -39,6 +40,7 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
       }
     }
     store_ = engine::PrefsStore::Open(dataDir_ / "prefs.db");
+    sdk::Analytics::Configure({.dataDir = dataDir_});
   } else {
     store_ = engine::PrefsStore::InMemory();
   }
@@ -53,10 +55,16 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
   sdk::AdsService::Get().Configure(options.ads);
   sdk::ConsentService::Get().Reset();
   sdk::ConsentService::Get().Configure(options.consent, setup.memoryStore ? fs::path() : dataDir_);
+  sdk::AdsService::Get().UseFrameClock(setup.headless);
   runtime_ = std::make_unique<engine::Runtime>();
-  runtime_->AddService(&engine::PhysicsWorld::Instance());
   engine::Time::fixedDeltaTime = 0.02f;
-  if (setup.headless) runtime_->AddService(&headlessInput_);
+  if (setup.headless) {
+    runtime_->AddService(&headlessInput_);
+    headlessUi_ = std::make_unique<engine::UiSystem>();  // after input: it reads this frame's pointer
+    runtime_->AddService(headlessUi_.get());
+    runtime_->AddService(&sdkClock_);
+  }
+  runtime_->AddService(&engine::PhysicsWorld::Instance());
   runtime_->AddService(&tweens_);
   engine::TweenSystem::SetCurrent(&tweens_);
   content::RegisterScenes();
@@ -66,10 +74,15 @@ GameSession::~GameSession() {
   // Settle the ads worker while the main-thread queue and the runtime still exist.
   sdk::AdsService::Get().Reset();
   runtime_.reset();
+  headlessUi_.reset();
   engine::TweenSystem::SetCurrent(nullptr);
   engine::Prefs::Use(nullptr);
   if (fileSink_) Log::RemoveSink(fileSink_);
   if (stderrSink_) Log::RemoveSink(stderrSink_);
+}
+
+void GameSession::SdkClock::PollInput() {
+  sdk::AdsService::Get().AdvanceClock(engine::Time::unscaledTime);
 }
 
 bool GameSession::Boot() {

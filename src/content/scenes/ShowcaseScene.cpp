@@ -12,79 +12,21 @@ namespace kw::content {
 
 namespace {
 
-// --- Meshes ---------------------------------------------------------------------------
+// --- Objects ---------------------------------------------------------------------------
 
-void AddQuad(Mesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n) {
-  auto base = static_cast<uint32_t>(m.vertices.size());
-  for (Vector3 v : {a, b, c, d}) {
-    m.vertices.push_back(v);
-    m.normals.push_back(n);
-  }
-  m.uv.insert(m.uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  m.subMeshes[0].insert(m.subMeshes[0].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-}
-
-MeshPtr Box(Vector3 size) {
-  auto m = std::make_shared<Mesh>();
-  m->name = "Box";
-  Vector3 h = size * 0.5f;
-  AddQuad(*m, {-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {0, 0, 1});
-  AddQuad(*m, {h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {0, 0, -1});
-  AddQuad(*m, {h.x, -h.y, h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {1, 0, 0});
-  AddQuad(*m, {-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {-1, 0, 0});
-  AddQuad(*m, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z}, {0, 1, 0});
-  AddQuad(*m, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}, {0, -1, 0});
-  return m;
-}
-
-// Along +Y, from y = 0 to `height`; `topRadius` 0 gives a cone.
-MeshPtr Frustum(float bottomRadius, float topRadius, float height, int sides) {
-  auto m = std::make_shared<Mesh>();
-  m->name = topRadius > 0 ? "Cylinder" : "Cone";
-  auto& idx = m->subMeshes[0];
-  float slope = (bottomRadius - topRadius) / height;
-  for (int i = 0; i <= sides; ++i) {
-    float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(sides);
-    float c = std::cos(a), s = std::sin(a);
-    Vector3 n = Vector3{c, slope, s}.Normalized();
-    m->vertices.push_back({c * bottomRadius, 0, s * bottomRadius});
-    m->vertices.push_back({c * topRadius, height, s * topRadius});
-    m->normals.insert(m->normals.end(), {n, n});
-    float u = static_cast<float>(i) / static_cast<float>(sides);
-    m->uv.insert(m->uv.end(), {{u, 0}, {u, 1}});
-    if (i < sides) {
-      auto b = static_cast<uint32_t>(i * 2);
-      idx.insert(idx.end(), {b, b + 1, b + 3, b, b + 3, b + 2});
-    }
-  }
-  for (int cap = 0; cap < 2; ++cap) {
-    float r = cap ? topRadius : bottomRadius, y = cap ? height : 0.0f;
-    if (r <= 0) continue;
-    Vector3 n{0, cap ? 1.0f : -1.0f, 0};
-    auto center = static_cast<uint32_t>(m->vertices.size());
-    m->vertices.push_back({0, y, 0});
-    m->normals.push_back(n);
-    m->uv.push_back({0.5f, 0.5f});
-    for (int i = 0; i <= sides; ++i) {
-      float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(sides);
-      m->vertices.push_back({std::cos(a) * r, y, std::sin(a) * r});
-      m->normals.push_back(n);
-      m->uv.push_back({0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
-      if (i < sides) idx.insert(idx.end(), {center, center + 1 + static_cast<uint32_t>(i), center + 2 + static_cast<uint32_t>(i)});
-    }
-  }
-  return m;
-}
-
-Object* Solid(const char* name, const MeshPtr& mesh, const MaterialPtr& mat, Vector3 pos, Object* parent = nullptr,
-              bool isStatic = false) {
+Object* Solid(const char* name, const MeshPtr& mesh, std::vector<MaterialPtr> mats, Vector3 pos,
+              Object* parent = nullptr, bool isStatic = false) {
   auto* o = Object::Create(name, parent);
   o->transform().SetLocalPosition(pos);
   auto* r = o->AddComponent<MeshRenderer>();
   r->mesh = mesh;
-  r->SetMaterial(mat);
+  r->materials = std::move(mats);
   r->isStatic = isStatic;
   return o;
+}
+Object* Solid(const char* name, const MeshPtr& mesh, const MaterialPtr& mat, Vector3 pos, Object* parent = nullptr,
+              bool isStatic = false) {
+  return Solid(name, mesh, std::vector<MaterialPtr>{mat}, pos, parent, isStatic);
 }
 
 // --- Textures painted by code ---------------------------------------------------------
@@ -181,15 +123,15 @@ void BuildShowcaseScene() {
   auto paint = Material::Create("Line paint", {0.95f, 0.95f, 0.9f, 1});
   auto grass = Material::Create("Grass", {0.36f, 0.58f, 0.3f, 1});
   grass->glossiness = 0;
-  Solid("Ground", Box({200, 0.2f, 200}), grass, {0, -0.15f, 0}, nullptr, true);
-  Solid("Lot", Box({26, 0.2f, 40}), asphalt, {0, -0.1f, 8}, nullptr, true);
-  auto line = Box({0.15f, 0.02f, 5});
+  Solid("Ground", MeshFactory::Plane(200, 200), grass, {0, -0.02f, 0}, nullptr, true);
+  Solid("Lot", MeshFactory::Box({26, 0.2f, 40}), asphalt, {0, -0.1f, 8}, nullptr, true);
+  auto line = MeshFactory::ParkingLine(5, 0.15f);
   for (int i = 0; i < 7; ++i)
-    Solid("Line", line, paint, {-9.0f + 3.0f * static_cast<float>(i), 0.01f, 9}, nullptr, true);
+    Solid("Line", line, paint, {-9.0f + 3.0f * static_cast<float>(i), 0, 9}, nullptr, true);
 
   // Boxes in a shared material and one with its own paint.
   auto crate = Material::Create("Crate", {0.85f, 0.55f, 0.2f, 1});
-  auto cube = Box({1, 1, 1});
+  auto cube = MeshFactory::Box({1, 1, 1});
   Solid("Crate", cube, crate, {3.2f, 0.5f, 2.0f});
   auto* crate2 = Solid("Crate", cube, crate, {4.4f, 0.5f, 2.3f});
   crate2->transform().SetRotation(Quaternion::Euler(0, 25, 0));
@@ -199,30 +141,36 @@ void BuildShowcaseScene() {
 
   // A pillar and traffic cones.
   auto concrete = Material::Create("Concrete", {0.78f, 0.78f, 0.76f, 1});
-  Solid("Pillar", Frustum(0.45f, 0.45f, 3.2f, 24), concrete, {-3.8f, 0, 3.5f});
-  auto cone = Frustum(0.32f, 0.0f, 0.8f, 20);
+  Solid("Pillar", MeshFactory::Cylinder(0.45f, 3.2f), concrete, {-3.8f, 1.6f, 3.5f});
+  Solid("Ball", MeshFactory::Sphere(0.5f), Material::Create("Ball", {0.95f, 0.85f, 0.2f, 1}), {5.2f, 0.5f, 5.5f});
+  auto cone = MeshFactory::Cone(0.32f, 0.8f, 20);
   auto orange = Material::Create("Cone", {1.0f, 0.42f, 0.08f, 1});
   orange->glossiness = 0.5f;
-  for (int i = 0; i < 4; ++i) Solid("Cone", cone, orange, {-1.6f + 1.1f * static_cast<float>(i), 0, 5.5f});
+  for (int i = 0; i < 4; ++i) Solid("Cone", cone, orange, {-1.6f + 1.1f * static_cast<float>(i), 0.4f, 5.5f});
 
   // A car-like shape: body, cabin, glass and four wheels.
   auto* car = Object::Create("Car");
-  car->transform().SetPosition({0.3f, 0, 0.5f});
-  car->transform().SetRotation(Quaternion::Euler(0, 205, 0));  // facing the camera; its mirror sees the lot
+  car->transform().SetPosition({0.6f, 0, 1.0f});
+  car->transform().SetRotation(Quaternion::Euler(0, 115, 0));  // side on; its mirror sees the pillar and cones
   auto body = Material::Create("Car paint", {0.82f, 0.1f, 0.12f, 1});
   body->glossiness = 0.8f;
   auto glass = Material::Create("Glass", {0.2f, 0.28f, 0.35f, 1});
   glass->glossiness = 1.0f;
   auto tyre = Material::Create("Tyre", {0.08f, 0.08f, 0.09f, 1});
   tyre->glossiness = 0.1f;
-  Solid("Body", Box({1.8f, 0.55f, 4.2f}), body, {0, 0.62f, 0}, car);
-  Solid("Cabin", Box({1.6f, 0.5f, 2.1f}), body, {0, 1.15f, -0.2f}, car);
-  Solid("Windscreen", Box({1.5f, 0.4f, 2.14f}), glass, {0, 1.17f, -0.2f}, car);
-  auto wheel = Frustum(0.36f, 0.36f, 0.28f, 20);
+  auto rim = Material::Create("Rim", {0.8f, 0.82f, 0.85f, 1});
+  rim->glossiness = 0.9f;
+  // Side profile (z, y): bonnet, windscreen, roof, rear window, boot.
+  const std::vector<Vector2> profile = {{-2.1f, 0.28f}, {2.1f, 0.28f}, {2.15f, 0.72f}, {1.25f, 0.86f},
+                                        {0.55f, 1.36f}, {-0.95f, 1.4f}, {-1.75f, 0.98f}, {-2.15f, 0.86f}};
+  Solid("Body", MeshFactory::Extrude(profile, 1.76f, 20), body, {}, car);
+  const std::vector<Vector2> windows = {{1.12f, 0.9f}, {0.52f, 1.3f}, {-0.92f, 1.33f}, {-1.62f, 0.98f}};
+  Solid("Windows", MeshFactory::Extrude(windows, 1.79f), glass, {0, 0.02f, 0}, car);
+  auto wheel = MeshFactory::Wheel(0.36f, 0.26f, RimStyle::Star, 5);
   for (int i = 0; i < 4; ++i) {
-    float x = i % 2 ? 0.78f : -1.06f, z = i < 2 ? 1.35f : -1.35f;
-    auto* w = Solid("Wheel", wheel, tyre, {x, 0.36f, z}, car);
-    w->transform().SetLocalRotation(Quaternion::Euler(0, 0, -90));
+    float x = i % 2 ? 0.78f : -0.78f, z = i < 2 ? 1.35f : -1.35f;
+    // Two material slots: the tyre and the rim.
+    Solid("Wheel", wheel, {tyre, rim}, {x, 0.36f, z}, car);
   }
 
   // A billboard over the pillar.

@@ -1,10 +1,15 @@
 #include "content/Scenes.h"
+#include "content/scenes/AdServices.h"
 #include "content/ui/UiBuilder.h"
 #include "game/state/startingLevel.h"
 
 namespace kw::content {
 
 void BuildSplashScene() {
+  // The ad manager, the consent form and the store-app check start here, so adverts
+  // load during the countdown.
+  BuildAdServiceObjects();
+
   auto* cam = Object::Create("Main Camera");
   cam->AddComponent<Camera>()->backgroundColor = ui::Palette::kBackground;
 

@@ -10,11 +10,24 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
 
 namespace kw::engine {
 
 namespace {
+
+// Stable and allocation-free (std::stable_sort takes a heap buffer); the lists sorted
+// here are short and mostly in order already.
+template <class T, class Less>
+void StableSort(std::vector<T>& v, Less less) {
+  for (size_t i = 1; i < v.size(); ++i) {
+    T x = v[i];
+    size_t j = i;
+    for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = x;
+  }
+}
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -33,10 +46,7 @@ void AddMesh(CameraPass& pass, const MeshPtr& mesh, const std::vector<MaterialPt
 }  // namespace
 
 Vector2 FrameCollector::CanvasToScreen(Vector2 p, float screenW, float screenH) {
-  float s = Canvas::ScaleFactor(screenW, screenH);
-  float ox = (screenW - Canvas::kReferenceWidth * s) * 0.5f;
-  float oy = (screenH - Canvas::kReferenceHeight * s) * 0.5f;
-  return {ox + p.x * s, oy + p.y * s};
+  return p * Canvas::ScaleFactor(screenW, screenH);
 }
 
 void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, RenderFrame& frame) {
@@ -77,7 +87,7 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
   batcher_.Update(static_);
 
   // Cameras draw in ascending depth; equal depths keep creation order.
-  std::stable_sort(cameras_.begin(), cameras_.end(),
+  StableSort(cameras_,
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (const Camera* cam : cameras_) {
     if (frame.passes.size() <= frame.passCount) frame.passes.emplace_back();
@@ -114,14 +124,14 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
       AddMesh(pass, mr->mesh, mr->materials, model, mt.position());
     }
     // Transparent geometry draws back to front.
-    std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
+    StableSort(pass.transparent,
                      [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
     for (const SpriteRenderer* sr : sprites_) {
       const Sprite& sp = *sr->sprite;
       float aspect2 = sp.h > 0 ? static_cast<float>(sp.w) / static_cast<float>(sp.h) : 1.0f;
       pass.sprites.push_back({&sp, sr->color, sr->transform().position(), sr->worldSize * aspect2, sr->worldSize});
     }
-    std::stable_sort(pass.sprites.begin(), pass.sprites.end(), [&](const SpriteDraw& a, const SpriteDraw& b) {
+    StableSort(pass.sprites, [&](const SpriteDraw& a, const SpriteDraw& b) {
       return Vector3::Distance(a.position, pass.position) > Vector3::Distance(b.position, pass.position);
     });
   }
@@ -129,25 +139,20 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
 }
 
 void FrameCollector::CollectUi(const Runtime&, RenderFrame& frame) {
-  float sw = static_cast<float>(frame.screenW), sh = static_cast<float>(frame.screenH);
-  float scale = Canvas::ScaleFactor(sw, sh);
+  float scale = Canvas::ScaleFactor(static_cast<float>(frame.screenW), static_cast<float>(frame.screenH));
   frame.uiScale = scale;
-  Vector2 offset = CanvasToScreen({0, 0}, sw, sh);
-  // A canvas inside another canvas's tree is drawn as part of that tree.
-  std::erase_if(canvases_, [](Canvas* c) {
-    for (Object* p = c->gameObject().parent(); p; p = p->parent())
-      if (auto* pc = p->GetComponent<Canvas>(); pc && pc->enabled()) return true;
-    return false;
-  });
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (Canvas* c : canvases_) WalkUi(c->gameObject(), frame, scale, offset);
+  // The same order the UI system hit-tests in, reversed.
+  UiSystem::CanvasesInDrawOrder(canvases_);
+  const Rect root = RectTransform::RootRect();
+  for (Canvas* c : canvases_) WalkUi(c->gameObject(), root, frame, scale);
 }
 
-void FrameCollector::WalkUi(Object& o, RenderFrame& frame, float scale, Vector2 offset) {
-  if (!o.activeInHierarchy()) return;
-  if (auto* rt = o.GetComponent<RectTransform>()) {
-    Rect r = rt->WorldRect();
+void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& frame, float scale) {
+  if (!o.activeInHierarchy() || o.isDestroyed()) return;
+  Rect r = parentRect;
+  auto* rt = o.GetComponent<RectTransform>();
+  if (rt && !o.GetComponent<Canvas>()) r = rt->RectInParent(parentRect);
+  if (rt) {
     Color tint = Color::White();
     if (auto* sel = o.GetComponent<Selectable>(); sel && sel->enabled()) {
       if (!sel->interactable) tint = sel->disabledTint;
@@ -156,8 +161,8 @@ void FrameCollector::WalkUi(Object& o, RenderFrame& frame, float scale, Vector2 
     for (auto& c : o.components()) {
       if (!c->enabled()) continue;
       UiDraw d;
-      d.x = offset.x + r.x * scale;
-      d.y = offset.y + r.y * scale;
+      d.x = r.x * scale;
+      d.y = r.y * scale;
       d.w = r.w * scale;
       d.h = r.h * scale;
       if (auto* img = dynamic_cast<Image*>(c.get())) {
@@ -198,7 +203,7 @@ void FrameCollector::WalkUi(Object& o, RenderFrame& frame, float scale, Vector2 
     }
   }
   // Children after their parent; later siblings above earlier ones.
-  for (Transform* child : o.transform().children()) WalkUi(child->gameObject(), frame, scale, offset);
+  for (Transform* child : o.transform().children()) WalkUi(child->gameObject(), r, frame, scale);
 }
 
 }  // namespace kw::engine

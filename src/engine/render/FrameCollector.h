@@ -6,6 +6,7 @@
 // a steady frame allocates nothing.
 #include "engine/render/RenderFrame.h"
 #include "engine/render/StaticBatcher.h"
+#include "engine/ui/RectTransform.h"
 
 namespace kw::engine {
 
@@ -18,15 +19,17 @@ class FrameCollector {
   // Walks `runtime`'s objects for a window of `screenW` x `screenH` pixels.
   void Collect(const Runtime& runtime, int screenW, int screenH, RenderFrame& frame);
 
-  // Window pixels of a point in canvas units: the 1920 x 1080 reference rectangle is
-  // scaled by Canvas::ScaleFactor and centred in the window.
+  // Window pixels of a point in canvas units: Canvas::ScaleFactor pixels per unit from
+  // the bottom left, as the UI system maps the pointer the other way. Rectangles are
+  // laid out on the canvas of the device's screen size (RectTransform::RootRect), which
+  // the desktop device reports as the drawable size.
   static Vector2 CanvasToScreen(Vector2 canvasPoint, float screenW, float screenH);
 
   const StaticBatcher& batcher() const { return batcher_; }
 
  private:
   void CollectUi(const Runtime& runtime, RenderFrame& frame);
-  void WalkUi(Object& o, RenderFrame& frame, float scale, Vector2 offset);
+  void WalkUi(Object& o, const Rect& parentRect, RenderFrame& frame, float scale);
 
   StaticBatcher batcher_;
   std::vector<const class MeshRenderer*> dynamic_;

@@ -34,6 +34,9 @@ class AdsService {
   // answers of earlier requests are dropped, settings return to their defaults.
   void WaitIdle();
   void Reset();
+  // Headless runs: answer delays count frame time, advanced once a frame.
+  void UseFrameClock(bool on) { worker_.UseFrameClock(on); }
+  void AdvanceClock(double seconds) { worker_.AdvanceTo(seconds); }
   // While held, answers reaching the main thread are parked until ReleaseHeld.
   void HoldAnswers(bool hold) { hold_ = hold; }
   void ReleaseHeld();

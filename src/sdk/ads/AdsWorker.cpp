@@ -19,11 +19,37 @@ AdsWorker::~AdsWorker() {
 void AdsWorker::Submit(double delaySeconds, std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
-    auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(std::max(delaySeconds, 0.0)));
-    jobs_.push_back({due, seq_++, std::move(job)});
+    jobs_.push_back({Now() + std::max(delaySeconds, 0.0), seq_++, std::move(job)});
   }
   wake_.notify_all();
+}
+
+double AdsWorker::Now() const {
+  if (frameClock_) return frameNow_;
+  return std::chrono::duration<double>(Clock::now() - start_).count();
+}
+
+void AdsWorker::UseFrameClock(bool on) {
+  {
+    std::lock_guard lock(mutex_);
+    if (on == frameClock_) return;
+    // Jobs in flight keep their remaining delay on the new clock.
+    double before = Now();
+    frameClock_ = on;
+    double after = Now();
+    for (auto& j : jobs_) j.due += after - before;
+  }
+  wake_.notify_all();
+}
+
+void AdsWorker::AdvanceTo(double seconds) {
+  std::unique_lock lock(mutex_);
+  if (!frameClock_) return;
+  frameNow_ = std::max(frameNow_, seconds);
+  wake_.notify_all();
+  idle_.wait(lock, [this] {
+    return !running_ && std::none_of(jobs_.begin(), jobs_.end(), [this](const Job& j) { return j.due <= frameNow_; });
+  });
 }
 
 void AdsWorker::WaitIdle() {
@@ -34,6 +60,7 @@ void AdsWorker::WaitIdle() {
 void AdsWorker::Clear() {
   std::lock_guard lock(mutex_);
   jobs_.clear();
+  frameNow_ = 0;  // a new run's frame time starts again at 0
   if (!running_) idle_.notify_all();
 }
 
@@ -49,8 +76,14 @@ void AdsWorker::Loop() {
     auto it = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
       return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
-    if (it->due > Clock::now()) {
-      wake_.wait_until(lock, it->due);
+    if (it->due > Now()) {
+      if (frameClock_) {
+        idle_.notify_all();  // AdvanceTo waits for "nothing due"
+        wake_.wait(lock);
+      } else {
+        wake_.wait_until(lock, start_ + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(it->due)));
+      }
       continue;
     }
     Job job = std::move(*it);

@@ -20,13 +20,20 @@ class AdsWorker {
   void Submit(double delaySeconds, std::function<void()> job);
   // Blocks until every job submitted so far has run (delays included).
   void WaitIdle();
-  // Drops jobs that have not started.
+
+  // Headless runs step frames faster than real time: there the delays count frame time
+  // instead, fed by AdvanceTo once a frame, so a run answers the same way every time.
+  void UseFrameClock(bool on);
+  // Sets the frame clock (seconds) and blocks until every job now due has run.
+  void AdvanceTo(double seconds);
+  // Drops jobs that have not started, and sets the frame clock back to 0.
   void Clear();
 
  private:
   using Clock = std::chrono::steady_clock;
+  double Now() const;  // seconds on the clock in use; call with the lock held
   struct Job {
-    Clock::time_point due;
+    double due;
     unsigned long seq;
     std::function<void()> run;
   };
@@ -38,6 +45,9 @@ class AdsWorker {
   unsigned long seq_ = 0;
   bool running_ = false;  // a job is executing
   bool stop_ = false;
+  bool frameClock_ = false;
+  double frameNow_ = 0;
+  Clock::time_point start_ = Clock::now();
   std::thread thread_;
 };
 

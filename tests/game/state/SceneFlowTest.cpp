@@ -117,3 +117,41 @@ TEST_F(SceneFlowTest, PersistentInstancesStayUniqueAcrossLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneFlowTest, AdvertsLoadDuringTheCountdownAndServicesSurviveTheMainMenuLoad) {
+  ASSERT_TRUE(Boot("Splash"));
+  StepSeconds(1.5f);
+  EXPECT_TRUE(LogHas("Interstitial ad loaded.")) << "headless runs answer in frame time";
+  StepSeconds(4.0f);
+  ASSERT_EQ(SceneName(), "MainMenu");
+  EXPECT_NE(Find("AdsCallerManager"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneFlowTest, PressesGoThroughTheHitTestSoCoveredControlsCannotBePressed) {
+  ASSERT_TRUE(Boot("MainMenu"));
+  Frame();
+  {
+    Runtime::BuildScope scope;
+    auto* overlay = Object::Create("Overlay");
+    overlay->AddComponent<Canvas>()->sortingOrder = 100;
+    auto* rt = overlay->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    overlay->AddComponent<Image>();
+  }
+  EXPECT_EQ(driver().Press("Canvas/Play"), kw::app::HeadlessDriver::PressResult::Covered);
+  Object::Destroy(Find("Overlay"));
+  Frame();
+  EXPECT_EQ(driver().Press("Canvas/Play"), kw::app::HeadlessDriver::PressResult::Done);
+  StepFrames(2);
+  EXPECT_EQ(SceneName(), "levelSelect");
+}
+
+}  // namespace

@@ -408,6 +408,10 @@ void GlRenderer::DrawUi() {
   glEnable(GL_DEPTH_TEST);
 }
 
+void GlRenderer::Finish() const {
+  if (ready_) glFinish();
+}
+
 bool GlRenderer::ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) const {
   if (!ready_ || width_ <= 0 || height_ <= 0) return false;
   width = width_;

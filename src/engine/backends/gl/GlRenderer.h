@@ -41,6 +41,8 @@ class GlRenderer : public EngineService {
   // The last frame's colour buffer, RGBA rows from the top.
   bool ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) const;
 
+  // Waits for the GPU (benchmarks keep its queue from growing between timed frames).
+  void Finish() const;
   int drawCalls() const { return drawCalls_; }
   const RenderFrame& lastFrame() const { return frame_; }
 

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/core/Format.h"
 
 namespace kw::engine::sdl {
@@ -25,6 +28,16 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
     return false;
   }
   videoInit_ = true;
+  // Without a display SDL falls back to its offscreen driver; a player would see
+  // nothing, so that counts as no display unless it was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(requested && std::strcmp(requested, driver) == 0)) {
+    error = "cannot open a window: no display was found (DISPLAY and WAYLAND_DISPLAY are unset or unreachable). "
+            "Run with --headless to play without a window.";
+    return false;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -1,0 +1,7 @@
+#include "game/analytics/InitGA.h"
+
+namespace kw::game {
+
+void InitGA::Start() { sdk::Analytics::Initialize(); }
+
+}  // namespace kw::game

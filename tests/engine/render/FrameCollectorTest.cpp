@@ -1,0 +1,259 @@
+// The shared scene walk, through the headless renderer: what is drawn, in which order,
+// and how many draw calls it costs.
+#include <gtest/gtest.h>
+
+#include "engine/backends/headless/NullRenderer.h"
+#include "engine/render/FrameCollector.h"
+#include "engine/ui/UiSystem.h"
+#include "support/EngineFixture.h"
+
+namespace kw::test {
+namespace {
+
+using namespace engine;
+
+MeshPtr Triangle(int subMeshes = 1) {
+  auto m = std::make_shared<Mesh>();
+  m->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  m->normals = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+  m->uv = {{0, 0}, {1, 0}, {0, 1}};
+  m->subMeshes.assign(static_cast<size_t>(subMeshes), {0, 1, 2});
+  return m;
+}
+
+class FrameCollectorTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    runtime().AddService(&renderer);
+    runtime().RegisterScene("empty", 0, [] {});
+    runtime().Boot("empty");
+  }
+  void TearDown() override { runtime().RemoveService(&renderer); }
+
+  MeshRenderer* AddRenderer(const char* name, const MeshPtr& mesh, std::vector<MaterialPtr> mats, Vector3 pos = {},
+                            bool isStatic = false) {
+    auto* o = Object::Create(name);
+    o->transform().SetPosition(pos);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->materials = std::move(mats);
+    r->isStatic = isStatic;
+    return r;
+  }
+  Camera* AddCamera(float depth) {
+    auto* c = Object::Create("Camera")->AddComponent<Camera>();
+    c->depth = depth;
+    return c;
+  }
+  // A UI object with a rectangle at (x, y) canvas units from the bottom left.
+  Object* Ui(const char* name, Object* parent, float x, float y, float w, float h) {
+    auto* o = Object::Create(name, parent);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0, 0};
+    rt->sizeDelta = {w, h};
+    rt->SetAnchoredPosition({x, y});
+    return o;
+  }
+  Object* CanvasRoot(int order = 0) {
+    auto* o = Object::Create("Canvas");
+    o->AddComponent<Canvas>()->sortingOrder = order;
+    o->AddComponent<RectTransform>()->sizeDelta = {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+    return o;
+  }
+
+  headless::NullRenderer renderer;
+};
+
+TEST_F(FrameCollectorTest, OneDrawPerSubMeshPerCameraAndNothingForHiddenParts) {
+  auto red = Material::Create("Red"), blue = Material::Create("Blue");
+  AddCamera(0);
+  AddRenderer("Two slots", Triangle(2), {red, blue});
+  AddRenderer("Inactive", Triangle(), {red})->gameObject().SetActive(false);
+  AddRenderer("Disabled", Triangle(), {red})->SetEnabled(false);
+  AddRenderer("No mesh", nullptr, {red});
+  Frame();
+  EXPECT_EQ(renderer.drawCalls(), 2);
+  const auto& pass = renderer.lastFrame().passes[0];
+  ASSERT_EQ(pass.opaque.size(), 2u);
+  EXPECT_EQ(pass.opaque[0].material, red.get());
+  EXPECT_EQ(pass.opaque[1].material, blue.get());
+
+  AddCamera(1);  // a second camera draws the scene again
+  Frame();
+  EXPECT_EQ(renderer.drawCalls(), 4);
+}
+
+TEST_F(FrameCollectorTest, SharedMaterialIsOnePointerAndInstanceIsItsOwn) {
+  auto shared = Material::Create("Paint", Color::Red());
+  AddCamera(0);
+  auto* a = AddRenderer("A", Triangle(), {shared});
+  auto* b = AddRenderer("B", Triangle(), {shared});
+  b->InstanceMaterial()->SetColor(Color{0, 1, 0, 1});
+  shared->SetColor(Color{0, 0, 1, 1});
+  Frame();
+  const auto& draws = renderer.lastFrame().passes[0].opaque;
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].material, a->material().get());
+  EXPECT_EQ(draws[0].material->color(), (Color{0, 0, 1, 1}));
+  EXPECT_EQ(draws[1].material->color(), (Color{0, 1, 0, 1}));
+}
+
+TEST_F(FrameCollectorTest, StaticGeometryIsBatchedPerMaterialAndRebuiltWhenTheSetChanges) {
+  auto grey = Material::Create("Grey"), white = Material::Create("White");
+  AddCamera(0);
+  for (int i = 0; i < 5; ++i) AddRenderer("Kerb", Triangle(), {grey}, {static_cast<float>(i), 0, 0}, true);
+  auto* line = AddRenderer("Line", Triangle(), {white}, {0, 0, 5}, true);
+  AddRenderer("Car", Triangle(), {grey});  // dynamic: drawn on its own
+  Frame();
+  EXPECT_EQ(renderer.drawCalls(), 3);
+  const auto& batches = renderer.collector().batcher().batches();
+  ASSERT_EQ(batches.size(), 2u);
+  EXPECT_EQ(batches[0].mesh->vertices.size(), 15u);
+  EXPECT_FLOAT_EQ(batches[0].mesh->vertices[3].x, 1.0f);  // baked into world space
+  int builds = renderer.collector().batcher().rebuilds();
+  Frame();
+  EXPECT_EQ(renderer.collector().batcher().rebuilds(), builds) << "an unchanged set is not rebuilt";
+
+  line->transform().SetPosition({0, 0, 6});
+  Frame();
+  EXPECT_EQ(renderer.collector().batcher().rebuilds(), builds + 1);
+  EXPECT_FLOAT_EQ(renderer.collector().batcher().batches()[1].mesh->vertices[0].z, 6.0f);
+
+  line->gameObject().SetActive(false);
+  Frame();
+  EXPECT_EQ(renderer.collector().batcher().batches().size(), 1u);
+  EXPECT_EQ(renderer.drawCalls(), 2);
+}
+
+TEST_F(FrameCollectorTest, CamerasDrawByDepthWithViewportsAndTargets) {
+  auto* main = AddCamera(0);
+  main->viewportX = 0.5f;
+  main->viewportW = 0.5f;
+  auto* mirror = AddCamera(-1);
+  mirror->targetTexture = std::make_shared<Texture>(256, 128);
+  mirror->targetTexture->isRenderTarget = true;
+  auto* overlay = AddCamera(3);
+  renderer.SetSize(1000, 500);
+  Frame();
+  const auto& f = renderer.lastFrame();
+  ASSERT_EQ(f.passCount, 3u);
+  EXPECT_EQ(f.passes[0].camera, mirror);
+  EXPECT_EQ(f.passes[0].target, &mirror->targetTexture);
+  EXPECT_EQ(f.passes[0].viewportW, 256);
+  EXPECT_EQ(f.passes[0].viewportH, 128);
+  EXPECT_EQ(f.passes[1].camera, main);
+  EXPECT_EQ(f.passes[1].viewportX, 500);
+  EXPECT_EQ(f.passes[1].viewportW, 500);
+  EXPECT_EQ(f.passes[2].camera, overlay);
+  EXPECT_EQ(f.passes[2].target, nullptr);
+}
+
+TEST_F(FrameCollectorTest, TransparentGeometryDrawsBackToFrontAfterOpaque) {
+  auto glass = Material::Create("Glass", Color{1, 1, 1, 0.5f});
+  AddCamera(0);
+  AddRenderer("Near", Triangle(), {glass}, {0, 0, 2});
+  AddRenderer("Far", Triangle(), {glass}, {0, 0, 20});
+  AddRenderer("Solid", Triangle(), {Material::Create("Solid")}, {0, 0, 5});
+  Frame();
+  const auto& pass = renderer.lastFrame().passes[0];
+  ASSERT_EQ(pass.transparent.size(), 2u);
+  EXPECT_GT(pass.transparent[0].distance, pass.transparent[1].distance);
+  EXPECT_EQ(pass.opaque.size(), 1u);
+}
+
+TEST_F(FrameCollectorTest, UiDrawsInHierarchyOrderAndSkipsHiddenWidgets) {
+  auto* canvas = CanvasRoot();
+  auto* back = Ui("Back", canvas, 0, 0, 400, 400);
+  back->AddComponent<Image>()->color = Color::Red();
+  auto* label = Ui("Label", back, 10, 10, 100, 50);
+  label->AddComponent<Text>()->text = "Hi";
+  auto* front = Ui("Front", canvas, 100, 100, 50, 50);
+  front->AddComponent<Image>();
+  Ui("Hidden", canvas, 0, 0, 10, 10)->AddComponent<Image>()->SetEnabled(false);
+  auto* inactive = Ui("Inactive", canvas, 0, 0, 10, 10);
+  inactive->AddComponent<Image>();
+  inactive->SetActive(false);
+  Ui("Empty text", canvas, 0, 0, 10, 10)->AddComponent<Text>();
+  // A higher sorting order draws above, whatever the creation order.
+  auto* onTop = CanvasRoot(5);
+  Ui("Overlay", onTop, 0, 0, 10, 10)->AddComponent<Image>();
+  auto* below = CanvasRoot(-1);
+  Ui("Underlay", below, 0, 0, 30, 30)->AddComponent<Image>();
+  Frame();
+  const auto& ui = renderer.lastFrame().ui;
+  ASSERT_EQ(ui.size(), 5u);
+  EXPECT_FLOAT_EQ(ui[0].w, 30.0f);
+  EXPECT_EQ(ui[1].color, Color::Red());
+  EXPECT_EQ(ui[2].kind, UiDraw::Kind::Text);
+  EXPECT_FLOAT_EQ(ui[3].x, 100.0f);  // 1920 x 1080: one pixel per canvas unit
+  EXPECT_FLOAT_EQ(ui[4].w, 10.0f);
+}
+
+TEST_F(FrameCollectorTest, UiScalesToTheScreenAsThePointerDoesAndDimsDisabledControls) {
+  auto* canvas = CanvasRoot();
+  auto* play = Ui("Play", canvas, 960, 540, 200, 100);
+  play->AddComponent<Image>()->color = Color{0.2f, 0.8f, 0.4f, 1};
+  play->AddComponent<Button>();
+  auto* locked = Ui("Locked", canvas, 0, 0, 200, 100);
+  locked->AddComponent<Image>()->color = Color{0.2f, 0.8f, 0.4f, 1};
+  auto* lockedButton = locked->AddComponent<Button>();
+  lockedButton->interactable = false;
+  auto* bar = Ui("Bar", canvas, 0, 500, 400, 20);
+  bar->AddComponent<Image>()->fillAmount = 0.25f;
+
+  // A 4:3 screen: scale by width (1024 / 1920); the canvas grows taller to fill it.
+  Device::Headless().width = 1024;
+  Device::Headless().height = 768;
+  renderer.SetSize(1024, 768);
+  Frame();
+  const auto& ui = renderer.lastFrame().ui;
+  ASSERT_EQ(ui.size(), 3u);
+  float s = 1024.0f / 1920.0f;
+  EXPECT_FLOAT_EQ(ui[0].x, 960.0f * s);
+  EXPECT_FLOAT_EQ(ui[0].y, 540.0f * s);
+  EXPECT_FLOAT_EQ(ui[0].w, 200.0f * s);
+  EXPECT_EQ(ui[0].color, (Color{0.2f, 0.8f, 0.4f, 1}));
+  Color tint = lockedButton->disabledTint;
+  EXPECT_FLOAT_EQ(ui[1].color.g, 0.8f * tint.g);
+  EXPECT_FLOAT_EQ(ui[1].color.a, tint.a);
+  EXPECT_FLOAT_EQ(ui[2].w, 100.0f * s);
+  EXPECT_FLOAT_EQ(ui[2].u1, 0.25f);
+  // Drawn where the UI system takes the pointer for it.
+  Vector2 centre = FrameCollector::CanvasToScreen(UiSystem::WidgetCentre(*play), 1024, 768);
+  EXPECT_EQ(UiSystem::ScreenToCanvas(centre), UiSystem::WidgetCentre(*play));
+  EXPECT_FLOAT_EQ(centre.x, ui[0].x + ui[0].w * 0.5f);
+  Device::Headless().width = 1920;
+  Device::Headless().height = 1080;
+}
+
+TEST_F(FrameCollectorTest, SpritesAndCheckmarksFollowTheirObjects) {
+  AddCamera(0);
+  auto tex = std::make_shared<Texture>(64, 32);
+  auto sprite = std::make_shared<Sprite>(Sprite{"sign", tex, 32, 0, 32, 16});
+  auto* sign = Object::Create("Sign");
+  auto* sr = sign->AddComponent<SpriteRenderer>();
+  sr->sprite = sprite;
+  sr->worldSize = 2;
+  auto* canvas = CanvasRoot();
+  auto* toggleObj = Ui("Toggle", canvas, 0, 0, 50, 50);
+  toggleObj->AddComponent<Image>();
+  auto* toggle = toggleObj->AddComponent<Toggle>();
+  auto* check = Ui("Check", toggleObj, 5, 5, 40, 40);
+  auto* checkImage = check->AddComponent<Image>();
+  checkImage->sprite = sprite;
+  toggle->checkmark = check;
+  toggle->SetIsOn(true);
+  Frame();
+  ASSERT_EQ(renderer.lastFrame().passes[0].sprites.size(), 1u);
+  EXPECT_FLOAT_EQ(renderer.lastFrame().passes[0].sprites[0].width, 4.0f);  // 2:1 sprite
+  ASSERT_EQ(renderer.lastFrame().ui.size(), 2u);
+  EXPECT_FLOAT_EQ(renderer.lastFrame().ui[1].u0, 0.5f);
+  EXPECT_EQ(renderer.drawCalls(), 3);
+  toggle->SetIsOn(false);
+  Frame();
+  EXPECT_EQ(renderer.lastFrame().ui.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kw::test

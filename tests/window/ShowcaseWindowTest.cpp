@@ -1,0 +1,132 @@
+// Runs the real desktop build under Xvfb and looks at what it drew: a screenshot of the
+// showcase scene probed at the places its widgets were put, and the start-up errors a
+// player sees without a display or with an old OpenGL.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HaveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct ProcessRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+ProcessRun Shell(const std::string& command) {
+  ProcessRun r;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// xvfb-run picks a free display from a number of our own, so parallel runs do not meet.
+std::string UnderXvfb(const std::string& env, const std::string& args) {
+  int server = 200 + static_cast<int>(getpid() % 700);
+  return "SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 " + env + " xvfb-run -a -n " + std::to_string(server) +
+         " -s '-screen 0 1280x720x24' " + KW_BINARY + " " + args;
+}
+
+struct Png {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  // Canvas units (1920 x 1080, origin bottom left) at 1280 x 720: two thirds, y flipped.
+  std::array<int, 3> AtCanvas(float cx, float cy) const {
+    int x = static_cast<int>(cx * 2.0f / 3.0f), y = h - 1 - static_cast<int>(cy * 2.0f / 3.0f);
+    const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  // Pixels in a canvas-unit rectangle that pass `pred`.
+  template <class F>
+  int Count(float x0, float y0, float x1, float y1, F pred) const {
+    int n = 0;
+    for (float y = y0; y < y1; y += 1.5f)
+      for (float x = x0; x < x1; x += 1.5f) {
+        auto c = AtCanvas(x, y);
+        if (pred(c[0], c[1], c[2])) ++n;
+      }
+    return n;
+  }
+};
+
+bool Near(std::array<int, 3> c, int r, int g, int b, int tol = 14) {
+  return std::abs(c[0] - r) <= tol && std::abs(c[1] - g) <= tol && std::abs(c[2] - b) <= tol;
+}
+
+TEST(ShowcaseWindowTest, ScreenshotShowsTheSceneAndItsWidgetsWhereTheyWerePlaced) {
+  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs xvfb)";
+  fs::path dir = fs::temp_directory_path() / ("kw-window-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::path shot = dir / "showcase.png";
+  ProcessRun r = Shell(UnderXvfb("", "--scene showcase --screenshot " + shot.string() + " --screenshot-at 0.3 --data-dir " +
+                                  dir.string()));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  Png png;
+  int comp = 0;
+  unsigned char* data = stbi_load(shot.c_str(), &png.w, &png.h, &comp, 3);
+  ASSERT_NE(data, nullptr) << "no PNG at " << shot;
+  png.px.assign(data, data + static_cast<size_t>(png.w) * png.h * 3);
+  stbi_image_free(data);
+  fs::remove_all(dir);
+  ASSERT_EQ(png.w, 1280);
+  ASSERT_EQ(png.h, 720);
+
+  // Not blank: the sky at the top, the lot below, many colours in between.
+  EXPECT_GT(png.Count(0, 0, 1920, 1080, [](int, int, int) { return true; }), 1000);
+  EXPECT_TRUE(Near(png.AtCanvas(1300, 800), 140, 189, 235, 30)) << "sky";
+
+  // Buttons: the interactable one in its own green, the other dimmed by its tint.
+  auto play = png.AtCanvas(140, 330), locked = png.AtCanvas(140, 190);
+  EXPECT_TRUE(Near(play, 33, 158, 82)) << play[0] << "," << play[1] << "," << play[2];
+  EXPECT_LT(locked[1], play[1] - 30);
+  EXPECT_GT(locked[1], locked[0]);
+  // Their captions: white pixels inside the button.
+  EXPECT_GT(png.Count(180, 300, 340, 360, [](int r_, int g, int b) { return r_ > 230 && g > 230 && b > 230; }), 30);
+
+  // Toggle on: its checkmark over the white box.
+  EXPECT_TRUE(Near(png.AtCanvas(540, 330), 25, 115, 230));
+  EXPECT_TRUE(Near(png.AtCanvas(508, 300), 242, 242, 242));
+
+  // Fill bar at 60 %: orange at 30 %, the dark back at 80 %.
+  EXPECT_TRUE(Near(png.AtCanvas(1628, 900), 255, 140, 25, 20));
+  EXPECT_LT(png.AtCanvas(1808, 900)[0], 80);
+
+  // Rear mirror: its frame is dark, the picture inside shows the mirror camera's sky.
+  EXPECT_LT(png.AtCanvas(960 - 272, 960)[0], 40);
+  EXPECT_TRUE(Near(png.AtCanvas(760, 1030), 140, 189, 235, 30));
+
+  // The title text and the red car in the 3D view.
+  EXPECT_GT(png.Count(40, 900, 520, 980, [](int r_, int g, int b) { return r_ > 230 && g > 230 && b > 230; }), 300);
+  EXPECT_GT(png.Count(700, 300, 1300, 700, [](int r_, int g, int b) { return r_ > 140 && g < 60 && b < 60; }), 500);
+}
+
+TEST(ShowcaseWindowTest, StartUpErrorsNameTheProblemAndExitWithTwo) {
+  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs xvfb)";
+  ProcessRun noDisplay = Shell(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ") + KW_BINARY +
+                        " --data-dir " + (fs::temp_directory_path() / "kw-window-nodisplay").string());
+  EXPECT_EQ(noDisplay.exitCode, 2) << noDisplay.output;
+  EXPECT_NE(noDisplay.output.find("--headless"), std::string::npos) << noDisplay.output;
+
+  ProcessRun oldGl = Shell(UnderXvfb("MESA_GL_VERSION_OVERRIDE=3.0", "--data-dir " +
+                                                                   (fs::temp_directory_path() / "kw-window-oldgl").string()));
+  EXPECT_EQ(oldGl.exitCode, 2) << oldGl.output;
+  EXPECT_NE(oldGl.output.find("OpenGL 3.0"), std::string::npos) << oldGl.output;
+  EXPECT_NE(oldGl.output.find("3.3"), std::string::npos) << oldGl.output;
+}
+
+}  // namespace
+}  // namespace kw::test
