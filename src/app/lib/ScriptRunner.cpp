@@ -54,7 +54,7 @@ bool ParseInt(const std::string& s, int& out) {
 class Script {
  public:
   Script(std::string source, GameSession& session, CaptureSink& log, float frameTime, std::ostream& err)
-      : source_(std::move(source)), session_(session), log_(log), driver_(session, frameTime), err_(err) {}
+      : source_(std::move(source)), log_(log), driver_(session, frameTime), err_(err) {}
 
   int Run(const std::vector<Line>& lines) {
     for (auto& l : lines) {
@@ -113,10 +113,8 @@ class Script {
       return 0;
     }
     if (cmd == "hold") {
-      auto w = Words(rest, 2);
       float s;
-      if (w.size() != 2) return Malformed("hold needs NAME SECONDS");
-      // The seconds are the last word; a name may not contain spaces.
+      // A name may not contain spaces; the seconds follow it.
       auto parts = Words(rest, 3);
       if (parts.size() != 2 || !ParseFloat(parts[1], s) || s < 0) return Malformed("hold needs NAME SECONDS");
       auto r = driver_.Hold(parts[0], s);
@@ -202,7 +200,7 @@ class Script {
       int iv = Prefs::GetInt(key, kSentinel);
       std::string found;
       bool match;
-      if (iv != kSentinel || !Prefs::HasKey(key)) {
+      if (iv != kSentinel) {
         int want;
         match = ParseInt(e[2], want) && want == iv;
         found = std::to_string(iv);
@@ -219,7 +217,6 @@ class Script {
   }
 
   std::string source_;
-  GameSession& session_;
   CaptureSink& log_;
   HeadlessDriver driver_;
   std::ostream& err_;
