@@ -17,11 +17,11 @@ constexpr float kColumnSpacing = 6.6f, kRowSpacing = 4.2f, kRearViewGap = 2.5f;
 // delayed application (0.1 s after enable), which then shows it.
 class ShowOption : public Behaviour {
  public:
-  game::VehiclesSpecification* spec = nullptr;
+  game::VehiclesSpecification* look = nullptr;
   int paint = 0, rims = 0;
   void Start() override {
-    spec->paintsIndex = paint;
-    spec->rimsIndex = rims;
+    look->paintsIndex = paint;
+    look->rimsIndex = rims;
   }
 };
 
@@ -86,7 +86,7 @@ void BuildVehiclesScene() {
       v->transform().SetLocalPosition({x, 0, static_cast<float>(i) * kRowSpacing});
       v->transform().SetLocalRotation(Quaternion::AngleAxis(90.0f, Vector3::Up()));  // right side to the camera
       auto* show = v->AddComponent<ShowOption>();
-      show->spec = v->GetComponent<game::VehiclesSpecification>();
+      show->look = v->GetComponent<game::VehiclesSpecification>();
       if (j < looks) {
         show->paint = j % static_cast<int>(d.paints.size());
         show->rims = j % static_cast<int>(d.rims.size());

@@ -90,17 +90,17 @@ void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& option
   AddChassisPhysics(root, d, options.kinematic);
   auto* car = root.AddComponent<kit::CarController>();
   car->tuning = d.tuning;
-  auto* spec = root.AddComponent<game::VehiclesSpecification>();
-  spec->_nameOfCurrentVehicle = d.name;
-  spec->indexOfVeh = index;
-  spec->priceOfVehicle = d.price;
-  spec->speedOfVehicle = d.speedRating;
-  spec->controlOfVehicle = d.controlRating;
-  spec->enginePowerOfVehicle = d.powerRating;
-  spec->colorsOfPaints = d.paints;
-  spec->carMat = paint;
-  spec->useInstantiatedMaterials = options.instancedPaint;
-  spec->MenuStandingVehicles = options.menuStanding;
+  auto* look = root.AddComponent<game::VehiclesSpecification>();
+  look->_nameOfCurrentVehicle = d.name;
+  look->indexOfVeh = index;
+  look->priceOfVehicle = d.price;
+  look->speedOfVehicle = d.speedRating;
+  look->controlOfVehicle = d.controlRating;
+  look->enginePowerOfVehicle = d.powerRating;
+  look->colorsOfPaints = d.paints;
+  look->carMat = paint;
+  look->useInstantiatedMaterials = options.instancedPaint;
+  look->MenuStandingVehicles = options.menuStanding;
 
   // Children 0 to 3, in this order: the level run switches child 3 when reversing.
   auto* body = AddRenderer(Object::Create("Body", &root), meshes.body.body, {paint, trim, glass, plate, livery});
@@ -116,8 +116,8 @@ void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& option
               {Lamp("Reversing lamp", {1.0f, 1.0f, 1.0f}), Lamp("Guide near", {0.95f, 0.15f, 0.1f}),
                Lamp("Guide middle", {1.0f, 0.85f, 0.1f}), Lamp("Guide far", {0.2f, 0.9f, 0.3f})});
   rearView->SetActive(false);
-  spec->carBodyPaintMeshElement = {body, accessories};
-  spec->carBodyPaintMeshindex = {kBodyPaint, kAccPaint};
+  look->carBodyPaintMeshElement = {body, accessories};
+  look->carBodyPaintMeshindex = {kBodyPaint, kAccPaint};
 
   // Wheels 4 to 7.
   MaterialPtr rubber = Finish("Tyre", {0.09f, 0.09f, 0.1f}, 0.05f);
@@ -128,10 +128,10 @@ void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& option
     WheelPosition position;
     std::vector<Object*>* rims;
   };
-  const std::array<WheelSpec, 4> wheels = {{{"WheelFL", WheelPosition::FrontLeft, &spec->rimsFL},
-                                            {"WheelFR", WheelPosition::FrontRight, &spec->rimsFR},
-                                            {"WheelRL", WheelPosition::RearLeft, &spec->rimsRL},
-                                            {"WheelRR", WheelPosition::RearRight, &spec->rimsRR}}};
+  const std::array<WheelSpec, 4> wheels = {{{"WheelFL", WheelPosition::FrontLeft, &look->rimsFL},
+                                            {"WheelFR", WheelPosition::FrontRight, &look->rimsFR},
+                                            {"WheelRL", WheelPosition::RearLeft, &look->rimsRL},
+                                            {"WheelRR", WheelPosition::RearRight, &look->rimsRR}}};
   const float halfTrack = s.Track() * 0.5f;
   for (const WheelSpec& w : wheels) {
     auto* wheel = Object::Create(w.name, &root);

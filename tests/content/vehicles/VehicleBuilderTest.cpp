@@ -34,13 +34,13 @@ TEST_F(VehicleBuilderTest, EveryVehicleIsAWholeDrivableVehicle) {
     SCOPED_TRACE(d.name);
     Object* v = BuildVehicle(i);
     auto* car = v->GetComponent<CarController>();
-    auto* spec = v->GetComponent<VehiclesSpecification>();
-    ASSERT_TRUE(car && spec);
-    EXPECT_EQ(spec->indexOfVeh, i);
-    EXPECT_EQ(spec->priceOfVehicle, d.price);
+    auto* look = v->GetComponent<VehiclesSpecification>();
+    ASSERT_TRUE(car && look);
+    EXPECT_EQ(look->indexOfVeh, i);
+    EXPECT_EQ(look->priceOfVehicle, d.price);
     EXPECT_EQ(car->tuning.mass, d.tuning.mass);
     EXPECT_EQ(car->tuning.enginePower, d.tuning.enginePower);
-    EXPECT_EQ(spec->colorsOfPaints.size(), d.paints.size());
+    EXPECT_EQ(look->colorsOfPaints.size(), d.paints.size());
     auto* body = v->GetComponent<Rigidbody>();
     ASSERT_NE(body, nullptr) << "the chassis is a rigid body";
     EXPECT_FLOAT_EQ(body->mass(), d.tuning.mass);
@@ -76,8 +76,8 @@ TEST_F(VehicleBuilderTest, EveryVehicleIsAWholeDrivableVehicle) {
       const std::vector<Object*>& rims;
       WheelPosition at;
     };
-    for (const List& l : {List{spec->rimsFL, WheelPosition::FrontLeft}, List{spec->rimsFR, WheelPosition::FrontRight},
-                          List{spec->rimsRL, WheelPosition::RearLeft}, List{spec->rimsRR, WheelPosition::RearRight}}) {
+    for (const List& l : {List{look->rimsFL, WheelPosition::FrontLeft}, List{look->rimsFR, WheelPosition::FrontRight},
+                          List{look->rimsRL, WheelPosition::RearLeft}, List{look->rimsRR, WheelPosition::RearRight}}) {
       ASSERT_EQ(l.rims.size(), d.rims.size());
       ASSERT_GE(l.rims.size(), 4u);
       for (Object* rim : l.rims) {
@@ -87,19 +87,19 @@ TEST_F(VehicleBuilderTest, EveryVehicleIsAWholeDrivableVehicle) {
     }
 
     // The listed paint slots carry the body material.
-    ASSERT_EQ(spec->carBodyPaintMeshElement.size(), spec->carBodyPaintMeshindex.size());
-    ASSERT_FALSE(spec->carBodyPaintMeshElement.empty());
-    for (size_t k = 0; k < spec->carBodyPaintMeshElement.size(); ++k) {
-      MeshRenderer* r = spec->carBodyPaintMeshElement[k];
-      int slot = spec->carBodyPaintMeshindex[k];
+    ASSERT_EQ(look->carBodyPaintMeshElement.size(), look->carBodyPaintMeshindex.size());
+    ASSERT_FALSE(look->carBodyPaintMeshElement.empty());
+    for (size_t k = 0; k < look->carBodyPaintMeshElement.size(); ++k) {
+      MeshRenderer* r = look->carBodyPaintMeshElement[k];
+      int slot = look->carBodyPaintMeshindex[k];
       ASSERT_LT(slot, static_cast<int>(r->materials.size()));
-      EXPECT_EQ(r->materials[static_cast<size_t>(slot)], spec->carMat);
+      EXPECT_EQ(r->materials[static_cast<size_t>(slot)], look->carMat);
       ASSERT_NE(r->mesh, nullptr);
       ASSERT_GT(r->mesh->subMeshCount(), slot);
       EXPECT_FALSE(r->mesh->subMeshes[static_cast<size_t>(slot)].empty()) << "the paint slot has triangles";
     }
     // The body fits its catalogue size.
-    Bounds b = spec->carBodyPaintMeshElement[0]->mesh->bounds();
+    Bounds b = look->carBodyPaintMeshElement[0]->mesh->bounds();
     EXPECT_NEAR(b.size.z, d.body.length, 0.6f);
     EXPECT_NEAR(b.max().y, d.body.roofHeight, 0.35f);
     EXPECT_GT(b.min().y, 0.0f) << "nothing below the ground";
@@ -112,11 +112,11 @@ TEST_F(VehicleBuilderTest, BuiltVehicleShowsItsSavedLook) {
   MC::SaveStoreManager_SetSelectedModification(5, ModificationType::Rims, 2);
   MC::SaveStoreManager_SetSelectedModification(5, ModificationType::Suspension, 1);
   Object* v = BuildVehicle(5);
-  auto* spec = v->GetComponent<VehiclesSpecification>();
+  auto* look = v->GetComponent<VehiclesSpecification>();
   PassEnableDelay();
   const VehicleDesign& d = GetVehicleDesign(5);
-  EXPECT_EQ(spec->carMat->color(), d.paints[3]);
-  for (auto* list : {&spec->rimsFL, &spec->rimsFR, &spec->rimsRL, &spec->rimsRR})
+  EXPECT_EQ(look->carMat->color(), d.paints[3]);
+  for (auto* list : {&look->rimsFL, &look->rimsFR, &look->rimsRL, &look->rimsRR})
     for (size_t r = 0; r < list->size(); ++r) EXPECT_EQ((*list)[r]->activeSelf(), r == 2);
   EXPECT_EQ(kw::kit::CarKit::GetPlayerVehicle(), v->GetComponent<CarController>());
   for (WheelCollider* w : v->GetComponent<CarController>()->wheels) {
@@ -132,16 +132,16 @@ TEST_F(VehicleBuilderTest, PrefabCopiesAreIndependentUnlessTheyShareAMaterial) {
   Object* c = BuildVehicle(2, {.bodyMaterial = shared});
   Object* e = BuildVehicle(3, {.bodyMaterial = shared});
   PassEnableDelay();
-  auto spec = [](Object* o) { return o->GetComponent<VehiclesSpecification>(); };
-  EXPECT_EQ(spec(a)->carBodyPaintMeshElement[0]->mesh, spec(b)->carBodyPaintMeshElement[0]->mesh)
+  auto look = [](Object* o) { return o->GetComponent<VehiclesSpecification>(); };
+  EXPECT_EQ(look(a)->carBodyPaintMeshElement[0]->mesh, look(b)->carBodyPaintMeshElement[0]->mesh)
       << "copies share their meshes";
-  EXPECT_EQ(spec(a)->rimsFL[1]->GetComponent<MeshRenderer>()->mesh, spec(c)->rimsRR[1]->GetComponent<MeshRenderer>()->mesh);
-  EXPECT_NE(spec(a)->carMat, spec(b)->carMat) << "but each has its own paint";
+  EXPECT_EQ(look(a)->rimsFL[1]->GetComponent<MeshRenderer>()->mesh, look(c)->rimsRR[1]->GetComponent<MeshRenderer>()->mesh);
+  EXPECT_NE(look(a)->carMat, look(b)->carMat) << "but each has its own paint";
   EXPECT_EQ(a->name().rfind(GetVehicleDesign(2).name, 0), 0u);
-  spec(a)->SetPaint(4);
-  EXPECT_EQ(spec(b)->carMat->color(), GetVehicleDesign(2).paints[0]);
-  spec(c)->SetPaint(5);
-  EXPECT_EQ(spec(e)->carBodyPaintMeshElement[0]->materials[0]->color(), GetVehicleDesign(2).paints[5])
+  look(a)->SetPaint(4);
+  EXPECT_EQ(look(b)->carMat->color(), GetVehicleDesign(2).paints[0]);
+  look(c)->SetPaint(5);
+  EXPECT_EQ(look(e)->carBodyPaintMeshElement[0]->materials[0]->color(), GetVehicleDesign(2).paints[5])
       << "a shared material carries one vehicle's paint to the other";
 }
 

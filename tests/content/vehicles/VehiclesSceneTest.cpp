@@ -28,20 +28,20 @@ TEST_F(VehiclesSceneTest, ShowsEveryVehicleInEachOfItsLooks) {
   // Per vehicle: the paints and rim models on show, and whether a rear view is lit.
   std::map<int, std::set<int>> paints, rims;
   std::map<int, int> rearViews;
-  for (VehiclesSpecification* spec : FindObjectsOfType<VehiclesSpecification>()) {
-    const auto& d = GetVehicleDesign(spec->indexOfVeh);
-    EXPECT_TRUE(spec->MenuStandingVehicles);
-    auto shown = std::find(d.paints.begin(), d.paints.end(), spec->carBodyPaintMeshElement[0]->materials[0]->color());
+  for (VehiclesSpecification* look : FindObjectsOfType<VehiclesSpecification>()) {
+    const auto& d = GetVehicleDesign(look->indexOfVeh);
+    EXPECT_TRUE(look->MenuStandingVehicles);
+    auto shown = std::find(d.paints.begin(), d.paints.end(), look->carBodyPaintMeshElement[0]->materials[0]->color());
     ASSERT_NE(shown, d.paints.end());
-    paints[spec->indexOfVeh].insert(static_cast<int>(shown - d.paints.begin()));
+    paints[look->indexOfVeh].insert(static_cast<int>(shown - d.paints.begin()));
     int visibleRims = 0;
-    for (size_t r = 0; r < spec->rimsFL.size(); ++r)
-      if (spec->rimsFL[r]->activeSelf() && spec->rimsRR[r]->activeSelf()) {
-        rims[spec->indexOfVeh].insert(static_cast<int>(r));
+    for (size_t r = 0; r < look->rimsFL.size(); ++r)
+      if (look->rimsFL[r]->activeSelf() && look->rimsRR[r]->activeSelf()) {
+        rims[look->indexOfVeh].insert(static_cast<int>(r));
         ++visibleRims;
       }
     EXPECT_EQ(visibleRims, 1);
-    if (spec->transform().GetChild(kw::content::kRearViewChild)->gameObject().activeSelf()) ++rearViews[spec->indexOfVeh];
+    if (look->transform().GetChild(kw::content::kRearViewChild)->gameObject().activeSelf()) ++rearViews[look->indexOfVeh];
   }
   for (int i = 0; i < VehicleCount(); ++i) {
     SCOPED_TRACE(GetVehicleDesign(i).name);
