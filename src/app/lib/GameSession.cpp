@@ -60,6 +60,8 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
   engine::Time::fixedDeltaTime = 0.02f;
   if (setup.headless) {
     runtime_->AddService(&headlessInput_);
+    headlessUi_ = std::make_unique<engine::UiSystem>();  // after input: it reads this frame's pointer
+    runtime_->AddService(headlessUi_.get());
     runtime_->AddService(&sdkClock_);
   }
   runtime_->AddService(&engine::PhysicsWorld::Instance());
@@ -72,6 +74,7 @@ GameSession::~GameSession() {
   // Settle the ads worker while the main-thread queue and the runtime still exist.
   sdk::AdsService::Get().Reset();
   runtime_.reset();
+  headlessUi_.reset();
   engine::TweenSystem::SetCurrent(nullptr);
   engine::Prefs::Use(nullptr);
   if (fileSink_) Log::RemoveSink(fileSink_);

@@ -8,6 +8,7 @@
 #include "app/lib/CommandLine.h"
 #include "engine/backends/headless/HeadlessInput.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/UiSystem.h"
 #include "platform/engine.h"
 
 namespace kw::app {
@@ -43,6 +44,7 @@ class GameSession {
   std::unique_ptr<engine::Runtime> runtime_;
   engine::headless::HeadlessInput headlessInput_;
   engine::TweenSystem tweens_;
+  std::unique_ptr<engine::UiSystem> headlessUi_;  // the desktop runner brings its own
   // Headless: lets the local SDKs' simulated network delays follow frame time.
   struct SdkClock : engine::EngineService {
     void PollInput() override;

@@ -64,36 +64,61 @@ const char* HeadlessDriver::Describe(PressResult r) {
     case PressResult::Inactive: return "the object is inactive";
     case PressResult::NotAWidget: return "the object has no button or toggle";
     case PressResult::NotInteractable: return "the control is not interactable";
+    case PressResult::Covered: return "another widget covers the control";
   }
   return "?";
 }
 
-HeadlessDriver::PressResult HeadlessDriver::Press(std::string_view path) {
+HeadlessDriver::PressResult HeadlessDriver::Check(std::string_view path, Object*& out) const {
   Object* o = Find(path);
-  if (!o) return PressResult::NotFound;
-  if (!o->activeInHierarchy()) return PressResult::Inactive;
-  if (auto* b = o->GetComponent<Button>()) {
-    if (!b->interactable) return PressResult::NotInteractable;
-    b->Press();
-    return PressResult::Done;
-  }
-  if (auto* t = o->GetComponent<Toggle>()) {
-    if (!t->interactable) return PressResult::NotInteractable;
-    t->Press();
-    return PressResult::Done;
-  }
-  return PressResult::NotAWidget;
-}
-
-HeadlessDriver::PressResult HeadlessDriver::Hold(std::string_view path, float seconds) {
-  Object* o = Find(path);
+  out = o;
   if (!o) return PressResult::NotFound;
   if (!o->activeInHierarchy()) return PressResult::Inactive;
   auto* s = o->GetComponent<Selectable>();
   if (!s) return PressResult::NotAWidget;
   if (!s->interactable) return PressResult::NotInteractable;
-  Ref<Selectable> ref(s);
-  s->SetPressed(true);
+  return PressResult::Done;
+}
+
+// The widget itself (or its label, a child) is what a pointer at `centre` hits.
+static bool OnTop(UiSystem& ui, Object& widget, Vector2 centre) {
+  Object* top = ui.Raycast(centre);
+  return top && (top == &widget || top->transform().IsChildOf(widget.transform()));
+}
+
+// Presses go through the UI system's hit test at the widget's centre, as a finger
+// would: a control covered by another one (an advert, a panel) cannot be pressed.
+HeadlessDriver::PressResult HeadlessDriver::Press(std::string_view path) {
+  Object* o;
+  PressResult r = Check(path, o);
+  if (r != PressResult::Done) return r;
+  UiSystem* ui = UiSystem::Current();
+  if (!ui) {
+    if (auto* b = o->GetComponent<Button>()) b->Press();
+    else if (auto* t = o->GetComponent<Toggle>()) t->Press();
+    return PressResult::Done;
+  }
+  Vector2 centre = UiSystem::WidgetCentre(*o);
+  if (!OnTop(*ui, *o, centre)) return PressResult::Covered;
+  ui->ClickAt(centre);
+  return PressResult::Done;
+}
+
+HeadlessDriver::PressResult HeadlessDriver::Hold(std::string_view path, float seconds) {
+  Object* o;
+  PressResult r = Check(path, o);
+  if (r != PressResult::Done) return r;
+  UiSystem* ui = UiSystem::Current();
+  Vector2 centre = UiSystem::WidgetCentre(*o);
+  if (ui) {
+    if (!OnTop(*ui, *o, centre)) return PressResult::Covered;
+    ui->PressAt(centre);
+    StepSeconds(seconds);
+    ui->Release();
+    return PressResult::Done;
+  }
+  Ref<Selectable> ref(o->GetComponent<Selectable>());
+  ref->SetPressed(true);
   StepSeconds(seconds);
   if (ref) ref->SetPressed(false);
   return PressResult::Done;

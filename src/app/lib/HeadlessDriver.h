@@ -28,7 +28,7 @@ class HeadlessDriver {
   // By path from a root object, or by name anywhere; active objects are preferred.
   engine::Object* Find(std::string_view nameOrPath) const;
 
-  enum class PressResult { Done, NotFound, Inactive, NotAWidget, NotInteractable };
+  enum class PressResult { Done, NotFound, Inactive, NotAWidget, NotInteractable, Covered };
   static const char* Describe(PressResult r);
   // A full click on a Button or Toggle.
   PressResult Press(std::string_view nameOrPath);
@@ -37,6 +37,7 @@ class HeadlessDriver {
   void HoldKey(engine::KeyCode key, float seconds);
 
  private:
+  PressResult Check(std::string_view path, engine::Object*& out) const;
   GameSession& session_;
   float frameTime_;
 };

@@ -442,8 +442,10 @@ MeshPtr MeshFactory::Rim(RimStyle style, int spokes, float radius, float width, 
         break;
       }
       case RimStyle::Disc: {
-        Vector3 at = d * (radius * 0.33f);
-        parts.push_back({Cylinder(radius * 0.045f, th * 2.2f, 10), faceUp + at});
+        // A broad web between the centre plate and the outer ring; the gaps between
+        // webs read as round-cornered windows. A bolt sits on the plate in line.
+        bar(d * (radius * 0.4f), d * (radius * 0.76f), radius * 0.3f, th);
+        parts.push_back({Cylinder(radius * 0.045f, th * 2.2f, 10), faceUp + d * (radius * 0.3f)});
         break;
       }
       case RimStyle::Turbine:
@@ -462,8 +464,24 @@ MeshPtr MeshFactory::Rim(RimStyle style, int spokes, float radius, float width, 
     }
   }
   if (style == RimStyle::Disc) {
-    parts.push_back({Cylinder(ro, th, segments), faceUp});
-    parts.push_back({Cylinder(radius * 0.45f, th * 1.6f, segments), faceUp});
+    // Centre plate with a domed cap, and a flat outer ring joined to the barrel.
+    parts.push_back({Cylinder(radius * 0.45f, th * 1.4f, segments), faceUp});
+    // The cap's base sits on the plate (0.7 th above the face), its tip inside the barrel width.
+    parts.push_back({Cone(radius * 0.24f, th, segments), faceUp + Vector3{0, th * 1.2f, 0}});
+    auto ring = NewMesh("DiscRing");
+    Builder b{*ring};
+    const float r0 = radius * 0.72f, hh = th * 0.5f;
+    Revolve(b,
+            {{ro, -hh, {1, 0}, 0},
+             {ro, hh, {1, 0}, 0.25f},
+             {ro, hh, {0, 1}, 0.25f},
+             {r0, hh, {0, 1}, 0.5f},
+             {r0, hh, {-1, 0}, 0.5f},
+             {r0, -hh, {-1, 0}, 0.75f},
+             {r0, -hh, {0, -1}, 0.75f},
+             {ro, -hh, {0, -1}, 1.0f}},
+            segments, radius);
+    parts.push_back({ring, faceUp});
   }
   auto local = Merge(parts, "Rim");
   return Merge({{local, {}, YToX()}}, "Rim");

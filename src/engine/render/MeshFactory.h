@@ -18,7 +18,7 @@ enum class RimStyle {
   Classic,  // thin straight spokes
   Star,     // wide spokes tapering towards the barrel
   Twin,     // pairs of thin spokes
-  Disc,     // a solid face with a ring of bolts
+  Disc,     // a solid face with round windows, a domed centre and bolts
   Turbine,  // blades twisted about their own length
   Split,    // each spoke forks in two before the barrel
   Count
@@ -56,6 +56,8 @@ class MeshFactory {
   // the rim it sits on; the tread edges are rounded.
   static MeshPtr Tyre(float radius, float width, float rimRadius, int segments = 32);
   // A rim about the X axis: barrel of `radius`, `width` wide, with spokes of `style`.
+  // The spoke face sits towards +X; mirror with a negative X scale in Merge() for the
+  // wheels of the other side.
   static MeshPtr Rim(RimStyle style, int spokes, float radius, float width, int segments = 32);
   // Tyre (sub-mesh 0) with a rim (sub-mesh 1) of 0.65 of its radius.
   static MeshPtr Wheel(float radius, float width, RimStyle style, int spokes);

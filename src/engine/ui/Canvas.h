@@ -1,6 +1,9 @@
 #pragma once
 // Root of a UI tree, drawn in screen space above the 3D view. The canvas is 1920 x 1080
 // reference units scaled to the window by the smaller of the two ratios and centred.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -22,6 +25,19 @@ class Canvas : public Component {
     float s = ScaleFactor(screenW, screenH);
     return {screenW / s, screenH / s};
   }
+
+  Canvas();
+  ~Canvas() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  // Canvases that are enabled on active objects, in no particular order; the UI
+  // system sorts them. Kept by the canvases themselves so nobody scans every object.
+  static const std::vector<Canvas*>& Live();
+  // Grows with each canvas made: breaks ties of sortingOrder (later on top).
+  uint64_t creationSerial() const { return serial_; }
+
+ private:
+  uint64_t serial_;
 };
 
 }  // namespace kw::engine

@@ -15,13 +15,7 @@ namespace {
 UiSystem* gCurrent = nullptr;
 std::vector<UiSystem*> gLive;  // so Current() falls back when the newest goes away
 
-bool TakesHits(const Object& o) {
-  for (auto& c : o.components()) {
-    auto* g = dynamic_cast<const Graphic*>(c.get());
-    if (g && g->raycastTarget && g->isActiveAndEnabled()) return true;
-  }
-  return false;
-}
+
 
 // The nearest component of T on the object or its parents that is active and enabled.
 template <class T>
@@ -29,14 +23,6 @@ T* HandlerOf(Object* o) {
   for (; o; o = o->parent())
     if (T* t = o->GetComponent<T>(); t && t->isActiveAndEnabled()) return t;
   return nullptr;
-}
-
-template <class F>
-void Fire(const std::vector<F>& handlers, const PointerEventData& d) {
-  if (handlers.empty()) return;
-  // A copy: a handler may add or remove handlers of the same list.
-  auto copy = handlers;
-  for (auto& h : copy) h(d);
 }
 
 bool IsInside(const Object* o, const Object* ancestor) {
@@ -69,44 +55,95 @@ Vector2 UiSystem::CanvasToScreen(Vector2 canvasPos) { return canvasPos * ScaleFa
 
 void UiSystem::CanvasesInDrawOrder(std::vector<Canvas*>& out) {
   out.clear();
-  Runtime* rt = Runtime::Current();
-  if (!rt) return;
-  for (auto& o : rt->objects()) {
-    if (o->isDestroyed() || !o->activeInHierarchy()) continue;
-    auto* c = o->GetComponent<Canvas>();
-    if (!c || !c->enabled()) continue;
+  for (Canvas* c : Canvas::Live()) {
+    if (!c->isActiveAndEnabled() || c->gameObject().isDestroyed()) continue;
     // A canvas inside another one is drawn as part of that one.
     bool nested = false;
-    for (Object* p = o->parent(); p && !nested; p = p->parent()) nested = p->GetComponent<Canvas>() != nullptr;
+    for (Object* p = c->gameObject().parent(); p && !nested; p = p->parent()) nested = p->GetComponent<Canvas>() != nullptr;
     if (!nested) out.push_back(c);
   }
-  // Insertion sort: stable, and no allocation in the frame.
+  // Insertion sort by (sortingOrder, creation): stable, and no allocation in the frame.
+  auto below = [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                              : a->creationSerial() < b->creationSerial();
+  };
   for (size_t i = 1; i < out.size(); ++i)
-    for (size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j) std::swap(out[j - 1], out[j]);
+    for (size_t j = i; j > 0 && below(out[j], out[j - 1]); --j) std::swap(out[j - 1], out[j]);
 }
 
 void UiSystem::RefreshCanvases() { CanvasesInDrawOrder(canvases_); }
 
-Object* UiSystem::HitIn(Object& o, const Rect& parentRect, Vector2 p) const {
+template <class F>
+void UiSystem::Fire(const std::vector<F>& handlers, const PointerEventData& d) {
+  if (handlers.empty()) return;
+  hitsDirty_ = true;  // a handler may change the UI
+  // A copy: a handler may add or remove handlers of the same list.
+  auto copy = handlers;
+  for (auto& h : copy) h(d);
+}
+
+const UiSystem::Parts& UiSystem::PartsOf(const Object& o) {
+  // The kinds of an object's components only change when components come or go, so
+  // the casts are done once per change, not once per frame.
+  const auto& comps = o.components();
+  const Component* last = comps.empty() ? nullptr : comps.back().get();
+  Parts& p = parts_[&o];
+  if (!p.life.expired() && p.count == comps.size() && p.last == last) return p;
+  p = Parts{};
+  p.life = o.LifeToken();
+  p.count = comps.size();
+  p.last = last;
+  for (auto& c : comps) {
+    if (auto* g = dynamic_cast<const Graphic*>(c.get())) {
+      if (p.graphicCount < 2) p.graphics[p.graphicCount] = g;
+      ++p.graphicCount;
+    } else if (auto* r = dynamic_cast<const RectTransform*>(c.get())) {
+      if (!p.rect) p.rect = r;
+    } else if (dynamic_cast<const Canvas*>(c.get())) {
+      p.canvas = true;
+    }
+  }
+  return p;
+}
+
+bool UiSystem::TakesHits(const Object& o, const Parts& p) {
+  if (p.graphicCount > 2) {  // rare: look at them all
+    for (auto& c : o.components())
+      if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) return true;
+    return false;
+  }
+  for (int i = 0; i < p.graphicCount; ++i)
+    if (p.graphics[i]->raycastTarget && p.graphics[i]->isActiveAndEnabled()) return true;
+  return false;
+}
+
+void UiSystem::Collect(Object& o, const Rect& parentRect) {
   // An inactive object hides its whole subtree.
-  if (!o.activeInHierarchy() || o.isDestroyed()) return nullptr;
+  if (!o.activeInHierarchy() || o.isDestroyed()) return;
+  const Parts& parts = PartsOf(o);
   Rect r = parentRect;
-  if (!o.GetComponent<Canvas>())
-    if (auto* rt = o.GetComponent<RectTransform>()) r = rt->RectInParent(parentRect);
-  // Later siblings and children are drawn above: test them first.
-  const auto& kids = o.transform().children();
-  for (size_t i = kids.size(); i-- > 0;)
-    if (Object* h = HitIn(kids[i]->gameObject(), r, p)) return h;
-  if (r.Contains(p) && TakesHits(o)) return &o;
-  return nullptr;
+  if (parts.rect && !parts.canvas) r = parts.rect->RectInParent(parentRect);
+  if (TakesHits(o, parts)) hits_.push_back({&o, r});
+  for (Transform* child : o.transform().children()) Collect(child->gameObject(), r);
+}
+
+void UiSystem::BuildHitList() {
+  RefreshCanvases();
+  // Entries of objects long gone pile up over scene changes; start over now and then.
+  if (parts_.size() > 4096) parts_.clear();
+  hits_.clear();
+  const Rect root = RectTransform::RootRect();
+  for (Canvas* c : canvases_) Collect(c->gameObject(), root);
 }
 
 Object* UiSystem::Raycast(Vector2 canvasPos) {
-  // During a poll the canvas list is taken once; scripted calls take it fresh.
-  if (!polling_) RefreshCanvases();
-  const Rect root = RectTransform::RootRect();
-  for (size_t i = canvases_.size(); i-- > 0;)
-    if (Object* h = HitIn(canvases_[i]->gameObject(), root, canvasPos)) return h;
+  // During a poll the list of targets is built once and again only after a handler
+  // ran; scripted calls between frames build it fresh.
+  if (!polling_ || hitsDirty_) BuildHitList();
+  if (polling_) hitsDirty_ = false;
+  // The list is in draw order: the last one containing the point is on top.
+  for (size_t i = hits_.size(); i-- > 0;)
+    if (hits_[i].rect.Contains(canvasPos)) return hits_[i].object;
   return nullptr;
 }
 
@@ -169,6 +206,7 @@ void UiSystem::Down(Pointer& p, Vector2 pos) {
   }
   if (s) {
     p.pressed = Ref<Selectable>(s);
+    hitsDirty_ = true;
     s->SetPressed(true);  // no-op when another finger already holds it
     EventSystem::SetSelectedGameObject(&s->gameObject());
   } else {
@@ -205,6 +243,7 @@ void UiSystem::ReleaseHold(Pointer& p) {
   // A control held by two fingers stays pressed until the last one lets go.
   for (auto& other : pointers_)
     if (&other != &p && other.down && other.pressed == s) return;
+  hitsDirty_ = true;
   s->SetPressed(false);
 }
 
@@ -222,8 +261,10 @@ void UiSystem::Up(Pointer& p, Vector2 pos, bool cancelled) {
   ReleaseHold(p);
   if (pe) Fire(pe->onUp, Data(p, {}));
   // A click is a press and a release on the same control.
-  if (s && !cancelled && HandlerOf<Selectable>(hit) == s && s->interactable && s->isActiveAndEnabled())
+  if (s && !cancelled && HandlerOf<Selectable>(hit) == s && s->interactable && s->isActiveAndEnabled()) {
+    hitsDirty_ = true;
     s->Clicked();
+  }
   if (pe && dragging) Fire(pe->onEndDrag, Data(p, {}));
   if (p.touch) Hover(p, nullptr);  // a lifted finger leaves everything
 }
@@ -252,9 +293,10 @@ void UiSystem::PollMouse() {
   } else if (in.mouseUp[0] || (m.down && !held)) {
     Up(m, pos, false);
   } else {
+    const bool still = pos == m.position;
     Move(m, pos);
     // Widgets may have moved or appeared under a still pointer.
-    if (!m.down && pos == m.position) Hover(m, Raycast(pos));
+    if (still && !m.down) Hover(m, Raycast(pos));
   }
 }
 
@@ -292,7 +334,7 @@ void UiSystem::PollTouches() {
 
 void UiSystem::PollInput() {
   ++frame_;
-  RefreshCanvases();
+  hitsDirty_ = true;
   polling_ = true;
   // A held control that was hidden or disabled lets go (a pedal hidden mid-press).
   for (auto& p : pointers_) {
@@ -304,6 +346,7 @@ void UiSystem::PollInput() {
 }
 
 void UiSystem::OnSceneUnloaded() {
+  parts_.clear();
   // Targets died with the scene; a finger still down must not click the next one.
   for (auto& p : pointers_) {
     p.pressed.Reset();

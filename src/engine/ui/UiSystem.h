@@ -10,10 +10,13 @@
 // nearest Selectable and the nearest PointerEvents on the hit object or its parents.
 // A non-interactable Selectable swallows the hit without acting.
 //
-// Each finger is its own pointer (its finger id); the mouse is pointer -1; scripts and
+// Each finger is its own pointer (its finger id, 0 or more); the mouse is pointer -1,
+// and only once it has moved or clicked (a touch screen has none); scripts and
 // tests drive further pointers (ids from kScriptPointerId down) through PressAt,
 // MoveTo and ReleaseAt, which dispatch at once through the same hit test.
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -92,7 +95,22 @@ class UiSystem : public EngineService {
   Pointer& GetPointer(int id);
   const Pointer* FindPointer(int id) const;
   void RefreshCanvases();
-  Object* HitIn(Object& o, const Rect& parentRect, Vector2 p) const;
+  // What a UI object is made of, for hit tests.
+  struct Parts {
+    std::weak_ptr<char> life;
+    size_t count = 0;
+    const Component* last = nullptr;
+    const RectTransform* rect = nullptr;
+    bool canvas = false;
+    const Graphic* graphics[2] = {};
+    int graphicCount = 0;
+  };
+  const Parts& PartsOf(const Object& o);
+  static bool TakesHits(const Object& o, const Parts& p);
+  void Collect(Object& o, const Rect& parentRect);
+  void BuildHitList();
+  template <class F>
+  void Fire(const std::vector<F>& handlers, const PointerEventData& d);
   void Hover(Pointer& p, Object* hit);
   void Down(Pointer& p, Vector2 pos);
   void Move(Pointer& p, Vector2 pos);
@@ -105,6 +123,13 @@ class UiSystem : public EngineService {
 
   std::vector<Pointer> pointers_;
   std::vector<Canvas*> canvases_;            // this pass, back to front
+  struct HitTarget {
+    Object* object;
+    Rect rect;
+  };
+  std::vector<HitTarget> hits_;              // raycast targets in draw order
+  bool hitsDirty_ = true;
+  std::unordered_map<const Object*, Parts> parts_;
   std::vector<Ref<PointerEvents>> chain_;    // scratch for Hover
   Vector2 lastMousePixels_;
   bool mouseSeen_ = false;

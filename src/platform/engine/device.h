@@ -1,2 +1,3 @@
 #pragma once
 #include "engine/device/Device.h"
+#include "engine/device/NetworkProbe.h"

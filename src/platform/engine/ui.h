@@ -3,3 +3,4 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/IconAtlas.h"

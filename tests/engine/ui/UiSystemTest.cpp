@@ -106,6 +106,18 @@ TEST_F(UiSystemTest, HitsGoToTheTopmostTargetInReverseDrawOrder) {
   // Bringing Back to the front reverses the overlap.
   UiSystem::FindWidget("Back")->transform().SetAsLastSibling();
   EXPECT_EQ(HitName({350, 350}), "Back");
+
+  // Equal sorting orders: the later canvas is on top; disabling it uncovers the other.
+  Object* hud = MakeCanvas("Hud", 0);
+  MakeWidget("HudBar", hud, {0, 0, 1920, 250});
+  EXPECT_EQ(HitName({150, 150}), "HudBar");
+  hud->GetComponent<Canvas>()->SetEnabled(false);
+  EXPECT_EQ(HitName({150, 150}), "Back");
+  std::vector<Canvas*> order;
+  UiSystem::CanvasesInDrawOrder(order);
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order[0]->name(), "Canvas");
+  EXPECT_EQ(order[1]->name(), "Overlay");
 }
 
 TEST_F(UiSystemTest, ClickNeedsPressAndReleaseOnTheSameWidget) {

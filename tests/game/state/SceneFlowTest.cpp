@@ -130,3 +130,28 @@ TEST_F(SceneFlowTest, AdvertsLoadDuringTheCountdownAndServicesSurviveTheMainMenu
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneFlowTest, PressesGoThroughTheHitTestSoCoveredControlsCannotBePressed) {
+  ASSERT_TRUE(Boot("MainMenu"));
+  Frame();
+  {
+    Runtime::BuildScope scope;
+    auto* overlay = Object::Create("Overlay");
+    overlay->AddComponent<Canvas>()->sortingOrder = 100;
+    auto* rt = overlay->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    overlay->AddComponent<Image>();
+  }
+  EXPECT_EQ(driver().Press("Canvas/Play"), kw::app::HeadlessDriver::PressResult::Covered);
+  Object::Destroy(Find("Overlay"));
+  Frame();
+  EXPECT_EQ(driver().Press("Canvas/Play"), kw::app::HeadlessDriver::PressResult::Done);
+  StepFrames(2);
+  EXPECT_EQ(SceneName(), "levelSelect");
+}
+
+}  // namespace
