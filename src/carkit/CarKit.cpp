@@ -1,9 +1,14 @@
 #include "carkit/CarKit.h"
 
+#include <algorithm>
+
+#include "carkit/MobileControls.h"
+
 namespace kw::kit {
 
 namespace {
 engine::Ref<CarController> gPlayer;
+engine::Ref<MobileControls> gControls;
 int gMode = 0;
 
 template <class F>
@@ -28,5 +33,30 @@ void CarKit::SetRearSuspensionDistance(CarController* car, float m) {
 
 int CarKit::MobileControlMode() { return gMode; }
 void CarKit::SetMobileControlMode(int mode) { gMode = mode < 0 ? 0 : (mode > 3 ? 3 : mode); }
+
+MobileControls* CarKit::Controls() { return gControls.Get(); }
+void CarKit::SetControls(MobileControls* controls) { gControls = engine::Ref<MobileControls>(controls); }
+
+DriverInput CarKit::ReadDriverInput() {
+  using engine::Input;
+  using engine::KeyCode;
+  DriverInput in;
+  if (Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W)) in.throttle = 1;
+  if (Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::Space)) in.brake = 1;
+  in.gearToggle = Input::GetKeyDown(KeyCode::R);
+  if (Input::gamepadConnected()) {
+    in.throttle = std::max(in.throttle, engine::Mathf::Clamp01(Input::GetGamepadAxis(engine::GamepadAxis::TriggerRight)));
+    in.brake = std::max(in.brake, engine::Mathf::Clamp01(Input::GetGamepadAxis(engine::GamepadAxis::TriggerLeft)));
+  }
+  in.steer = Input::GetAxis("Horizontal");  // keys, then the left stick
+  if (MobileControls* mc = gControls.Get(); mc && mc->isActiveAndEnabled()) {
+    DriverInput touch = mc->Read();
+    in.throttle = std::max(in.throttle, touch.throttle);
+    in.brake = std::max(in.brake, touch.brake);
+    if (in.steer == 0) in.steer = touch.steer;
+  }
+  in.steer = engine::Mathf::Clamp(in.steer, -1.0f, 1.0f);
+  return in;
+}
 
 }  // namespace kw::kit

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -137,7 +139,9 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-  RayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+  RayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
   const btCollisionObject* ignore = nullptr;
   bool triggers = false;
   int childIndex = -1;
@@ -300,6 +304,12 @@ void PhysicsWorld::RemoveAction(btActionInterface* action) {
     list.erase(list.begin() + static_cast<long>(i));
     return;
   }
+}
+
+bool PhysicsWorld::HasAction(btActionInterface* action) const {
+  for (auto& a : impl_->actions)
+    if (a.action == action) return true;
+  return false;
 }
 
 void PhysicsWorld::FixedStep(float dt) {

@@ -58,6 +58,8 @@ class PhysicsWorld : public EngineService {
   // body is in it. The world never owns them.
   void AddAction(btActionInterface* action, Rigidbody* owner);
   void RemoveAction(btActionInterface* action);
+  // False once the owner's body has left the world (the action was dropped with it).
+  bool HasAction(btActionInterface* action) const;
   btDiscreteDynamicsWorld* nativeWorld();
 
   long stepCount() const;

@@ -126,6 +126,45 @@ TEST_F(ContactTest, CollisionNamesTheOtherBodyAndItsTag) {
   EXPECT_LT(car->transform().position().z, 2.6f);  // stopped by the cone
 }
 
+TEST_F(ContactTest, TriggerRidingABodySensesStaticGeometry) {
+  // A proximity volume on a moving body meets walls; its own body never counts.
+  world().SetGravity({0, 0, 0});
+  Object* wall = Box("Wall", {0, 0, 6}, {4, 2, 0.5f}, 0);
+  auto* wallRec = wall->AddComponent<ContactRecorder>();
+  Object* car = Box("Car", {0, 0, 0}, {1, 1, 2}, 100);
+  auto* sensor = Object::Create("Sensor", car);
+  sensor->transform().SetLocalPosition({0, 0, 1.5f});
+  auto* sc = sensor->AddComponent<BoxCollider>();
+  sc->size = {1.5f, 1, 2};
+  sc->isTrigger = true;
+  auto* sensorRec = sensor->AddComponent<ContactRecorder>();
+  car->GetComponent<Rigidbody>()->SetVelocity({0, 0, 1});
+  Steps(300);  // the sensor reaches the wall at 3.25 s, the car at 4.75 s
+  EXPECT_EQ(sensorRec->Count("TriggerEnter"), 1);
+  EXPECT_EQ(sensorRec->entries[0].other, "Wall");
+  EXPECT_EQ(wallRec->Count("TriggerEnter"), 1);
+  EXPECT_EQ(wallRec->Count("CollisionEnter"), 1);  // and then the car's own box
+}
+
+TEST_F(ContactTest, BodyTurnedKinematicInsideATriggerStaysInside) {
+  world().SetGravity({0, 0, 0});
+  Object* zone = Box("Finish", {0, 0, 3}, {3, 3, 3}, 0);
+  zone->GetComponent<BoxCollider>()->isTrigger = true;
+  auto* zoneRec = zone->AddComponent<ContactRecorder>();
+  Object* car = Box("Car", {0, 0, 0}, {1, 1, 1}, 100);
+  car->GetComponent<Rigidbody>()->SetVelocity({0, 0, 3});
+  Steps(40);
+  ASSERT_EQ(zoneRec->Count("TriggerEnter"), 1);
+  car->GetComponent<Rigidbody>()->SetIsKinematic(true);
+  Steps(20);
+  EXPECT_EQ(zoneRec->Count("TriggerEnter"), 1);
+  EXPECT_EQ(zoneRec->Count("TriggerExit"), 0);
+  // Moved out by code, the kinematic body still leaves it.
+  car->transform().SetPosition({0, 0, -10});
+  Steps(2);
+  EXPECT_EQ(zoneRec->Count("TriggerExit"), 1);
+}
+
 TEST_F(ContactTest, CallbackDisablingTheOtherColliderIsSafe) {
   // A handler that switches the touched collider off, as the direct clear does.
   struct Disabler : Behaviour {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -210,20 +212,25 @@ TEST_F(AnalyticsServiceTest, KilledProcessLosesNoFlushedEvent) {
 
 // Events still queued when the process exits normally are written by the SDK's
 // process-wide service as it is torn down.
+// The exiting process must be fresh: a forked copy of this runner would inherit other
+// tests' background threads, whose static owners cannot join them in the child. So the
+// child is this same binary started again on one disabled test that only runs there.
+TEST(AnalyticsExitChild, DISABLED_WritesTenEventsAndExits) {
+  const char* dir = std::getenv("KW_ANALYTICS_EXIT_DIR");
+  if (!dir) GTEST_SKIP() << "only runs as the child of NormalExitFlushesWhatIsQueued";
+  engine::Log::ClearSinks();
+  Analytics::Configure({.dataDir = dir});
+  Analytics::Initialize();
+  for (int i = 0; i < 10; ++i) Analytics::AddDesignEvent("Exit_" + std::to_string(i));
+  std::exit(0);  // well inside the writer's interval: all ten are still queued
+}
+
 TEST_F(AnalyticsServiceTest, NormalExitFlushesWhatIsQueued) {
-  ASSERT_FALSE(Analytics::IsInitialized()) << "the child must not inherit a running writer";
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    engine::Log::ClearSinks();
-    Analytics::Configure({.dataDir = dir_});
-    Analytics::Initialize();
-    for (int i = 0; i < 10; ++i) Analytics::AddDesignEvent("Exit_" + std::to_string(i));
-    std::exit(0);  // well inside the writer's interval: all ten are still queued
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string cmd = "KW_ANALYTICS_EXIT_DIR='" + dir_.string() +
+                    "' /proc/" + std::to_string(::getpid()) +
+                    "/exe --gtest_also_run_disabled_tests --gtest_filter=AnalyticsExitChild.* >/dev/null 2>&1";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
   auto lines = ReadLines(events());
   ASSERT_EQ(lines.size(), 12u);
   for (size_t i = 0; i < 10; ++i)

@@ -1,0 +1,34 @@
+#pragma once
+// An on-screen steering wheel: dragging around its centre turns it, and it springs
+// back to straight when let go. Needs a RectTransform and PointerEvents on its object
+// (added if missing).
+#include "platform/engine.h"
+
+namespace kw::kit {
+
+class SteeringWheel : public engine::Behaviour {
+ public:
+  float maximumAngle = 180.0f;  // degrees of wheel turn for full lock, either way
+  float returnSpeed = 540.0f;   // degrees per second back to straight once released
+
+  // Degrees, positive clockwise (a right turn).
+  float angle() const { return angle_; }
+  float steer() const { return engine::Mathf::Clamp(angle_ / maximumAngle, -1.0f, 1.0f); }
+  bool held() const { return held_; }
+
+  void Awake() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  void Begin(const engine::PointerEventData& e);
+  void Drag(const engine::PointerEventData& e);
+  float PointerAngle(engine::Vector2 p) const;  // degrees, counter-clockwise from +x
+  void Show();
+
+  float angle_ = 0;
+  float lastPointerAngle_ = 0;
+  bool held_ = false;
+};
+
+}  // namespace kw::kit

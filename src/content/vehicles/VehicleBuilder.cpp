@@ -1,0 +1,183 @@
+#include "content/vehicles/VehicleBuilder.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+
+#include "content/vehicles/VehicleBody.h"
+
+namespace kw::content {
+
+namespace {
+
+using kit::WheelPosition;
+
+constexpr int kRimSegments = 24;  // round enough at parking distances, and a quarter cheaper
+
+struct SharedMeshes {
+  BodyMeshes body;
+  MeshPtr tyre;
+  std::vector<MeshPtr> rims;  // by rim option
+};
+
+// Meshes are plain data shared by every copy of a vehicle, so each is made once.
+const SharedMeshes& MeshesOf(int index, const VehicleDesign& d) {
+  static std::map<int, SharedMeshes> cache;
+  auto it = cache.find(index);
+  if (it != cache.end()) return it->second;
+  SharedMeshes m;
+  m.body = MakeBodyMeshes(d);
+  const float r = d.body.wheelRadius, rimRadius = r * 0.65f;
+  m.tyre = MeshFactory::Tyre(r, d.body.wheelWidth, rimRadius);
+  for (const RimModel& rim : d.rims)
+    m.rims.push_back(MeshFactory::Rim(rim.style, rim.spokes, rimRadius, d.body.wheelWidth * 0.9f, kRimSegments));
+  return cache.emplace(index, std::move(m)).first->second;
+}
+
+MaterialPtr Lamp(const char* name, Color color) {
+  auto m = Material::Create(name, color);
+  m->emission = 1.0f;
+  return m;
+}
+MaterialPtr Finish(std::string name, Color color, float gloss) {
+  auto m = Material::Create(std::move(name), color);
+  m->glossiness = gloss;
+  return m;
+}
+
+MeshRenderer* AddRenderer(Object* o, MeshPtr mesh, std::vector<MaterialPtr> materials) {
+  auto* r = o->AddComponent<MeshRenderer>();
+  r->mesh = std::move(mesh);
+  r->materials = std::move(materials);
+  return r;
+}
+
+// The chassis: one rigid body of the catalogue mass, its shape a box for the lower body
+// and one for the greenhouse. Wheels have no colliders; the kit's controller rays them.
+// Added before the controller, so the controller finds its body when it wakes.
+void AddChassisPhysics(Object& root, const VehicleDesign& d, bool kinematic) {
+  const BodyShape& s = d.body;
+  auto* body = root.AddComponent<Rigidbody>();
+  body->SetMass(d.tuning.mass);
+  body->centerOfMass = d.tuning.centreOfMass;
+  body->SetIsKinematic(kinematic);
+
+  const float top = std::min(s.bonnetHeight, s.beltRear);
+  auto* lower = root.AddComponent<BoxCollider>();
+  lower->size = {s.width, top - s.clearance, s.length};
+  lower->center = {0, (s.clearance + top) * 0.5f, 0};
+  auto* cabin = root.AddComponent<BoxCollider>();
+  cabin->size = {s.width - 2.0f * s.cabinInset, s.roofHeight - top, s.windscreenZ - s.rearWindowZ};
+  cabin->center = {0, (top + s.roofHeight) * 0.5f, (s.windscreenZ + s.rearWindowZ) * 0.5f};
+}
+
+}  // namespace
+
+void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& options) {
+  Runtime::BuildScope scope;
+  const VehicleDesign& d = GetVehicleDesign(index);
+  if (index < 0 || index >= VehicleCount()) index = 0;
+  const SharedMeshes& meshes = MeshesOf(index, d);
+  const BodyShape& s = d.body;
+
+  MaterialPtr paint = options.bodyMaterial ? options.bodyMaterial : Finish(d.name + " paint", d.paints[0], 0.6f);
+  MaterialPtr trim = Finish("Trim", {0.07f, 0.07f, 0.08f}, 0.15f);
+  MaterialPtr glass = Finish("Glass", {0.1f, 0.14f, 0.18f}, 0.9f);
+  MaterialPtr plate = Finish("Plate", {0.95f, 0.95f, 0.9f}, 0.2f);
+  MaterialPtr livery = Finish("Livery", {0.96f, 0.96f, 0.96f}, 0.5f);
+
+  AddChassisPhysics(root, d, options.kinematic);
+  auto* car = root.AddComponent<kit::CarController>();
+  car->tuning = d.tuning;
+  auto* spec = root.AddComponent<game::VehiclesSpecification>();
+  spec->_nameOfCurrentVehicle = d.name;
+  spec->indexOfVeh = index;
+  spec->priceOfVehicle = d.price;
+  spec->speedOfVehicle = d.speedRating;
+  spec->controlOfVehicle = d.controlRating;
+  spec->enginePowerOfVehicle = d.powerRating;
+  spec->colorsOfPaints = d.paints;
+  spec->carMat = paint;
+  spec->useInstantiatedMaterials = options.instancedPaint;
+  spec->MenuStandingVehicles = options.menuStanding;
+
+  // Children 0 to 3, in this order: the level run switches child 3 when reversing.
+  auto* body = AddRenderer(Object::Create("Body", &root), meshes.body.body, {paint, trim, glass, plate, livery});
+  MaterialPtr lampA = (d.extras & kLightBar) ? Lamp("Light bar red", {1.0f, 0.08f, 0.06f})
+                                             : Lamp("Roof sign", {1.0f, 0.85f, 0.2f});
+  auto* accessories = AddRenderer(Object::Create("Accessories", &root), meshes.body.accessories,
+                                  {paint, trim, lampA, Lamp("Light bar blue", {0.1f, 0.3f, 1.0f})});
+  AddRenderer(Object::Create("Lamps", &root), meshes.body.lamps,
+              {Lamp("Headlamp", {1.0f, 0.97f, 0.85f}), Lamp("Tail lamp", {0.8f, 0.04f, 0.04f}),
+               Lamp("Indicator", {1.0f, 0.55f, 0.05f})});
+  auto* rearView = Object::Create("RearView", &root);
+  AddRenderer(rearView, meshes.body.rearView,
+              {Lamp("Reversing lamp", {1.0f, 1.0f, 1.0f}), Lamp("Guide near", {0.95f, 0.15f, 0.1f}),
+               Lamp("Guide middle", {1.0f, 0.85f, 0.1f}), Lamp("Guide far", {0.2f, 0.9f, 0.3f})});
+  rearView->SetActive(false);
+  spec->carBodyPaintMeshElement = {body, accessories};
+  spec->carBodyPaintMeshindex = {kBodyPaint, kAccPaint};
+
+  // Wheels 4 to 7.
+  MaterialPtr rubber = Finish("Tyre", {0.09f, 0.09f, 0.1f}, 0.05f);
+  std::vector<MaterialPtr> rimFinish;
+  for (const RimModel& rim : d.rims) rimFinish.push_back(Finish(rim.name, rim.color, 0.8f));
+  struct WheelSpec {
+    const char* name;
+    WheelPosition position;
+    std::vector<Object*>* rims;
+  };
+  const std::array<WheelSpec, 4> wheels = {{{"WheelFL", WheelPosition::FrontLeft, &spec->rimsFL},
+                                            {"WheelFR", WheelPosition::FrontRight, &spec->rimsFR},
+                                            {"WheelRL", WheelPosition::RearLeft, &spec->rimsRL},
+                                            {"WheelRR", WheelPosition::RearRight, &spec->rimsRR}}};
+  const float halfTrack = s.Track() * 0.5f;
+  for (const WheelSpec& w : wheels) {
+    auto* wheel = Object::Create(w.name, &root);
+    bool front = w.position == WheelPosition::FrontLeft || w.position == WheelPosition::FrontRight;
+    bool left = w.position == WheelPosition::FrontLeft || w.position == WheelPosition::RearLeft;
+    wheel->transform().SetLocalPosition({left ? -halfTrack : halfTrack, s.wheelRadius, front ? s.frontAxleZ : s.rearAxleZ});
+    auto* collider = wheel->AddComponent<kit::WheelCollider>();
+    collider->position = w.position;
+    collider->radius = s.wheelRadius;
+    car->wheels[static_cast<size_t>(w.position)] = collider;
+
+    auto* visual = Object::Create("Visual", wheel);
+    collider->visualWheel = &visual->transform();
+    // Tyres and rims face +X; the left wheels turn round so their spokes face outwards.
+    auto* outward = visual;
+    if (left) {
+      outward = Object::Create("Outward", visual);
+      outward->transform().SetLocalRotation(Quaternion::AngleAxis(180.0f, Vector3::Up()));
+    }
+    AddRenderer(Object::Create("Tyre", outward), meshes.tyre, {rubber});
+    for (size_t i = 0; i < meshes.rims.size(); ++i) {
+      auto* rim = Object::Create("Rim" + std::to_string(i), outward);
+      AddRenderer(rim, meshes.rims[i], {rimFinish[i]});
+      rim->SetActive(i == 0);
+      w.rims->push_back(rim);
+    }
+  }
+}
+
+Object* BuildVehicle(int index, const VehicleBuildOptions& options, Object* parent) {
+  Runtime::BuildScope scope;
+  const VehicleDesign& d = GetVehicleDesign(index);  // logs an unknown index, once
+  if (index < 0 || index >= VehicleCount()) index = 0;
+  auto* root = Object::Create(d.name, parent);
+  BuildVehicleInto(*root, index, options);
+  return root;
+}
+
+void PrepareVehicleMeshes() {
+  for (int i = 0; i < VehicleCount(); ++i) MeshesOf(i, GetVehicleDesign(i));
+}
+
+Prefab VehiclePrefab(int index, const VehicleBuildOptions& options) {
+  const VehicleDesign& d = GetVehicleDesign(index);
+  if (index < 0 || index >= VehicleCount()) index = 0;
+  return {d.name, [index, options](Object& root) { BuildVehicleInto(root, index, options); }};
+}
+
+}  // namespace kw::content

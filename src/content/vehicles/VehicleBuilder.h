@@ -1,0 +1,38 @@
+#pragma once
+// Builds a catalogue vehicle as engine objects:
+//   root "<name>"      Rigidbody and two BoxColliders (chassis), CarController (handling
+//                      from the catalogue), VehiclesSpecification
+//     0 "Body"          MeshRenderer: paint, trim, glass, plates, livery
+//     1 "Accessories"   MeshRenderer: mirrors (paint) and roof fittings
+//     2 "Lamps"         MeshRenderer: head, tail and indicator lamps
+//     3 "RearView"      reversing lamps and parking guide; hidden until reversing
+//     4..7 "WheelFL", "WheelFR", "WheelRL", "WheelRR"
+//          WheelCollider; child "Visual" (the kit's visual wheel) holding "Tyre" and
+//          one "Rim<i>" per rim option
+// The root's origin is on the ground under the middle of the body, facing +Z.
+#include "content/vehicles/VehicleCatalogue.h"
+#include "game/garage/VehiclesSpecification.h"
+#include "platform/engine.h"
+
+namespace kw::content {
+
+inline constexpr int kRearViewChild = 3;
+
+struct VehicleBuildOptions {
+  bool menuStanding = false;      // a display vehicle: its enable leaves camber and suspension alone
+  bool instancedPaint = false;    // useInstantiatedMaterials
+  MaterialPtr bodyMaterial;       // carMat shared with other vehicles; null: one of its own
+  bool kinematic = false;         // a chassis that stays where it is put (display stands)
+};
+
+// Fills `root` (a fresh, empty object) with vehicle `index`. For prefabs and builders.
+void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& options = {});
+// Creates vehicle `index` under `parent`; its components wake once it is complete.
+Object* BuildVehicle(int index, const VehicleBuildOptions& options = {}, Object* parent = nullptr);
+// Makes the meshes of every vehicle now (about 10 ms), so the first scene that builds
+// vehicles does not pay for them; a splash screen is the place to call it.
+void PrepareVehicleMeshes();
+// A template of vehicle `index`, for Instantiate (the showroom, the level scenes).
+Prefab VehiclePrefab(int index, const VehicleBuildOptions& options = {});
+
+}  // namespace kw::content
