@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,14 @@ namespace {
 using namespace kw::engine;
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// CPU time of this thread: the render step's own cost, apart from the GL driver's
+// worker threads and any wait for them.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 // A runtime on the showcase, settled past its first frames.
 struct Showcase {
@@ -51,9 +60,10 @@ void Render_ShowcaseHeadlessFrame(benchmark::State& state) {
   s.Settle();
   kw::bench::AllocScope allocs;
   for (auto _ : state) s.runtime->Frame(kFrame);
+  // Read the count first: adding a counter allocates.
+  double perFrame = static_cast<double>(allocs.Count()) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = perFrame;
   state.counters["draw_calls"] = renderer.drawCalls();
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(allocs.Count()) / static_cast<double>(state.iterations()));
   s.runtime->RemoveService(&renderer);
 }
 BENCHMARK(Render_ShowcaseHeadlessFrame)->Name("Render/ShowcaseFrame_Headless")->Unit(benchmark::kMicrosecond);
@@ -64,10 +74,13 @@ void Render_ShowcaseNullRender(benchmark::State& state) {
   s.Settle();
   renderer.Render();
   kw::bench::AllocScope allocs;
+  double cpu0 = ThreadCpuSeconds();
   for (auto _ : state) renderer.Render();
+  double cpu = (ThreadCpuSeconds() - cpu0) / static_cast<double>(state.iterations());
+  double perFrame = static_cast<double>(allocs.Count()) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = perFrame;
+  state.counters["cpu_us"] = cpu * 1e6;
   state.counters["draw_calls"] = renderer.drawCalls();
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(allocs.Count()) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(Render_ShowcaseNullRender)->Name("Render/ShowcaseRender_Headless")->Unit(benchmark::kMicrosecond);
 
@@ -98,13 +111,17 @@ void Render_ShowcaseGlRender(benchmark::State& state) {
     s.Settle();
     renderer.Render();  // uploads meshes, textures and glyphs outside the timing
     renderer.Finish();
+    double cpu = 0;
     for (auto _ : state) {
+      double t0 = ThreadCpuSeconds();
       renderer.Render();
+      cpu += ThreadCpuSeconds() - t0;
       state.PauseTiming();
       renderer.Finish();
       window.Swap();
       state.ResumeTiming();
     }
+    state.counters["cpu_us"] = cpu / static_cast<double>(state.iterations()) * 1e6;
     state.counters["draw_calls"] = renderer.drawCalls();
     state.SetLabel(window.glRenderer());
   }
@@ -118,10 +135,15 @@ void Summary(const kw::bench::RecordingReporter& r) {
   double allocs = r.Counter("Render/ShowcaseFrame_Headless", "allocs_per_frame");
   if (allocs >= 0)
     std::printf("%-60s %8.3f   (target 0)  %s\n", "Showcase headless frame allocations", allocs, allocs == 0 ? "ok" : "MISSED");
-  if (r.SecondsPerIteration("Render/ShowcaseRender_GL") > 0)
-    r.PrintRatio("GL render step CPU time / headless render step", "Render/ShowcaseRender_GL",
-                 "Render/ShowcaseRender_Headless", "", 0);
-  else
+  double glCpu = r.Counter("Render/ShowcaseRender_GL", "cpu_us");
+  double nullCpu = r.Counter("Render/ShowcaseRender_Headless", "cpu_us");
+  if (glCpu > 0 && nullCpu > 0) {
+    std::printf("%-60s %8.1f us\n", "GL render step, main-thread CPU", glCpu);
+    std::printf("%-60s %8.1f us\n", "Headless render step, CPU", nullCpu);
+    std::printf("%-60s %8.1fx  (for reference)\n", "GL / headless render step CPU time", glCpu / nullCpu);
+    r.PrintRatio("GL / headless render step wall time", "Render/ShowcaseRender_GL", "Render/ShowcaseRender_Headless",
+                 "", 0);
+  } else
     std::printf("GL render step: skipped (no display)\n");
 }
 

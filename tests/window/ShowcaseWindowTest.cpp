@@ -34,10 +34,14 @@ ProcessRun Shell(const std::string& command) {
   return r;
 }
 
+// The desktop libraries (D-Bus, the GL driver) keep allocations until exit; under the
+// sanitizer build the leak check would turn that into a failed exit code of the game.
+const std::string kChildEnv = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_AUDIODRIVER=dummy ";
+
 // xvfb-run picks a free display from a number of our own, so parallel runs do not meet.
 std::string UnderXvfb(const std::string& env, const std::string& args) {
   int server = 200 + static_cast<int>(getpid() % 700);
-  return "SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 " + env + " xvfb-run -a -n " + std::to_string(server) +
+  return kChildEnv + "LIBGL_ALWAYS_SOFTWARE=1 " + env + " xvfb-run -a -n " + std::to_string(server) +
          " -s '-screen 0 1280x720x24' " + KW_BINARY + " " + args;
 }
 
@@ -116,7 +120,7 @@ TEST(ShowcaseWindowTest, ScreenshotShowsTheSceneAndItsWidgetsWhereTheyWerePlaced
 
 TEST(ShowcaseWindowTest, StartUpErrorsNameTheProblemAndExitWithTwo) {
   if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs xvfb)";
-  ProcessRun noDisplay = Shell(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ") + KW_BINARY +
+  ProcessRun noDisplay = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + kChildEnv + KW_BINARY +
                         " --data-dir " + (fs::temp_directory_path() / "kw-window-nodisplay").string());
   EXPECT_EQ(noDisplay.exitCode, 2) << noDisplay.output;
   EXPECT_NE(noDisplay.output.find("--headless"), std::string::npos) << noDisplay.output;

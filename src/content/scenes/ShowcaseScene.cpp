@@ -66,6 +66,12 @@ Object* Widget(const char* name, Object* parent, float x, float y, float w, floa
   auto* rt = o->AddComponent<RectTransform>();
   rt->anchorMin = rt->anchorMax = {0, 0};
   rt->sizeDelta = {w, h};
+  // On the canvas, the upper half hangs from the top edge, so a taller screen (4:3)
+  // keeps the mirror and the coins at the top.
+  if (parent && parent->GetComponent<Canvas>() && y > Canvas::kReferenceHeight * 0.5f) {
+    rt->anchorMin = rt->anchorMax = {0, 1};
+    y -= Canvas::kReferenceHeight;
+  }
   rt->SetAnchoredPosition({x, y});
   return o;
 }

@@ -262,7 +262,10 @@ void GlRenderer::DrawPass(const CameraPass& pass) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  glDisable(GL_CULL_FACE);
+  // Meshes are wound so that Cross(b - a, c - a) points outwards; in our left-handed
+  // view that puts a face turned to the camera clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   glUseProgram(litProgram_);
   Matrix4 viewProj = pass.projection * pass.view;
@@ -288,6 +291,7 @@ void GlRenderer::DrawPass(const CameraPass& pass) {
     for (const MeshDraw& d : pass.transparent) DrawMesh(pass, d);
     glDepthMask(GL_TRUE);
   }
+  glDisable(GL_CULL_FACE);
   if (!pass.sprites.empty()) {
     // Billboards: quads facing the camera, drawn one by one (each its own texture).
     Quaternion camRot = cam.transform().rotation();
@@ -320,6 +324,12 @@ void GlRenderer::DrawMesh(const CameraPass&, const MeshDraw& d) {
   auto [offset, count] = g->ranges[static_cast<size_t>(d.subMesh)];
   if (count == 0) return;
   const Material& m = *d.material;
+  // A mirrored transform (negative scale) turns the winding over.
+  const Matrix4& M = d.model;
+  float det = M.At(0, 0) * (M.At(1, 1) * M.At(2, 2) - M.At(1, 2) * M.At(2, 1)) -
+              M.At(0, 1) * (M.At(1, 0) * M.At(2, 2) - M.At(1, 2) * M.At(2, 0)) +
+              M.At(0, 2) * (M.At(1, 0) * M.At(2, 1) - M.At(1, 1) * M.At(2, 0));
+  glFrontFace(det < 0 ? GL_CCW : GL_CW);
   glUniformMatrix4fv(lit_.model, 1, GL_FALSE, d.model.m.data());
   auto nm = d.model.NormalMatrix();
   glUniformMatrix3fv(lit_.normalMatrix, 1, GL_TRUE, nm.data());

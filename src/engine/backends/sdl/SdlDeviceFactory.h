@@ -9,8 +9,7 @@ namespace kw::engine::sdl {
 
 class SdlWindow;
 
-// The SDL device for `window`; null when this build has none (the headless device then
-// answers, with a 1920 x 1080 screen).
+// The SDL device for `window`: rumble, the drawable size as the screen, reachability.
 std::unique_ptr<DeviceBackend> MakeDevice(SdlWindow& window, bool offline);
 
 }  // namespace kw::engine::sdl

@@ -43,7 +43,7 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (settings.openGl ? static_cast<Uint32>(SDL_WINDOW_OPENGL) : 0u);
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              settings.width, settings.height, flags);
@@ -53,6 +53,7 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
     return false;
   }
   fullscreen_ = settings.fullscreen;
+  if (!settings.openGl) return true;
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     // Ask for whatever the driver offers, only to name its version in the message.
@@ -99,12 +100,14 @@ void SdlWindow::Swap() {
 
 int SdlWindow::drawableWidth() const {
   int w = 0, h = 0;
-  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (window_ && context_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  else if (window_) SDL_GetWindowSize(window_, &w, &h);
   return w;
 }
 int SdlWindow::drawableHeight() const {
   int w = 0, h = 0;
-  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (window_ && context_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  else if (window_) SDL_GetWindowSize(window_, &w, &h);
   return h;
 }
 int SdlWindow::windowHeight() const {

@@ -14,6 +14,7 @@ class SdlWindow {
     int width = 1280, height = 720;  // window size in screen coordinates
     bool fullscreen = false;
     bool vsync = true;
+    bool openGl = true;  // false: a plain window without a context (input tests)
   };
   SdlWindow() = default;
   ~SdlWindow();
