@@ -67,6 +67,7 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
   runtime_->AddService(&engine::PhysicsWorld::Instance());
   runtime_->AddService(&tweens_);
   engine::TweenSystem::SetCurrent(&tweens_);
+  if (setup.headless) runtime_->AddService(&nullRenderer_);  // last: draws the finished frame
   content::RegisterScenes();
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/lib/CommandLine.h"
 #include "engine/backends/headless/HeadlessInput.h"
+#include "engine/backends/headless/NullRenderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/engine.h"
@@ -32,6 +33,8 @@ class GameSession {
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const Options& options() const { return options_; }
   engine::headless::HeadlessInput& headlessInput() { return headlessInput_; }
+  // Headless: what a window would have drawn (draw calls, the last frame).
+  engine::headless::NullRenderer& nullRenderer() { return nullRenderer_; }
 
   // Loads the first scene: --scene, else the splash (build index 0).
   bool Boot();
@@ -43,6 +46,7 @@ class GameSession {
   std::unique_ptr<engine::PrefsStore> store_;
   std::unique_ptr<engine::Runtime> runtime_;
   engine::headless::HeadlessInput headlessInput_;
+  engine::headless::NullRenderer nullRenderer_;
   engine::TweenSystem tweens_;
   std::unique_ptr<engine::UiSystem> headlessUi_;  // the desktop runner brings its own
   // Headless: lets the local SDKs' simulated network delays follow frame time.

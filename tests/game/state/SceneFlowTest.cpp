@@ -155,3 +155,13 @@ TEST_F(SceneFlowTest, PressesGoThroughTheHitTestSoCoveredControlsCannotBePressed
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneFlowTest, HeadlessSessionsWalkTheFrameAWindowWouldDraw) {
+  ASSERT_TRUE(Boot("MainMenu"));
+  Frame();
+  EXPECT_GT(session().nullRenderer().drawCalls(), 4) << "the placeholder's texts and buttons are drawn";
+}
+
+}  // namespace

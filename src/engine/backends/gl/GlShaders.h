@@ -49,10 +49,10 @@ void main() {
   vec3 toEye = normalize(uCamPos - vWorld);
   float ndl = max(dot(n, uToLight), 0.0);
   vec3 h = normalize(uToLight + toEye);
-  float spec = pow(max(dot(n, h), 0.0), 48.0) * uGloss * step(0.0001, ndl);
+  float specular = pow(max(dot(n, h), 0.0), 48.0) * uGloss * step(0.0001, ndl);
   // A little light from the sky side keeps faces turned from the sun readable.
   float sky = 0.5 + 0.5 * n.y;
-  vec3 lit = base.rgb * (uAmbient * (0.75 + 0.35 * sky) + uLightColor * ndl) + uLightColor * spec;
+  vec3 lit = base.rgb * (uAmbient * (0.75 + 0.35 * sky) + uLightColor * ndl) + uLightColor * specular;
   vec3 c = mix(lit, base.rgb, uEmission);
   if (uFog.x > 0.5) {
     float d = length(uCamPos - vWorld);
