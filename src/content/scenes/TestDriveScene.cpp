@@ -234,7 +234,7 @@ void BuildControls(PointerEvents*& orbitArea) {
   hud->mode->fontSize = 38;
   modeButton->AddListener([] { CarKit::SetMobileControlMode((CarKit::MobileControlMode() + 1) % 4); });
 
-  auto* help = Widget("Help", canvas, {0, 1}, {520, -60}, {1000, 80});
+  auto* help = Widget("Help", canvas, {0, 1}, {370, -70}, {700, 100});
   auto* t = help->AddComponent<Text>();
   t->text = "Arrows/WASD drive, Space brakes, R gear, right-drag orbits";
   t->fontSize = 28;
