@@ -84,7 +84,7 @@ struct OurLevel {
       auto* w = Object::Create("Wheel", root);
       auto* wc = w->AddComponent<kw::kit::WheelCollider>();
       wc->position = static_cast<kw::kit::WheelPosition>(p);
-      w->transform().SetLocalPosition({wc->isLeft() ? -0.8f : 0.8f, 0.12f, wc->isFront() ? 1.3f : -1.3f});
+      w->transform().SetLocalPosition({wc->isLeft() ? -0.8f : 0.8f, 0, wc->isFront() ? 1.3f : -1.3f});
       wc->visualWheel = &Object::Create("Tyre", root)->transform();
       car->wheels[static_cast<size_t>(p)] = wc;
     }

@@ -169,9 +169,10 @@ void CarController::ApplyWheelSettings(bool force) {
     // Positive camber tilts the top in, so the contact patch moves out.
     g.lateralShift = (w->isLeft() ? -1.0f : 1.0f) * r * std::sin(camber);
     // The top of travel, in the root's frame, then relative to the centre of mass.
-    Vector3 local = PositionIn(w->transform(), transform());
+    Vector3 local = PositionIn(w->transform(), transform()) + Vector3{0, WheelCollider::kReferenceSuspension, 0};
     g.connectionCS = local + Vector3{g.lateralShift, 0, 0} - tuning.centreOfMass;
-    // At rest the springs carry a quarter of the car each and sag by g / (4 k).
+    // At rest the springs carry a quarter of the car each and sag by g / (4 k), which
+    // leaves the wheel `travel` below the top.
     g.restLength = travel + sag;
     if (!force && g == native_->applied[i] && w->friction == native_->appliedFriction[i]) continue;
     native_->applied[i] = g;

@@ -8,9 +8,10 @@
 // kit's controls while this is the registered player vehicle, or only from SetInput
 // when `externalInput` is set (autopilot, replays, tests).
 //
-// Wheel geometry: a WheelCollider's object marks the top of its suspension travel.
-// Under the car's weight the wheel hangs `suspensionDistance` below it, so a longer
-// suspension lifts the body by the same amount. Camber tilts the wheel: its contact
+// Wheel geometry: a WheelCollider's object marks the wheel's hub as the car stands at
+// rest with the default suspension distance (WheelCollider::kReferenceSuspension); the
+// top of its travel is that much above it. A longer suspension lets the wheel hang
+// lower, so it lifts the body by the difference. Camber tilts the wheel: its contact
 // patch moves outwards by radius x sin(camber) and it stands radius x cos(camber) tall.
 #include <array>
 #include <memory>
@@ -50,7 +51,7 @@ struct CarTuning {
 struct WheelState {
   bool grounded = false;
   engine::Vector3 contactPointWS;
-  float suspensionLength = 0;  // metres below the top of travel, to the wheel's centre
+  float suspensionLength = 0;  // metres from the top of travel down to the wheel's centre
   float radius = 0;            // effective: radius x cos(camber)
   float steerDegrees = 0;
   float spinDegrees = 0;

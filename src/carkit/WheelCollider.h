@@ -9,6 +9,10 @@ enum class WheelPosition { FrontLeft = 0, FrontRight = 1, RearLeft = 2, RearRigh
 
 class WheelCollider : public engine::Component {
  public:
+  // The suspension distance at which the car rests with its hubs where the wheel
+  // objects stand; see CarController.
+  static constexpr float kReferenceSuspension = 0.12f;
+
   WheelPosition position = WheelPosition::FrontLeft;
   float radius = 0.34f;              // metres
   float suspensionDistance = 0.12f;  // travel, metres

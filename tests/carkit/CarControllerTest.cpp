@@ -14,7 +14,7 @@ class CarControllerTest : public CarFixture {};
 
 TEST_F(CarControllerTest, SettlesOnItsSpringsAndThrottleDrivesForward) {
   CarController* car = CarOnGround();
-  // Hub at rest: the top of travel less the suspension distance, above the tyre.
+  // At rest with the default suspension the hubs stand where the wheel objects are.
   EXPECT_NEAR(car->transform().position().y, kWheelRadius, 0.03f);
   for (auto p : {WheelPosition::FrontLeft, WheelPosition::RearRight}) EXPECT_TRUE(car->wheelState(p).grounded);
   EXPECT_EQ(car->direction(), 1);

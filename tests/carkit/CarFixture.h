@@ -22,8 +22,7 @@ class CarFixture : public PhysicsFixture {
     kit::CarKit::SetMobileControlMode(0);
   }
 
-  // The root sits at hub height; each WheelCollider marks the top of its travel, 0.12 m
-  // (the default suspension distance) above the hub.
+  // The root sits at hub height, and so do the wheel objects.
   static kit::CarController* BuildCar(const std::string& name, engine::Vector3 at, bool external = true) {
     auto* root = engine::Object::Create(name);
     root->transform().SetPosition(at);
@@ -40,7 +39,7 @@ class CarFixture : public PhysicsFixture {
       auto* wc = w->AddComponent<kit::WheelCollider>();
       wc->position = p;
       wc->radius = kWheelRadius;
-      w->transform().SetLocalPosition({wc->isLeft() ? -0.8f : 0.8f, 0.12f, wc->isFront() ? 1.3f : -1.3f});
+      w->transform().SetLocalPosition({wc->isLeft() ? -0.8f : 0.8f, 0, wc->isFront() ? 1.3f : -1.3f});
       auto* visual = engine::Object::Create("Tyre", root);
       wc->visualWheel = &visual->transform();
       car->wheels[static_cast<size_t>(p)] = wc;

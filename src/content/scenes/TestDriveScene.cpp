@@ -114,8 +114,8 @@ void BuildLot() {
   zone->AddComponent<ZoneLogger>();
 }
 
-// A plain car: a chassis box and a cabin on four wheels. The root sits at hub height;
-// each wheel collider marks the top of its suspension travel.
+// A plain car: a chassis box and a cabin on four wheels. The root sits at hub height,
+// and so do the wheel colliders.
 CarController* BuildCar() {
   auto red = Material::Create("Paint", {0.78f, 0.1f, 0.1f});
   auto glass = Material::Create("Glass", {0.25f, 0.32f, 0.4f});
@@ -142,7 +142,7 @@ CarController* BuildCar() {
     wc->position = p;
     wc->radius = radius;
     float x = wc->isLeft() ? -0.92f : 0.92f, z = wc->isFront() ? 1.3f : -1.3f;
-    w->transform().SetLocalPosition({x, wc->suspensionDistance, z});
+    w->transform().SetLocalPosition({x, 0, z});
     auto* visual = Solid("Wheel", wheelMesh, tyre, {x, 0, z}, root);
     visual->GetComponent<MeshRenderer>()->materials = {tyre, rim};
     wc->visualWheel = &visual->transform();
@@ -234,7 +234,7 @@ void BuildControls(PointerEvents*& orbitArea) {
   hud->mode->fontSize = 38;
   modeButton->AddListener([] { CarKit::SetMobileControlMode((CarKit::MobileControlMode() + 1) % 4); });
 
-  auto* help = Widget("Help", canvas, {0, 1}, {520, -60}, {1000, 80});
+  auto* help = Widget("Help", canvas, {0, 1}, {370, -70}, {700, 100});
   auto* t = help->AddComponent<Text>();
   t->text = "Arrows/WASD drive, Space brakes, R gear, right-drag orbits";
   t->fontSize = 28;
