@@ -157,7 +157,10 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   }
 };
 
-void DeliverTrigger(Collider& self, Collider& other, BodyRecord* owner, bool enter) {
+// Calls `hook` on the live behaviours of the collider's object and of the rigidbody
+// object it belongs to (once when they are the same object).
+template <class Hook>
+void DeliverToBehaviours(Collider& self, BodyRecord* owner, Hook&& hook) {
   Object* targets[2] = {&self.gameObject(), owner ? &owner->rb->gameObject() : nullptr};
   if (targets[1] == targets[0]) targets[1] = nullptr;
   for (Object* o : targets) {
@@ -165,30 +168,17 @@ void DeliverTrigger(Collider& self, Collider& other, BodyRecord* owner, bool ent
     auto& comps = o->components();
     for (size_t i = 0, n = comps.size(); i < n && i < comps.size(); ++i) {
       auto* b = dynamic_cast<Behaviour*>(comps[i].get());
-      if (!b || !b->isActiveAndEnabled()) continue;
-      if (enter)
-        b->OnTriggerEnter(other);
-      else
-        b->OnTriggerExit(other);
+      if (b && b->isActiveAndEnabled()) hook(*b);
     }
   }
 }
 
+void DeliverTrigger(Collider& self, Collider& other, BodyRecord* owner, bool enter) {
+  DeliverToBehaviours(self, owner, [&](Behaviour& b) { enter ? b.OnTriggerEnter(other) : b.OnTriggerExit(other); });
+}
+
 void DeliverCollision(Collider& self, const Collision& c, BodyRecord* owner, bool enter) {
-  Object* targets[2] = {&self.gameObject(), owner ? &owner->rb->gameObject() : nullptr};
-  if (targets[1] == targets[0]) targets[1] = nullptr;
-  for (Object* o : targets) {
-    if (!o) continue;
-    auto& comps = o->components();
-    for (size_t i = 0, n = comps.size(); i < n && i < comps.size(); ++i) {
-      auto* b = dynamic_cast<Behaviour*>(comps[i].get());
-      if (!b || !b->isActiveAndEnabled()) continue;
-      if (enter)
-        b->OnCollisionEnter(c);
-      else
-        b->OnCollisionExit(c);
-    }
-  }
+  DeliverToBehaviours(self, owner, [&](Behaviour& b) { enter ? b.OnCollisionEnter(c) : b.OnCollisionExit(c); });
 }
 
 }  // namespace
