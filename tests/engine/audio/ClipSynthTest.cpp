@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -26,6 +28,7 @@ struct ClipCase {
   float minSeconds, maxSeconds;
   bool loops;
 };
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
 
 class ClipSynthClips : public ::testing::TestWithParam<ClipCase> {};
 
