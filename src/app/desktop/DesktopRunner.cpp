@@ -85,7 +85,11 @@ class DesktopApp {
     last_ = now;
     renderer_.SetScreenSize(window_.drawableWidth(), window_.drawableHeight());
     session_->runtime().Frame(dt);
+    ++frames_;
     if (session_->runtime().quitRequested()) done_ = true;
+    // --frames / --seconds end a window run as they end a headless one.
+    if (options_.frames && frames_ >= *options_.frames) done_ = true;
+    if (options_.seconds && engine::Time::unscaledTime + 1e-4f >= *options_.seconds) done_ = true;
   }
 
   // The frame was rendered during Update; take the screenshot if due, then present it.
@@ -138,6 +142,7 @@ class DesktopApp {
   engine::sdl::SdlInput input_;
   engine::sdl::SdlAudio audio_;
   std::unique_ptr<engine::DeviceBackend> device_;
+  long frames_ = 0;
   std::unique_ptr<engine::UiSystem> ui_;
   std::unique_ptr<GameSession> session_;
   Clock::time_point last_;
