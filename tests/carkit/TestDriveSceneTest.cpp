@@ -19,8 +19,15 @@ TEST_F(TestDriveSceneTest, DrivesOnTheLotAndTheZoneLogsEntering) {
   ASSERT_TRUE(Boot("testdrive"));
   kit::CarController* car = kit::CarKit::GetPlayerVehicle();
   ASSERT_NE(car, nullptr);
+  EXPECT_EQ(car->gameObject().name(), "Hatchback");
   StepSeconds(1.5f);
-  EXPECT_NEAR(car->transform().position().y, 0.34f, 0.05f);  // resting on its wheels
+  // Resting on its wheels: the origin is on the ground at the reference travel, and the
+  // stock (shorter) travel its look record applies lowers it by the difference.
+  float travel = car->wheel(kit::WheelPosition::RearLeft)->suspensionDistance;
+  EXPECT_NEAR(car->transform().position().y, travel - kit::WheelCollider::kReferenceSuspension, 0.03f);
+  Vector3 rest = car->transform().position();
+  StepSeconds(0.5f);
+  EXPECT_LT(Vector3::Distance(car->transform().position(), rest), 0.01f);  // settled, not creeping
 
   Input::State().SetKey(KeyCode::W, true);
   StepSeconds(2);
@@ -31,13 +38,13 @@ TEST_F(TestDriveSceneTest, DrivesOnTheLotAndTheZoneLogsEntering) {
   EXPECT_LT(cam->transform().position().z, car->transform().position().z);  // following behind
 
   // Parked in the zone and driven out again, the zone logs both.
-  car->transform().SetPosition({-6, 0.4f, -8});
+  car->transform().SetPosition({-6, 0.05f, -8});
   car->rigidbody()->SetVelocity({});
   StepSeconds(0.5f);
-  EXPECT_TRUE(LogHas("Zone entered by Chassis."));
-  car->transform().SetPosition({0, 0.4f, 0});
+  EXPECT_TRUE(LogHas("Zone entered by Hatchback."));
+  car->transform().SetPosition({0, 0.05f, 0});
   StepSeconds(0.5f);
-  EXPECT_TRUE(LogHas("Zone left by Chassis."));
+  EXPECT_TRUE(LogHas("Zone left by Hatchback."));
 
   // The mode button cycles the kit's control mode and the shown controls follow.
   ASSERT_TRUE(Press("Canvas/Mode"));
