@@ -127,7 +127,18 @@ Object* Widget(const char* name, Object* parent, Vector2 anchor, Vector2 pos, Ve
   return o;
 }
 
-SpritePtr Icon(const char* name) { return IconAtlas::Shared().Get(name); }
+// An atlas icon drawn from one texel inside its cell: magnified, filtering at the very
+// edge would pick up the neighbouring cell (a hairline beside large circles).
+SpritePtr Icon(const char* name) {
+  SpritePtr s = IconAtlas::Shared().Get(name);
+  if (!s || s->w <= 2 || s->h <= 2) return s;
+  auto inset = std::make_shared<Sprite>(*s);
+  inset->x += 1;
+  inset->y += 1;
+  inset->w -= 2;
+  inset->h -= 2;
+  return inset;
+}
 
 Image* Picture(Object* o, const char* sprite, Color color, bool takesHits = true) {
   auto* image = o->AddComponent<Image>();
@@ -293,17 +304,17 @@ void BuildControls(PointerEvents*& orbitArea) {
   hud->speed = Label(Widget("Value", speed, {0.5f, 0.5f}, {0, 14}, {300, 80}), "0", 64);
   Label(Widget("Unit", speed, {0.5f, 0.5f}, {0, -40}, {300, 36}), "km/h", 26)->color = {0.8f, 0.82f, 0.86f, 1};
 
-  auto* modeButton = Widget("Mode", canvas, {1, 1}, {-230, -85}, {400, 110});
+  auto* modeButton = Widget("Mode", canvas, {1, 1}, {-260, -85}, {460, 110});
   Panel(modeButton);
   modeButton->GetComponent<Image>()->raycastTarget = true;
   modeButton->AddComponent<Button>()->AddListener(
       [] { CarKit::SetMobileControlMode((CarKit::MobileControlMode() + 1) % 4); });
-  hud->mode = Label(Widget("Caption", modeButton, {0.5f, 0.5f}, {0, 0}, {380, 110}), "", 36);
+  hud->mode = Label(Widget("Caption", modeButton, {0.5f, 0.5f}, {0, 0}, {440, 110}), "", 34);
 
-  auto* help = Widget("Help", canvas, {0, 1}, {345, -85}, {640, 110});
+  auto* help = Widget("Help", canvas, {0, 1}, {360, -85}, {680, 110});
   Panel(help);
-  auto* helpText = Label(Widget("Text", help, {0.5f, 0.5f}, {10, 0}, {600, 100}),
-                         "Arrows or WASD: drive    Space: brake\nR: gear    Right-drag: look around", 26,
+  auto* helpText = Label(Widget("Text", help, {0.5f, 0.5f}, {10, 0}, {640, 100}),
+                         "Arrows or WASD: drive    Space: brake\nR: gear    Right-drag: look around", 28,
                          TextAnchor::MiddleLeft);
   helpText->bold = false;
 
