@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "content/Scenes.h"
 #include "content/vehicles/VehicleBuilder.h"
@@ -83,6 +84,36 @@ void BuildLot() {
   auto* gc = ground->AddComponent<BoxCollider>();
   gc->size = {80, 1, 80};
   gc->center = {0, -0.5f, 0};
+
+  // Grass beyond the lot, a kerb round its edge, and lamp posts by the bays.
+  auto* grass = Solid("Grass", MeshFactory::Plane(240, 240), Material::Create("Grass", {0.3f, 0.46f, 0.22f}),
+                      {0, -0.05f, 0});
+  grass->GetComponent<MeshRenderer>()->isStatic = true;
+  auto* grassCollider = grass->AddComponent<BoxCollider>();
+  grassCollider->size = {240, 1, 240};
+  grassCollider->center = {0, -0.5f, 0};
+  for (int side = 0; side < 4; ++side) {
+    bool alongX = side < 2;
+    float at = side % 2 ? 40.15f : -40.15f;
+    Block("Kerb", alongX ? Vector3{80.6f, 0.14f, 0.3f} : Vector3{0.3f, 0.14f, 80.6f}, concrete,
+          alongX ? Vector3{0, 0.07f, at} : Vector3{at, 0.07f, 0}, "Barrier");
+  }
+  auto steel = Material::Create("Lamp post", {0.36f, 0.38f, 0.4f});
+  auto lamp = Material::Create("Lamp", {1.0f, 0.95f, 0.8f});
+  lamp->emission = 1.0f;
+  auto postMesh = MeshFactory::Cylinder(0.09f, 6.0f, 12), baseMesh = MeshFactory::Cylinder(0.25f, 0.4f, 12);
+  auto armMesh = MeshFactory::Box({1.1f, 0.08f, 0.08f}), headMesh = MeshFactory::Box({0.55f, 0.12f, 0.28f});
+  for (Vector3 at : {Vector3{-12, 0, 22}, Vector3{12, 0, 22}, Vector3{-12, 0, -3}, Vector3{12, 0, -3}}) {
+    float in = at.x < 0 ? 1.0f : -1.0f;  // arms reach over the lot
+    auto* post = Block("Lamp Post", {0.25f, 6.0f, 0.25f}, steel, at + Vector3{0, 3.0f, 0});
+    post->GetComponent<MeshRenderer>()->mesh = postMesh;
+    for (auto [mesh, mat, offset] : {std::tuple{baseMesh, concrete, Vector3{0, -2.8f, 0}},
+                                     std::tuple{armMesh, steel, Vector3{0.5f * in, 2.95f, 0}},
+                                     std::tuple{headMesh, lamp, Vector3{1.0f * in, 2.87f, 0}}}) {
+      auto* part = Solid("Lamp Part", mesh, mat, offset, post);
+      part->GetComponent<MeshRenderer>()->isStatic = true;
+    }
+  }
 
   // A row of bays ahead, open towards the car.
   for (int i = 0; i <= 6; ++i) {
@@ -348,11 +379,11 @@ void BuildTestDriveScene() {
   cam->AddComponent<Camera>()->farClip = 300;
   auto* vc = cam->AddComponent<kit::VehicleCamera>();
   vc->distance = 6.0f;
-  vc->height = 2.4f;
+  vc->height = 2.8f;  // above the car's origin, which is on the ground
   vc->pitch = 14.0f;
   vc->orbit = true;
   vc->orbitArea = orbitArea;
-  cam->transform().SetPosition({0, 2.4f, -6});
+  cam->transform().SetPosition({0, 2.8f, -6});
 }
 
 }  // namespace kw::content
