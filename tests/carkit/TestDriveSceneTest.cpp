@@ -19,8 +19,15 @@ TEST_F(TestDriveSceneTest, DrivesOnTheLotAndTheZoneLogsEntering) {
   ASSERT_TRUE(Boot("testdrive"));
   kit::CarController* car = kit::CarKit::GetPlayerVehicle();
   ASSERT_NE(car, nullptr);
+  EXPECT_EQ(car->gameObject().name(), "Hatchback");
   StepSeconds(1.5f);
-  EXPECT_NEAR(car->transform().position().y, 0.34f, 0.05f);  // resting on its wheels
+  // Resting on its wheels: the origin is on the ground at the reference travel, and the
+  // stock (shorter) travel its look record applies lowers it by the difference.
+  float travel = car->wheel(kit::WheelPosition::RearLeft)->suspensionDistance;
+  EXPECT_NEAR(car->transform().position().y, travel - kit::WheelCollider::kReferenceSuspension, 0.03f);
+  Vector3 rest = car->transform().position();
+  StepSeconds(0.5f);
+  EXPECT_LT(Vector3::Distance(car->transform().position(), rest), 0.01f);  // settled, not creeping
 
   Input::State().SetKey(KeyCode::W, true);
   StepSeconds(2);
@@ -31,13 +38,13 @@ TEST_F(TestDriveSceneTest, DrivesOnTheLotAndTheZoneLogsEntering) {
   EXPECT_LT(cam->transform().position().z, car->transform().position().z);  // following behind
 
   // Parked in the zone and driven out again, the zone logs both.
-  car->transform().SetPosition({-6, 0.4f, -8});
+  car->transform().SetPosition({-6, 0.05f, -8});
   car->rigidbody()->SetVelocity({});
   StepSeconds(0.5f);
-  EXPECT_TRUE(LogHas("Zone entered by Chassis."));
-  car->transform().SetPosition({0, 0.4f, 0});
+  EXPECT_TRUE(LogHas("Zone entered by Hatchback."));
+  car->transform().SetPosition({0, 0.05f, 0});
   StepSeconds(0.5f);
-  EXPECT_TRUE(LogHas("Zone left by Chassis."));
+  EXPECT_TRUE(LogHas("Zone left by Hatchback."));
 
   // The mode button cycles the kit's control mode and the shown controls follow.
   ASSERT_TRUE(Press("Canvas/Mode"));
@@ -45,6 +52,63 @@ TEST_F(TestDriveSceneTest, DrivesOnTheLotAndTheZoneLogsEntering) {
   EXPECT_EQ(kit::CarKit::MobileControlMode(), 1);
   EXPECT_FALSE(Find("Canvas/Left")->activeSelf());
   EXPECT_TRUE(Find("Canvas/Gas")->activeSelf());
+}
+
+// The on-screen controls' faces follow what they control.
+TEST_F(TestDriveSceneTest, ControlsShowGearPressAndWheelTurn) {
+  ASSERT_TRUE(Boot("testdrive"));
+  kit::CarController* car = kit::CarKit::GetPlayerVehicle();
+  ASSERT_NE(car, nullptr);
+  StepSeconds(0.5f);
+
+  // Holding the on-screen gas drives forward and shades its pedal.
+  auto* gas = Find("Canvas/Gas")->GetComponent<Button>();
+  auto* pedal = Find("Canvas/Gas/Icon")->GetComponent<Image>();
+  ASSERT_NE(pedal->sprite, nullptr);
+  EXPECT_EQ(pedal->sprite->name, "gas_pedal");
+  gas->SetPressed(true);
+  StepSeconds(1.5f);
+  EXPECT_LT(pedal->color.r, 1.0f);
+  EXPECT_GT(car->transform().position().z, 1.0f);
+  EXPECT_NE(Find("Canvas/Speed/Value")->GetComponent<Text>()->text, "0");
+  gas->SetPressed(false);
+  StepFrames(1);
+  EXPECT_EQ(pedal->color.r, 1.0f);
+
+  // The gear face dims while the gearbox changes, then shows reverse.
+  auto* gearFace = Find("Canvas/Gear")->GetComponent<Image>();
+  EXPECT_EQ(gearFace->sprite->name, "gear_forward");
+  ASSERT_TRUE(Press("Canvas/Gear"));
+  StepFrames(1);
+  EXPECT_TRUE(car->changingGear());
+  EXPECT_LT(gearFace->color.a, 1.0f);
+  StepSeconds(1);
+  EXPECT_EQ(car->direction(), -1);
+  EXPECT_EQ(gearFace->sprite->name, "gear_reverse");
+  EXPECT_EQ(gearFace->color.a, 1.0f);
+
+  // A quarter turn clockwise moves the rim marker from the top to the right; let go, it
+  // springs back to the top.
+  kit::CarKit::SetMobileControlMode(2);
+  StepFrames(1);
+  Object* wheel = Find("Canvas/Steering Wheel");
+  ASSERT_TRUE(wheel->activeInHierarchy());
+  auto* events = wheel->GetComponent<PointerEvents>();
+  Vector2 c = wheel->GetComponent<RectTransform>()->WorldRect().center();
+  PointerEventData e;
+  e.position = e.pressPosition = c + Vector2{0, 100};
+  for (auto& f : events->onDown) f(e);
+  e.position = c + Vector2{100, 0};
+  for (auto& f : events->onDrag) f(e);
+  StepFrames(1);
+  auto* marker = Find("Canvas/Steering Wheel/Top Mark")->GetComponent<RectTransform>();
+  EXPECT_NEAR(wheel->GetComponent<kit::SteeringWheel>()->angle(), 90.0f, 0.5f);
+  EXPECT_NEAR(marker->anchoredPosition().x, 150.0f, 1.0f);
+  EXPECT_NEAR(marker->anchoredPosition().y, 0.0f, 1.0f);
+  for (auto& f : events->onUp) f(e);
+  StepSeconds(0.5f);
+  EXPECT_NEAR(marker->anchoredPosition().x, 0.0f, 0.5f);
+  EXPECT_NEAR(marker->anchoredPosition().y, 150.0f, 0.5f);
 }
 
 }  // namespace
