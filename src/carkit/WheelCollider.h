@@ -11,11 +11,11 @@ class WheelCollider : public engine::Component {
  public:
   // The suspension distance at which the car rests with its hubs where the wheel
   // objects stand; see CarController.
-  static constexpr float kReferenceSuspension = 0.12f;
+  static constexpr float kReferenceSuspension = 0.03f;
 
   WheelPosition position = WheelPosition::FrontLeft;
   float radius = 0.34f;              // metres
-  float suspensionDistance = 0.12f;  // travel, metres
+  float suspensionDistance = 0.03f;  // travel, metres
   float camber = 0.0f;               // degrees; positive tilts the top inwards
   float friction = 1.0f;
   // The visible wheel (tyre and rims), turned by the kit to follow spin, steer and camber.

@@ -114,7 +114,7 @@ TEST_F(CarControllerTest, CamberAndSuspensionChangeTheWheelsItDrivesOn) {
   kit::CarKit::SetFrontSuspensionDistance(car, 0.25f);
   kit::CarKit::SetRearSuspensionDistance(car, 0.25f);
   Steps(100);
-  EXPECT_NEAR(car->transform().position().y - height0, 0.13f, 0.03f);
+  EXPECT_NEAR(car->transform().position().y - height0, 0.25f - kit::WheelCollider::kReferenceSuspension, 0.03f);
 
   // Camber on the front only: its contact patches move out, the wheel stands shorter.
   kit::CarKit::SetFrontCamber(car, 10.0f);
