@@ -1,26 +1,29 @@
 #include "game/analytics/CustomAnalytics.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 namespace kw::game {
 
 namespace {
-const char* StatusName(sdk::ProgressionStatus status) {
+// A value outside the enumeration (a cast from a stray integer) reads as its number, as
+// the game's other enumeration names do.
+std::string StatusName(sdk::ProgressionStatus status) {
   switch (status) {
     case sdk::ProgressionStatus::Start: return "Start";
     case sdk::ProgressionStatus::Complete: return "Complete";
     case sdk::ProgressionStatus::Fail: return "Fail";
     case sdk::ProgressionStatus::Skip: return "Skip";
   }
-  return "Undefined";
+  return ToText(static_cast<int32_t>(status));
 }
-const char* FlowName(sdk::ResourceFlowType flow) {
+std::string FlowName(sdk::ResourceFlowType flow) {
   switch (flow) {
     case sdk::ResourceFlowType::Source: return "Source";
     case sdk::ResourceFlowType::Sink: return "Sink";
   }
-  return "Undefined";
+  return ToText(static_cast<int32_t>(flow));
 }
 }  // namespace
 

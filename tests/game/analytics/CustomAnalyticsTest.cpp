@@ -195,6 +195,13 @@ TEST_F(CustomAnalyticsTest, ResourceAndAdEventsCarryTheirFields) {
   EXPECT_EQ(events[2]["placement"], "level_end");
 }
 
+TEST_F(CustomAnalyticsTest, StatusOrFlowOutsideTheEnumerationLogsItsNumber) {
+  CustomAnalytics::LevelProgressionGAPROG(5, 0, static_cast<sdk::ProgressionStatus>(9));
+  CustomAnalytics::ResourcesEventsGA(static_cast<sdk::ResourceFlowType>(-2), 10, "VehiclePurchase", 1);
+  EXPECT_TRUE(LogHas("Level Progression Event : Level 5 : 9 in 0 seconds"));
+  EXPECT_TRUE(LogHas("Resource Event : Coins 10 : -2 to VehiclePurchase : 1"));
+}
+
 TEST_F(CustomAnalyticsTest, InitGAInitialisesOnStartAndASecondInitIsIgnored) {
   Object::Create("GA")->AddComponent<InitGA>();
   EXPECT_FALSE(sdk::Analytics::IsInitialized());

@@ -50,6 +50,27 @@ TEST_F(SceneFlowTest, SecondCountdownInterleavesWithTheFirst) {
   EXPECT_EQ(SceneName(), "MainMenu") << "the first countdown's load lands first";
 }
 
+TEST_F(SceneFlowTest, SplashStartsTheClockAgainAfterAPause) {
+  Time::timeScale = 0.0f;  // a level paused when the application was sent back to the splash
+  ASSERT_TRUE(Boot("Splash"));
+  StepSeconds(5.5f);
+  EXPECT_EQ(Time::timeScale, 1.0f);
+  EXPECT_EQ(SceneName(), "MainMenu");
+}
+
+TEST_F(SceneFlowTest, ShortCaptionListIsReportedAndTheMenuStillLoads) {
+  ASSERT_TRUE(Boot("levelSelect"));
+  auto* splash = Object::Create("Countdown")->AddComponent<kw::game::startingLevel>();
+  splash->mainMenuNumber = 1;
+  splash->loadingText5secs = {"one", "two", "three"};
+  StepSeconds(4.5f);
+  EXPECT_TRUE(LogHas("Splash caption 3 is missing: the scene sets 3 captions."));
+  EXPECT_TRUE(LogHas("Splash caption 4 is missing: the scene sets 3 captions."));
+  EXPECT_EQ(SceneName(), "levelSelect") << "the countdown keeps its five steps";
+  StepSeconds(1.0f);
+  EXPECT_EQ(SceneName(), "MainMenu");
+}
+
 TEST_F(SceneFlowTest, LevelIndexToScene) {
   struct Case {
     int index;
