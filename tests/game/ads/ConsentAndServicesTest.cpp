@@ -107,8 +107,11 @@ TEST_F(ConsentTest, FormLoadOrShowErrorIsLoggedAndStopsTheChain) {
     Ump();
     StepFrames(6);
     ASSERT_EQ(log().Count(c.message), 1);
-    for (auto& l : log().Lines())
-      if (l.text.find(c.message) != std::string::npos) EXPECT_EQ(l.level, LogLevel::Error);
+    for (auto& l : log().Lines()) {
+      if (l.text.find(c.message) != std::string::npos) {
+        EXPECT_EQ(l.level, LogLevel::Error);
+      }
+    }
     EXPECT_EQ(service().formsLoaded(), c.formsLoaded) << "no retry";
     EXPECT_FALSE(FormOnScreen());
   }
