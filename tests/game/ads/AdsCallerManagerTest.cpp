@@ -524,6 +524,19 @@ TEST_F(AdsManagerTest, ServiceThatAnswersTwice) {
   EXPECT_EQ(Lines("Banner ad loaded."), 1);
   EXPECT_EQ(Lines("Rewarded interstitial ad loaded."), 1);
   EXPECT_TRUE(m->interstitialAd && m->interstitialAd->CanShowAd()) << "the second answer destroys nothing";
+
+  // A failed load answered twice is one failure.
+  Configure([](sdk::AdsSettings& s) {
+    s.answers = sdk::AdsAnswers::Twice;
+    s.loadError = sdk::AdError::kNoFill;
+  });
+  m->RequestInterstitial();
+  m->RequestAndLoadRewardedInterstitialAd();
+  m->RequestAndLoadAppOpenAd();
+  Step(3);
+  EXPECT_EQ(Lines("Interstitial ad failed to load with error: No fill."), 1);
+  EXPECT_EQ(Lines("Rewarded interstitial ad failed to load with error: No fill."), 1);
+  EXPECT_EQ(Lines("App open ad failed to load with error: No fill."), 1);
 }
 
 TEST_F(AdsManagerTest, AnswersAfterTheAskingSceneIsGone) {
