@@ -21,6 +21,16 @@ constexpr int kMainMenuBuildIndex = 1;
 constexpr int kSplashBuildIndex = 0;
 constexpr int kMaxBannerLoads = 2;  // reloads after a failure while the count stays at or below this
 int ActiveBuildIndex() { return SceneManager::GetActiveScene().buildIndex; }
+
+// A service may answer one load twice; only its first answer counts, error or advert.
+template <class F>
+auto FirstAnswerOnly(F f) {
+  return [f = std::move(f), answered = std::make_shared<bool>(false)](auto&&... args) {
+    if (*answered) return;
+    *answered = true;
+    f(std::forward<decltype(args)>(args)...);
+  };
+}
 }  // namespace
 
 // One call of RewardedAdShow_Menu: its tier, the manager, and the continuation built on
@@ -260,9 +270,9 @@ void AdsCallerManager::RequestInterstitial() {
   }
   Ref<AdsCallerManager> self(this);
   sdk::InterstitialAd::Load(IntestritialAdId, CreateAdRequest(),
-                            [self](std::shared_ptr<sdk::InterstitialAd> ad, const sdk::LoadAdError* error) {
+                            FirstAnswerOnly([self](std::shared_ptr<sdk::InterstitialAd> ad, const sdk::LoadAdError* error) {
                               if (AdsCallerManager* m = self.Get()) m->OnInterstitialLoaded(std::move(ad), error);
-                            });
+                            }));
 }
 
 void AdsCallerManager::OnInterstitialLoaded(std::shared_ptr<sdk::InterstitialAd> ad, const sdk::LoadAdError* error) {
@@ -275,7 +285,6 @@ void AdsCallerManager::OnInterstitialLoaded(std::shared_ptr<sdk::InterstitialAd>
     Prefs::SetInt(keys::kAdScreenShow, 0);
     return;
   }
-  if (ad == interstitialAd) return;  // the same answer delivered twice
   Prefs::SetInt(keys::kAdScreenShow, 1);
   PrintStatus("Interstitial ad loaded.");
   if (interstitialAd) interstitialAd->Destroy();  // an older load answered late
@@ -305,9 +314,9 @@ void AdsCallerManager::RequestAndLoadRewardedInterstitialAd() {
   Ref<AdsCallerManager> self(this);
   sdk::RewardedInterstitialAd::Load(
       RewardedAdID, CreateAdRequest(),
-      [self](std::shared_ptr<sdk::RewardedInterstitialAd> ad, const sdk::LoadAdError* error) {
+      FirstAnswerOnly([self](std::shared_ptr<sdk::RewardedInterstitialAd> ad, const sdk::LoadAdError* error) {
         if (AdsCallerManager* m = self.Get()) m->OnRewardedLoaded(std::move(ad), error);
-      });
+      }));
 }
 
 void AdsCallerManager::OnRewardedLoaded(std::shared_ptr<sdk::RewardedInterstitialAd> ad,
@@ -320,7 +329,6 @@ void AdsCallerManager::OnRewardedLoaded(std::shared_ptr<sdk::RewardedInterstitia
     PrintStatus("Rewarded interstitial ad failed to load.");
     return;
   }
-  if (ad == rewardedInterstitialAd) return;
   PrintStatus("Rewarded interstitial ad loaded.");
   rewardedInterstitialAd = ad;
   Ref<AdsCallerManager> self(this);
@@ -425,9 +433,9 @@ void AdsCallerManager::RequestAndLoadAppOpenAd() {
   }
   Ref<AdsCallerManager> self(this);
   sdk::AppOpenAd::Load(OpenAdId, sdk::ScreenOrientation::LandscapeLeft, CreateAdRequest(),
-                       [self](std::shared_ptr<sdk::AppOpenAd> ad, const sdk::LoadAdError* error) {
+                       FirstAnswerOnly([self](std::shared_ptr<sdk::AppOpenAd> ad, const sdk::LoadAdError* error) {
                          if (AdsCallerManager* m = self.Get()) m->OnAppOpenLoaded(std::move(ad), error);
-                       });
+                       }));
 }
 
 void AdsCallerManager::OnAppOpenLoaded(std::shared_ptr<sdk::AppOpenAd> ad, const sdk::LoadAdError* error) {
@@ -439,7 +447,6 @@ void AdsCallerManager::OnAppOpenLoaded(std::shared_ptr<sdk::AppOpenAd> ad, const
     PrintStatus("App open ad failed to load.");
     return;
   }
-  if (ad == appOpenAd) return;
   PrintStatus("App Open ad loaded. Please background the app and return.");
   if (appOpenAd) appOpenAd->Destroy();
   appOpenAd = ad;

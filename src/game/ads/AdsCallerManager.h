@@ -59,6 +59,8 @@ class AdsCallerManager : public Behaviour {
 
   // Start-up.
   void DelaySett();
+  // Runs the start-up loads. Main thread: DelaySett's completion only queues it here from
+  // the service's thread, so nothing of the manager is touched off the main thread.
   void HandleInitCompleteAction(const sdk::InitializationStatus& status);
   sdk::AdRequest CreateAdRequest();
   void PrintStatus(std::string_view message);

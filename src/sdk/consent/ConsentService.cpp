@@ -56,12 +56,14 @@ void ConsentService::Reset() {
   formAvailable_ = regulated_ = false;
   answer_.reset();
   updates_ = formsLoaded_ = 0;
+  lastParameters_ = {};
   canvas_.Reset();
   form_.Reset();
 }
 
 std::optional<FormError> ConsentService::Update(const ConsentRequestParameters& p) {
   ++updates_;
+  lastParameters_ = p;
   if (Application::internetReachability() == NetworkReachability::NotReachable)
     return FormError{2, "Error making request: the consent service cannot be reached (no internet connection)."};
   if (settings_.failUpdate) return FormError{1, "Internal error: consent information could not be updated (injected)."};

@@ -41,6 +41,8 @@ class ConsentService {
   unsigned long generation() const { return generation_; }
   int updates() const { return updates_; }
   int formsLoaded() const { return formsLoaded_; }
+  // The parameters of the last information update.
+  const ConsentRequestParameters& lastParameters() const { return lastParameters_; }
 
   // ---- used by ConsentInformation and ConsentForm (main thread)
   std::optional<FormError> Update(const ConsentRequestParameters& parameters);
@@ -63,6 +65,7 @@ class ConsentService {
   std::optional<bool> answer_;
   unsigned long generation_ = 0;
   int updates_ = 0, formsLoaded_ = 0;
+  ConsentRequestParameters lastParameters_;
   engine::Ref<engine::Object> canvas_, form_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "game/ads/AdsCallerManager.h"
 #include "game/ads/AdsFixture.h"
+#include "sdk/ads/AdOverlay.h"
 
 using namespace kw;
 using namespace kw::engine;
@@ -142,6 +143,89 @@ TEST_F(AdsManagerTest, InterstitialReloadsFiveSecondsAfterAShowAndOnAnEarlySecon
   EXPECT_EQ(Loads("unit/interstitial"), base + 2) << "the delayed reload of the first call";
   EXPECT_TRUE(m->interstitialAd && m->interstitialAd->CanShowAd());
   EXPECT_TRUE(LogHas("Interstitial ad received a paid event. (currency: USD, value: "));
+}
+
+// Every status line of the three full-screen formats, letter for letter.
+TEST_F(AdsManagerTest, FullScreenEventLines) {
+  auto* m = StartedManager(false);
+  struct Format {
+    const char* name;
+    std::function<sdk::FullScreenAd*()> held;
+    std::function<void()> show;
+    std::function<void()> reload;
+    std::vector<std::string> opened;  // opening, impression, click, closed, paid, failed to show
+  };
+  const std::vector<Format> formats = {
+      {"interstitial", [&] { return m->interstitialAd.get(); }, [&] { m->ShowInterstitial(); },
+       [&] { m->RequestInterstitial(); },
+       {"Interstitial ad opening.", "Interstitial ad recorded an impression.", "Interstitial ad recorded a click.",
+        "Interstitial ad closed.", "Interstitial ad received a paid event.",
+        "Interstitial ad failed to show with error: "}},
+      {"rewarded", [&] { return m->rewardedInterstitialAd.get(); }, [&] { m->RewardedAdShowMultiple(); },
+       [&] { m->RequestAndLoadRewardedInterstitialAd(); },
+       {"Rewarded interstitial ad opening.", "Rewarded interstitial ad recorded an impression.",
+        "Rewarded interstitial ad recorded a click.", "Rewarded interstitial ad closed.",
+        "Rewarded interstitial ad received a paid event.", "Rewarded interstitial ad failed to show with error: "}},
+      {"app open", [&] { return m->appOpenAd.get(); }, [&] { m->ShowAppOpenAd(); },
+       [&] { m->RequestAndLoadAppOpenAd(); },
+       {"App open ad opened.", "App open ad recorded an impression.", "App open ad recorded a click.",
+        "App open ad closed.", "App open ad received a paid event.", "App open ad failed to show with error: "}},
+  };
+  EXPECT_EQ(Lines("App Open ad loaded. Please background the app and return."), 1);
+  EXPECT_EQ(service().loads().back().adUnitId, "unit/appopen");
+  ASSERT_TRUE(m->appOpenAd);
+  EXPECT_EQ(m->appOpenAd->orientation(), sdk::ScreenOrientation::LandscapeLeft);
+  for (const Format& f : formats) {
+    SCOPED_TRACE(f.name);
+    log().Clear();
+    sdk::FullScreenAd* ad = f.held();
+    ASSERT_TRUE(ad && ad->CanShowAd());
+    const long long value = ad->content().valueMicros;
+    f.show();
+    ASSERT_TRUE(ad->showing());
+    EXPECT_EQ(Lines(f.opened[0]), 1);
+    EXPECT_EQ(Lines(f.opened[1]), 1);
+    EXPECT_EQ(Lines(f.opened[4] + " (currency: USD, value: " + std::to_string(value)), 1);
+    ASSERT_TRUE(PressObject("AdCard"));
+    EXPECT_EQ(Lines(f.opened[2]), 1);
+    StepTime(2.05f);
+    ASSERT_TRUE(PressObject("AdClose"));
+    EXPECT_EQ(Lines(f.opened[3]), 1);
+    Step(2);
+
+    Configure([](sdk::AdsSettings& s) { s.showError = true; });
+    f.reload();
+    Step(2);
+    f.show();
+    EXPECT_EQ(Lines(f.opened[5] + "Internal error: the ad could not be shown (injected)."), 1);
+    Configure([](sdk::AdsSettings&) {});
+    f.reload();
+    Step(2);
+  }
+}
+
+// Service callbacks from its worker thread write nothing themselves: their work runs in
+// the next main-thread frame.
+TEST_F(AdsManagerTest, WorkerCallbacksOnlyQueue) {
+  auto* m = MakeManager(false);
+  for (int i = 0; i < 60 && !service().initialized(); ++i) {
+    Frame();
+    service().WaitIdle();  // the completion has run on the worker
+  }
+  ASSERT_TRUE(service().initialized());
+  EXPECT_TRUE(service().loads().empty()) << "the start-up loads wait for the main thread";
+  Frame();
+  EXPECT_EQ(service().LoadCount("rewarded_interstitial"), 1);
+  Step(2);
+
+  ASSERT_TRUE(m->rewardedInterstitialAd);
+  m->RewardedAdShowMultiple();
+  auto* overlay = Object::Find("AdOverlay")->GetComponent<sdk::AdOverlay>();
+  while (!overlay->rewardEarned()) Frame();
+  service().WaitIdle();  // the reward has been reported on the worker
+  EXPECT_EQ(Prefs::GetInt("RewardWacthed"), 0);
+  Frame();
+  EXPECT_EQ(Prefs::GetInt("RewardWacthed"), 1);
 }
 
 // ---------------------------------------------------------------- "RewardWacthed"
@@ -440,6 +524,19 @@ TEST_F(AdsManagerTest, ServiceThatAnswersTwice) {
   EXPECT_EQ(Lines("Banner ad loaded."), 1);
   EXPECT_EQ(Lines("Rewarded interstitial ad loaded."), 1);
   EXPECT_TRUE(m->interstitialAd && m->interstitialAd->CanShowAd()) << "the second answer destroys nothing";
+
+  // A failed load answered twice is one failure.
+  Configure([](sdk::AdsSettings& s) {
+    s.answers = sdk::AdsAnswers::Twice;
+    s.loadError = sdk::AdError::kNoFill;
+  });
+  m->RequestInterstitial();
+  m->RequestAndLoadRewardedInterstitialAd();
+  m->RequestAndLoadAppOpenAd();
+  Step(3);
+  EXPECT_EQ(Lines("Interstitial ad failed to load with error: No fill."), 1);
+  EXPECT_EQ(Lines("Rewarded interstitial ad failed to load with error: No fill."), 1);
+  EXPECT_EQ(Lines("App open ad failed to load with error: No fill."), 1);
 }
 
 TEST_F(AdsManagerTest, AnswersAfterTheAskingSceneIsGone) {

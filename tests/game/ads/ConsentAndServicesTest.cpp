@@ -63,9 +63,19 @@ TEST_F(ConsentTest, NotRequiredLoadsAndHoldsTheForm) {
 }
 
 TEST_F(ConsentTest, TestBoolActsAsTheRegulatedArea) {
+  Ump(false);
+  StepFrames(1);
+  EXPECT_FALSE(service().lastParameters().tagForUnderAgeOfConsent);
+  EXPECT_FALSE(service().lastParameters().debugSettings) << "no debug settings without TestBool";
+  service().Reset();
   Ump(true);
   StepFrames(4);
   EXPECT_TRUE(FormOnScreen());
+  const auto& p = service().lastParameters();
+  EXPECT_FALSE(p.tagForUnderAgeOfConsent);
+  ASSERT_TRUE(p.debugSettings);
+  EXPECT_EQ(p.debugSettings->debugGeography, sdk::DebugGeography::EEA);
+  EXPECT_EQ(p.debugSettings->testDeviceHashedIds, std::vector<std::string>{"TEST-DEVICE-HASHED-ID"});
 }
 
 TEST_F(ConsentTest, UpdateErrorIsLoggedAndStopsTheChain) {
@@ -77,6 +87,34 @@ TEST_F(ConsentTest, UpdateErrorIsLoggedAndStopsTheChain) {
   EXPECT_EQ(log().Lines().back().level, LogLevel::Error);
   EXPECT_EQ(service().formsLoaded(), 0);
   EXPECT_FALSE(FormOnScreen());
+}
+
+TEST_F(ConsentTest, FormLoadOrShowErrorIsLoggedAndStopsTheChain) {
+  struct Case {
+    const char* setting;
+    const char* message;
+    int formsLoaded;
+  };
+  const Case cases[] = {
+      {"region=eea,error=load", "the consent form could not be loaded", 1},
+      {"region=eea,error=show", "the consent form could not be shown", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    service().Reset();
+    service().Configure(c.setting);
+    log().Clear();
+    Ump();
+    StepFrames(6);
+    ASSERT_EQ(log().Count(c.message), 1);
+    for (auto& l : log().Lines()) {
+      if (l.text.find(c.message) != std::string::npos) {
+        EXPECT_EQ(l.level, LogLevel::Error);
+      }
+    }
+    EXPECT_EQ(service().formsLoaded(), c.formsLoaded) << "no retry";
+    EXPECT_FALSE(FormOnScreen());
+  }
 }
 
 TEST_F(ConsentTest, AnswerKeptInItsOwnFile) {
