@@ -144,14 +144,30 @@ void FrameCollector::CollectUi(const Runtime&, RenderFrame& frame) {
   // The same order the UI system hit-tests in, reversed.
   UiSystem::CanvasesInDrawOrder(canvases_);
   const Rect root = RectTransform::RootRect();
-  for (Canvas* c : canvases_) WalkUi(c->gameObject(), root, frame, scale);
+  for (Canvas* c : canvases_) WalkUi(c->gameObject(), root, frame, scale, UiTransform{}, 0.0f);
 }
 
-void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& frame, float scale) {
+void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& frame, float scale,
+                            const UiTransform& parentXf, float parentRotation) {
   if (!o.activeInHierarchy() || o.isDestroyed()) return;
   Rect r = parentRect;
+  UiTransform xf = parentXf;
+  float rotation = parentRotation;
   auto* rt = o.GetComponent<RectTransform>();
-  if (rt && !o.GetComponent<Canvas>()) r = rt->RectInParent(parentRect);
+  if (rt && !o.GetComponent<Canvas>()) {
+    r = rt->RectInParent(parentRect);
+    // Turned about Z and scaled about its own pivot; other axes of the local rotation
+    // have no meaning on a flat canvas and are left out.
+    const Transform& t = o.transform();
+    Vector3 s = t.localScale();
+    Vector3 across = t.localRotation() * Vector3::Right();
+    float turn = (across.x == 0 && across.y == 0) ? 0.0f : std::atan2(across.y, across.x) * Mathf::Rad2Deg;
+    if (turn != 0 || s.x != 1 || s.y != 1) {
+      Vector2 pivot{(r.x + r.w * rt->pivot.x) * scale, (r.y + r.h * rt->pivot.y) * scale};
+      xf = parentXf * UiTransform::About(pivot, turn, s.x, s.y);
+      rotation += turn;
+    }
+  }
   if (rt) {
     Color tint = Color::White();
     if (auto* sel = o.GetComponent<Selectable>(); sel && sel->enabled()) {
@@ -165,6 +181,8 @@ void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& fram
       d.y = r.y * scale;
       d.w = r.w * scale;
       d.h = r.h * scale;
+      d.transform = xf;
+      d.rotation = rotation;
       if (auto* img = dynamic_cast<Image*>(c.get())) {
         d.color = Multiply(img->color, tint);
         if (d.color.a <= 0.0f) continue;
@@ -203,7 +221,7 @@ void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& fram
     }
   }
   // Children after their parent; later siblings above earlier ones.
-  for (Transform* child : o.transform().children()) WalkUi(child->gameObject(), r, frame, scale);
+  for (Transform* child : o.transform().children()) WalkUi(child->gameObject(), r, frame, scale, xf, rotation);
 }
 
 }  // namespace kw::engine

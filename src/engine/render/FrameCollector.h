@@ -29,7 +29,9 @@ class FrameCollector {
 
  private:
   void CollectUi(const Runtime& runtime, RenderFrame& frame);
-  void WalkUi(Object& o, const Rect& parentRect, RenderFrame& frame, float scale);
+  // `parentXf` and `parentRotation`: the accumulated turns and scales of the UI ancestors.
+  void WalkUi(Object& o, const Rect& parentRect, RenderFrame& frame, float scale, const UiTransform& parentXf,
+              float parentRotation);
 
   StaticBatcher batcher_;
   std::vector<const class MeshRenderer*> dynamic_;

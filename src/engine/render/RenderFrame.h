@@ -3,6 +3,7 @@
 // depth order with their meshes and billboards, then the UI in draw order. Every
 // backend draws exactly these items, one draw call each, so the headless renderer's
 // count is the GL renderer's count.
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -42,16 +43,49 @@ struct CameraPass {
   std::vector<SpriteDraw> sprites;
 };
 
-// A UI item in window pixels (origin bottom left).
+// A 2D affine map of window pixels, p' = (a p.x + c p.y + tx, b p.x + d p.y + ty):
+// the turns and scales of a UI object and its UI ancestors.
+struct UiTransform {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+  Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  // This map after `inner`: (this * inner)(p) = this(inner(p)).
+  UiTransform operator*(const UiTransform& m) const {
+    return {a * m.a + c * m.b, b * m.a + d * m.b, a * m.c + c * m.d, b * m.c + d * m.d,
+            a * m.tx + c * m.ty + tx, b * m.tx + d * m.ty + ty};
+  }
+  bool IsIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
+  // Turned `degrees` counter-clockwise and scaled by (sx, sy) about `pivot`.
+  static UiTransform About(Vector2 pivot, float degrees, float sx, float sy);
+};
+
+inline UiTransform UiTransform::About(Vector2 pivot, float degrees, float sx, float sy) {
+  float r = degrees * Mathf::Deg2Rad;
+  float cs = std::cos(r), sn = std::sin(r);
+  UiTransform m{cs * sx, sn * sx, -sn * sy, cs * sy, 0, 0};
+  m.tx = pivot.x - (m.a * pivot.x + m.c * pivot.y);
+  m.ty = pivot.y - (m.b * pivot.x + m.d * pivot.y);
+  return m;
+}
+
+// A UI item in window pixels (origin bottom left). The rectangle is the upright layout;
+// the item is drawn through `transform` (corners and glyphs alike), which turns it by
+// `rotation` in all.
 struct UiDraw {
   enum class Kind { Quad, Text };
   Kind kind = Kind::Quad;
   float x = 0, y = 0, w = 0, h = 0;
+  UiTransform transform;
+  float rotation = 0;  // degrees counter-clockwise: the Z turns of it and its UI ancestors
   Color color;
   const TexturePtr* texture = nullptr;  // null: plain colour
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // v0 is the top edge, as texture rows are stored
   const Text* text = nullptr;
   float pixelSize = 0;  // text: font size in window pixels
+
+  // Where a point of the upright rectangle lands on the window.
+  Vector2 ToScreen(Vector2 p) const { return transform.Apply(p); }
+  Vector2 Center() const { return ToScreen({x + w * 0.5f, y + h * 0.5f}); }
 };
 
 struct LightInfo {

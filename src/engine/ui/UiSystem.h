@@ -9,6 +9,7 @@
 // take hits; the first hit wins and everything below it gets nothing. Events go to the
 // nearest Selectable and the nearest PointerEvents on the hit object or its parents.
 // A non-interactable Selectable swallows the hit without acting.
+// Hit boxes are the upright layout rectangles; drawn Z turns and scales leave them be.
 //
 // Each finger is its own pointer (its finger id, 0 or more); the mouse is pointer -1,
 // and only once it has moved or clicked (a touch screen has none); scripts and

@@ -227,6 +227,51 @@ TEST_F(FrameCollectorTest, UiScalesToTheScreenAsThePointerDoesAndDimsDisabledCon
   Device::Headless().height = 1080;
 }
 
+// A turned widget draws turned about its pivot, and its children turn with it round
+// that pivot, adding their own turns; local scale scales about the pivot too.
+TEST_F(FrameCollectorTest, UiTurnsAndScalesAboutThePivotAndChildrenFollow) {
+  auto* canvas = CanvasRoot();
+  auto* wheel = Ui("Wheel", canvas, 400, 300, 200, 200);  // pivot at its centre, (500, 400)
+  wheel->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+  wheel->GetComponent<RectTransform>()->SetAnchoredPosition({500, 400});
+  wheel->AddComponent<Image>();
+  wheel->transform().SetLocalRotation(Quaternion::AngleAxis(-90.0f, Vector3::Forward()));  // a quarter clockwise
+  auto* mark = Object::Create("Mark", wheel);
+  auto* mrt = mark->AddComponent<RectTransform>();
+  mrt->sizeDelta = {20, 20};
+  mrt->SetAnchoredPosition({0, 80});  // above the centre, upright
+  mark->AddComponent<Text>()->text = "o";
+  mark->transform().SetLocalRotation(Quaternion::AngleAxis(30.0f, Vector3::Forward()));
+  auto* badge = Ui("Badge", canvas, 100, 100, 40, 20);
+  badge->AddComponent<Image>();
+  badge->transform().SetLocalScale({2, 3, 1});
+
+  Frame();
+  const auto& ui = renderer.lastFrame().ui;
+  ASSERT_EQ(ui.size(), 3u);
+  // The layout stays upright; the turn is in the record.
+  EXPECT_FLOAT_EQ(ui[0].x, 400.0f);
+  EXPECT_NEAR(ui[0].rotation, -90.0f, 1e-3f);
+  EXPECT_NEAR(ui[0].Center().x, 500.0f, 1e-3f);  // turning about the pivot leaves it put
+  EXPECT_NEAR(ui[0].Center().y, 400.0f, 1e-3f);
+  Vector2 topLeft = ui[0].ToScreen({400, 500});  // goes to the top right
+  EXPECT_NEAR(topLeft.x, 600.0f, 1e-3f);
+  EXPECT_NEAR(topLeft.y, 500.0f, 1e-3f);
+  // The child above the centre has gone round to the right, turned by both.
+  EXPECT_EQ(ui[1].kind, UiDraw::Kind::Text);
+  EXPECT_NEAR(ui[1].rotation, -60.0f, 1e-3f);
+  EXPECT_NEAR(ui[1].Center().x, 580.0f, 1e-3f);
+  EXPECT_NEAR(ui[1].Center().y, 400.0f, 1e-3f);
+  // Scaled about its bottom-left pivot.
+  EXPECT_NEAR(ui[2].rotation, 0.0f, 1e-6f);
+  Vector2 far = ui[2].ToScreen({ui[2].x + ui[2].w, ui[2].y + ui[2].h});
+  EXPECT_NEAR(far.x, 180.0f, 1e-3f);
+  EXPECT_NEAR(far.y, 160.0f, 1e-3f);
+  EXPECT_EQ(ui[2].ToScreen({100, 100}), (Vector2{100, 100}));
+  // Hits stay with the upright rectangle.
+  EXPECT_EQ(UiSystem::WidgetCentre(*wheel), (Vector2{500, 400}));
+}
+
 TEST_F(FrameCollectorTest, SpritesAndCheckmarksFollowTheirObjects) {
   AddCamera(0);
   auto tex = std::make_shared<Texture>(64, 32);

@@ -349,14 +349,16 @@ void GlRenderer::DrawMesh(const CameraPass&, const MeshDraw& d) {
                  reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * sizeof(uint32_t)));
 }
 
-void GlRenderer::PushQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c) {
+void GlRenderer::PushQuad(const UiTransform& xf, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                          float v1, Color c) {
   // (u0, v0) is the top-left texel corner; y grows upwards.
-  quadVerts_.push_back({x0, y0, 0, u0, v1, c.r, c.g, c.b, c.a});
-  quadVerts_.push_back({x1, y0, 0, u1, v1, c.r, c.g, c.b, c.a});
-  quadVerts_.push_back({x1, y1, 0, u1, v0, c.r, c.g, c.b, c.a});
-  quadVerts_.push_back({x0, y0, 0, u0, v1, c.r, c.g, c.b, c.a});
-  quadVerts_.push_back({x1, y1, 0, u1, v0, c.r, c.g, c.b, c.a});
-  quadVerts_.push_back({x0, y1, 0, u0, v0, c.r, c.g, c.b, c.a});
+  Vector2 p00 = xf.Apply({x0, y0}), p10 = xf.Apply({x1, y0}), p11 = xf.Apply({x1, y1}), p01 = xf.Apply({x0, y1});
+  quadVerts_.push_back({p00.x, p00.y, 0, u0, v1, c.r, c.g, c.b, c.a});
+  quadVerts_.push_back({p10.x, p10.y, 0, u1, v1, c.r, c.g, c.b, c.a});
+  quadVerts_.push_back({p11.x, p11.y, 0, u1, v0, c.r, c.g, c.b, c.a});
+  quadVerts_.push_back({p00.x, p00.y, 0, u0, v1, c.r, c.g, c.b, c.a});
+  quadVerts_.push_back({p11.x, p11.y, 0, u1, v0, c.r, c.g, c.b, c.a});
+  quadVerts_.push_back({p01.x, p01.y, 0, u0, v0, c.r, c.g, c.b, c.a});
 }
 
 void GlRenderer::DrawQuads(const std::vector<QuadVertex>& verts, unsigned texture, const Matrix4& matrix) {
@@ -400,7 +402,7 @@ void GlRenderer::DrawUi() {
           v1 = 1.0f - d.v1;
         }
       }
-      PushQuad(d.x, d.y, d.x + d.w, d.y + d.h, d.u0, v0, d.u1, v1, d.color);
+      PushQuad(d.transform, d.x, d.y, d.x + d.w, d.y + d.h, d.u0, v0, d.u1, v1, d.color);
       DrawQuads(quadVerts_, tex, ortho);
     } else if (glyphs_ && d.text) {
       glyphQuads_.clear();
@@ -410,7 +412,7 @@ void GlRenderer::DrawUi() {
       // Glyphs may have been added to the atlas just now: upload after the layout.
       unsigned tex = TextureFor(glyphs_->atlas())->id;
       for (const GlyphQuad& q : glyphQuads_)
-        PushQuad(q.x, q.y, q.x + q.w, q.y + q.h, q.u0, q.v0, q.u1, q.v1, d.color);
+        PushQuad(d.transform, q.x, q.y, q.x + q.w, q.y + q.h, q.u0, q.v0, q.u1, q.v1, d.color);
       DrawQuads(quadVerts_, tex, ortho);
     }
   }

@@ -69,7 +69,9 @@ class GlRenderer : public EngineService {
   void DrawMesh(const CameraPass& pass, const MeshDraw& d);
   void DrawUi();
   void DrawQuads(const std::vector<QuadVertex>& verts, unsigned texture, const Matrix4& matrix);
-  void PushQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c);
+  // An upright rectangle of window pixels, drawn through `xf` (a UI item's turns and scales).
+  void PushQuad(const UiTransform& xf, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                Color c);
   void PurgeUnused();
 
   FrameCollector collector_;
