@@ -87,8 +87,8 @@ TEST_F(TestDriveSceneTest, ControlsShowGearPressAndWheelTurn) {
   EXPECT_EQ(gearFace->sprite->name, "gear_reverse");
   EXPECT_EQ(gearFace->color.a, 1.0f);
 
-  // A quarter turn clockwise moves the rim marker from the top to the right; let go, it
-  // springs back to the top.
+  // A quarter turn clockwise draws the wheel turned, and its rim mark with it from the
+  // top to the right; let go, it springs back to straight.
   kit::CarKit::SetMobileControlMode(2);
   StepFrames(1);
   Object* wheel = Find("Canvas/Steering Wheel");
@@ -100,15 +100,35 @@ TEST_F(TestDriveSceneTest, ControlsShowGearPressAndWheelTurn) {
   for (auto& f : events->onDown) f(e);
   e.position = c + Vector2{100, 0};
   for (auto& f : events->onDrag) f(e);
-  StepFrames(1);
-  auto* marker = Find("Canvas/Steering Wheel/Top Mark")->GetComponent<RectTransform>();
+  StepFrames(2);
   EXPECT_NEAR(wheel->GetComponent<kit::SteeringWheel>()->angle(), 90.0f, 0.5f);
-  EXPECT_NEAR(marker->anchoredPosition().x, 150.0f, 1.0f);
-  EXPECT_NEAR(marker->anchoredPosition().y, 0.0f, 1.0f);
+  auto* markImage = Find("Canvas/Steering Wheel/Top Mark")->GetComponent<Image>();
+  auto* wheelImage = wheel->GetComponent<Image>();
+  // The drawn records of the wheel and its mark, found by their sprites' textures.
+  auto drawn = [&](const Image* image) -> const UiDraw* {
+    const UiDraw* found = nullptr;
+    for (const UiDraw& d : session().nullRenderer().lastFrame().ui)
+      if (d.texture == &image->sprite->texture && d.color == image->color) found = &d;
+    return found;
+  };
+  const RenderFrame& frame = session().nullRenderer().lastFrame();
+  Vector2 centre = c * frame.uiScale;
+  const UiDraw* w = drawn(wheelImage);
+  const UiDraw* m = drawn(markImage);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(w->rotation, -90.0f, 0.5f);
+  EXPECT_NEAR(m->rotation, -90.0f, 0.5f);
+  EXPECT_NEAR(m->Center().x - centre.x, 150.0f * frame.uiScale, 2.0f);
+  EXPECT_NEAR(m->Center().y - centre.y, 0.0f, 2.0f);
   for (auto& f : events->onUp) f(e);
   StepSeconds(0.5f);
-  EXPECT_NEAR(marker->anchoredPosition().x, 0.0f, 0.5f);
-  EXPECT_NEAR(marker->anchoredPosition().y, 150.0f, 0.5f);
+  w = drawn(wheelImage);
+  m = drawn(markImage);
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(w->rotation, 0.0f, 0.5f);
+  EXPECT_NEAR(m->Center().x - centre.x, 0.0f, 1.0f);
+  EXPECT_NEAR(m->Center().y - centre.y, 150.0f * frame.uiScale, 1.0f);
 }
 
 }  // namespace

@@ -252,20 +252,6 @@ Button* IconButton(const char* name, Object* parent, Vector2 anchor, Vector2 pos
   return b;
 }
 
-// The renderer draws UI rectangles upright, so the wheel's turn is shown by a marker
-// that travels round the rim with the wheel's angle (straight ahead: at the top).
-class WheelMarker : public Behaviour {
- public:
-  kit::SteeringWheel* wheel = nullptr;
-  RectTransform* marker = nullptr;
-  float radius = 150.0f;  // canvas units, the middle of the drawn rim
-  void LateUpdate() override {
-    if (!wheel || !marker) return;
-    float a = wheel->angle() * Mathf::Deg2Rad;  // clockwise from the top
-    marker->SetAnchoredPosition({radius * std::sin(a), radius * std::cos(a)});
-  }
-};
-
 // The gear button's face: the forward or reverse badge, dimmed while the gearbox changes.
 class GearFace : public Behaviour {
  public:
@@ -311,12 +297,10 @@ void BuildControls(PointerEvents*& orbitArea) {
 
   auto* wheel = Widget("Steering Wheel", canvas, {0, 0}, {270, 270}, {400, 400});
   Picture(wheel, "steering_wheel", {0.86f, 0.87f, 0.9f, 0.92f});
+  // A mark at the top of the rim turns with the wheel and shows where straight ahead is.
   auto* top = Widget("Top Mark", wheel, {0.5f, 0.5f}, {0, 150}, {46, 46});
   Picture(top, "circle", {1.0f, 0.76f, 0.1f, 1}, false);  // presses land on the wheel itself
   mc->steeringWheel = wheel->AddComponent<kit::SteeringWheel>();
-  auto* marker = wheel->AddComponent<WheelMarker>();
-  marker->wheel = mc->steeringWheel;
-  marker->marker = top->GetComponent<RectTransform>();
 
   auto* stick = Widget("Joystick", canvas, {0, 0}, {270, 270}, {380, 380});
   Picture(stick, "circle", kPlate);
