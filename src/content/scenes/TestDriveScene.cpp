@@ -158,18 +158,7 @@ Object* Widget(const char* name, Object* parent, Vector2 anchor, Vector2 pos, Ve
   return o;
 }
 
-// An atlas icon drawn from one texel inside its cell: magnified, filtering at the very
-// edge would pick up the neighbouring cell (a hairline beside large circles).
-SpritePtr Icon(const char* name) {
-  SpritePtr s = IconAtlas::Shared().Get(name);
-  if (!s || s->w <= 2 || s->h <= 2) return s;
-  auto inset = std::make_shared<Sprite>(*s);
-  inset->x += 1;
-  inset->y += 1;
-  inset->w -= 2;
-  inset->h -= 2;
-  return inset;
-}
+SpritePtr Icon(const char* name) { return IconAtlas::Shared().Get(name); }
 
 Image* Picture(Object* o, const char* sprite, Color color, bool takesHits = true) {
   auto* image = o->AddComponent<Image>();

@@ -254,9 +254,10 @@ const std::vector<Icon>& Icons() {
 IconAtlas::IconAtlas() {
   const auto& icons = Icons();
   const int rows = (static_cast<int>(icons.size()) + kColumns - 1) / kColumns;
-  texture_ = std::make_shared<Texture>(kColumns * kCell, rows * kCell);
+  texture_ = std::make_shared<Texture>(kColumns * kPitch, rows * kPitch);
   for (size_t i = 0; i < icons.size(); ++i) {
-    const int cx = static_cast<int>(i) % kColumns * kCell, cy = static_cast<int>(i) / kColumns * kCell;
+    const int cx = static_cast<int>(i) % kColumns * kPitch + kGutter;
+    const int cy = static_cast<int>(i) / kColumns * kPitch + kGutter;
     Painter painter(*texture_, cx, cy);
     icons[i].paint(painter);
     auto s = std::make_shared<Sprite>();

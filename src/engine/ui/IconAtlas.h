@@ -1,9 +1,10 @@
 #pragma once
 // The game's icons, painted by code into one RGBA texture at start-up: anti-aliased
-// shapes from signed distances, one 128 x 128 cell per icon. Names: "lock", "coin",
-// "sound_on", "sound_off", "gas_pedal", "brake_pedal", "arrow_left", "arrow_right",
-// "steering_wheel", "gear_forward", "gear_reverse", "warning", and the plain shapes
-// "white", "circle" and "rounded_panel" (white, to be tinted by an Image's colour).
+// shapes from signed distances, one 128 x 128 cell per icon, each cell in a transparent
+// gutter. Names: "lock", "coin", "sound_on", "sound_off", "gas_pedal", "brake_pedal",
+// "arrow_left", "arrow_right", "steering_wheel", "gear_forward", "gear_reverse",
+// "warning", and the plain shapes "white", "circle" and "rounded_panel" (white, to be
+// tinted by an Image's colour).
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,10 @@ namespace kw::engine {
 class IconAtlas {
  public:
   static constexpr int kCell = 128;
+  // Transparent texels round every cell, so a magnified icon's linear filtering reaches
+  // only its own cell and never its neighbour's edge.
+  static constexpr int kGutter = 4;
+  static constexpr int kPitch = kCell + 2 * kGutter;  // from one cell's start to the next
   static constexpr int kColumns = 4;
 
   IconAtlas();  // paints every icon

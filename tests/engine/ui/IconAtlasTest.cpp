@@ -83,6 +83,35 @@ TEST_F(IconAtlasTest, EveryIconIsPaintedInsideTheAtlas) {
   EXPECT_NE(stbi_write_png(path.c_str(), tex.width, tex.height, 4, backed.data(), tex.width * 4), 0);
 }
 
+// Magnified under linear filtering, a sprite samples up to a texel beyond its rectangle:
+// those texels must be empty gutter, or (for the plain square, drawn from inside its
+// cell) its own opaque white.
+TEST_F(IconAtlasTest, TexelsRoundEverySpriteAreItsOwn) {
+  IconAtlas atlas;
+  const Texture& tex = *atlas.texture();
+  for (const SpritePtr& s : atlas.sprites()) {
+    SCOPED_TRACE(s->name);
+    const bool square = s->name == "white";
+    EXPECT_EQ(s->w, IconAtlas::kCell - (square ? 4 : 0));  // the visible size stays
+    EXPECT_EQ(s->h, s->w);
+    for (int ring = 1; ring <= 2; ++ring) {
+      int bad = 0;
+      for (int y = -ring; y < s->h + ring; ++y)
+        for (int x = -ring; x < s->w + ring; ++x) {
+          if (x > -ring && x < s->w + ring - 1 && y > -ring && y < s->h + ring - 1) continue;
+          ASSERT_GE(s->x + x, 0);
+          ASSERT_GE(s->y + y, 0);
+          ASSERT_LT(s->x + x, tex.width);
+          ASSERT_LT(s->y + y, tex.height);
+          const uint8_t* px = &tex.pixels[(static_cast<size_t>(s->y + y) * static_cast<size_t>(tex.width) +
+                                           static_cast<size_t>(s->x + x)) * 4];
+          bad += square ? (px[0] < 250 || px[3] < 250) : px[3] != 0;
+        }
+      EXPECT_EQ(bad, 0) << "ring " << ring;
+    }
+  }
+}
+
 TEST_F(IconAtlasTest, UnknownNameIsLoggedAndNull) {
   EXPECT_EQ(IconAtlas::Shared().Get("trophy"), nullptr);
   EXPECT_TRUE(LogHas("Icon atlas has no sprite named trophy."));
