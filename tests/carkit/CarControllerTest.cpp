@@ -1,4 +1,5 @@
 // Driving: throttle, gears, brake, steering, wheel geometry and repeatability.
+#include <algorithm>
 #include <cmath>
 
 #include "carkit/CarFixture.h"
@@ -29,6 +30,26 @@ TEST_F(CarControllerTest, SettlesOnItsSpringsAndThrottleDrivesForward) {
   Drive(car, 1, 0, 0, 10);  // held to the forward limit
   EXPECT_LT(car->speedKmh(), car->tuning.maxSpeedKmh + 2.0f);
   EXPECT_GT(car->speedKmh(), car->tuning.maxSpeedKmh - 5.0f);
+}
+
+// A parked car must read as stopped: anything deciding "stopped" or showing speed
+// reads the body's velocity after the step, not only its position.
+TEST_F(CarControllerTest, ParkedCarReadsStillEveryStep) {
+  CarController* car = CarOnGround();
+  Rigidbody* rb = car->rigidbody();
+  ASSERT_NE(rb, nullptr);
+  const Vector3 start = car->transform().position();
+  float worstSpeed = 0, worstKmh = 0, worstDrift = 0;
+  for (int i = 0; i < 100; ++i) {  // 2 s
+    Steps(1);
+    worstSpeed = std::max(worstSpeed, rb->velocity().Magnitude());
+    worstKmh = std::max(worstKmh, std::fabs(car->speedKmh()));
+    worstDrift = std::max(worstDrift, Vector3::Distance(car->transform().position(), start));
+  }
+  EXPECT_LT(worstSpeed, 0.02f);
+  EXPECT_LT(worstKmh, 0.02f * 3.6f);
+  EXPECT_LT(worstDrift, 0.002f);
+  for (auto p : {WheelPosition::FrontLeft, WheelPosition::RearRight}) EXPECT_TRUE(car->wheelState(p).grounded);
 }
 
 TEST_F(CarControllerTest, GearChangeToReverseTakesItsTimeThenBacksUp) {

@@ -221,8 +221,6 @@ PhysicsWorld::Impl::~Impl() {
     if (b->inWorld) world->removeRigidBody(b->body.get());
   for (auto& c : colliders)
     if (c->object && c->inWorld) world->removeCollisionObject(c->object.get());
-  for (auto& a : actions)
-    if (a.inWorld) world->removeAction(a.action);
   DestroyWorld();
 }
 
@@ -233,6 +231,17 @@ void PhysicsWorld::Impl::CreateWorld() {
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->setGravity(ToBt(gravity));
+  world->setInternalTickCallback(&Impl::PreTick, this, true);
+}
+
+// Actions (the kit's vehicles) run at the start of the step, not where Bullet runs its
+// own after the transforms are integrated: their suspension and tyre impulses then go
+// through gravity, the contact solver and integration in the same step, so a parked car
+// ends the step with no velocity instead of carrying next step's lift.
+void PhysicsWorld::Impl::PreTick(btDynamicsWorld* w, btScalar dt) {
+  auto* self = static_cast<Impl*>(w->getWorldUserInfo());
+  for (const Action& a : self->actions)
+    if (a.inWorld) a.action->updateAction(w, dt);
 }
 
 void PhysicsWorld::Impl::DestroyWorld() {
@@ -279,10 +288,7 @@ void PhysicsWorld::AddAction(btActionInterface* action, Rigidbody* owner) {
   for (auto& a : impl_->actions)
     if (a.action == action) return;
   Impl::Action a{action, owner, false};
-  if (owner && owner->record_ && owner->record_->inWorld) {
-    impl_->world->addAction(action);
-    a.inWorld = true;
-  }
+  a.inWorld = owner && owner->record_ && owner->record_->inWorld;
   impl_->actions.push_back(a);
 }
 
@@ -290,7 +296,6 @@ void PhysicsWorld::RemoveAction(btActionInterface* action) {
   auto& list = impl_->actions;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].action != action) continue;
-    if (list[i].inWorld) impl_->world->removeAction(action);
     list.erase(list.begin() + static_cast<long>(i));
     return;
   }
@@ -428,18 +433,12 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyRecord* b) {
   world->addRigidBody(b->body.get(), b->group, MaskOf(b->group));
   b->inWorld = true;
   for (auto& a : actions)
-    if (a.owner == b->rb && !a.inWorld) {
-      world->addAction(a.action);
-      a.inWorld = true;
-    }
+    if (a.owner == b->rb) a.inWorld = true;
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyRecord* b) {
   for (auto& a : actions)
-    if (a.owner == b->rb && a.inWorld) {
-      world->removeAction(a.action);
-      a.inWorld = false;
-    }
+    if (a.owner == b->rb) a.inWorld = false;
   world->removeRigidBody(b->body.get());
   b->inWorld = false;
 }

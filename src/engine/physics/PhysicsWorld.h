@@ -12,8 +12,8 @@
 //      of that body's compound shape, otherwise it is static geometry or a trigger)
 //   2. code-moved transforms are pushed to Bullet (statics, triggers, kinematic bodies,
 //      and dynamic bodies, which are teleported); field changes are applied
-//   3. one Bullet step of exactly dt, no substeps; forces added since the last step
-//      act during it and are cleared after it
+//   3. one Bullet step of exactly dt, no substeps; the actions (vehicles) update first,
+//      then forces added since the last step act during it and are cleared after it
 //   4. dynamic bodies write their pose back to their transforms
 //   5. contact pairs are compared with the previous step's: new pairs give Enter, gone
 //      pairs give Exit, in collider-id order, to the behaviours of both colliders'
@@ -55,7 +55,8 @@ class PhysicsWorld : public EngineService {
                const Rigidbody* ignore = nullptr, bool hitTriggers = false);
 
   // Extra Bullet actions (the kit's vehicles), stepped with the world while `owner`'s
-  // body is in it. The world never owns them.
+  // body is in it, in the order added, at the start of each step (before integration,
+  // unlike Bullet's own actions). The world never owns them.
   void AddAction(btActionInterface* action, Rigidbody* owner);
   void RemoveAction(btActionInterface* action);
   // False once the owner's body has left the world (the action was dropped with it).

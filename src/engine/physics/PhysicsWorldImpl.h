@@ -102,6 +102,7 @@ struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
   void CreateWorld();
+  static void PreTick(btDynamicsWorld* world, btScalar dt);
   void DestroyWorld();
 
   // Membership.
@@ -138,10 +139,11 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<physics_detail::BodyRecord>> bodies;
   std::vector<physics_detail::ColliderRecord*> pending;
   bool reresolve = false;
+  // Stepped by PreTick, never handed to Bullet's own action list.
   struct Action {
     btActionInterface* action;
     Rigidbody* owner;
-    bool inWorld;
+    bool inWorld;  // the owner's body is in the world
   };
   std::vector<Action> actions;
 
