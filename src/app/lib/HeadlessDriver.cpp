@@ -36,26 +36,8 @@ void HeadlessDriver::StepSeconds(float seconds) {
   StepFrames(static_cast<long>(std::ceil(seconds / frameTime_ - 1e-4)));
 }
 
-Object* HeadlessDriver::Find(std::string_view path) const {
-  auto& objects = session_.runtime().objects();
-  size_t slash = path.find('/');
-  std::string_view head = path.substr(0, slash);
-  Object* fallback = nullptr;
-  for (auto& o : objects) {
-    if (o->isDestroyed()) continue;
-    Object* hit = nullptr;
-    if (slash == std::string_view::npos) {
-      if (o->name() == head) hit = o.get();
-    } else if (o->parent() == nullptr && o->name() == head) {
-      Transform* t = o->transform().Find(path.substr(slash + 1));
-      if (t) hit = &t->gameObject();
-    }
-    if (!hit) continue;
-    if (hit->activeInHierarchy()) return hit;
-    if (!fallback) fallback = hit;
-  }
-  return fallback;
-}
+// The UI system's lookup serves any object, UI or not.
+Object* HeadlessDriver::Find(std::string_view path) const { return UiSystem::FindWidget(path); }
 
 const char* HeadlessDriver::Describe(PressResult r) {
   switch (r) {

@@ -25,7 +25,7 @@ class HeadlessDriver {
   // Whole frames until at least `seconds` of frame time have passed.
   void StepSeconds(float seconds);
 
-  // By path from a root object, or by name anywhere; active objects are preferred.
+  // By name, or by a path of names ending at the object; active objects are preferred.
   engine::Object* Find(std::string_view nameOrPath) const;
 
   enum class PressResult { Done, NotFound, Inactive, NotAWidget, NotInteractable, Covered };
