@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -31,16 +32,37 @@ void StableSort(std::vector<T>& v, Less less) {
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-void AddMesh(CameraPass& pass, const MeshPtr& mesh, const std::vector<MaterialPtr>& materials,
-             const Matrix4& model, Vector3 worldCenter) {
+bool IsTransparent(const Material& m) { return m.transparent || m.color().a < 0.999f; }
+
+void AddMesh(CameraPass& pass, const MeshRenderer& mr, const Matrix4& model, Vector3 worldCenter) {
+  const MeshPtr& mesh = mr.mesh;
+  const std::vector<MaterialPtr>& materials = mr.materials;
   float dist = Vector3::Distance(worldCenter, pass.position);
   for (int s = 0; s < mesh->subMeshCount(); ++s) {
     if (mesh->subMeshes[static_cast<size_t>(s)].empty()) continue;
     const MaterialPtr& mat = materials[std::min(static_cast<size_t>(s), materials.size() - 1)];
     if (!mat) continue;
-    MeshDraw d{&mesh, s, mat.get(), model, dist};
-    (mat->transparent || mat->color().a < 0.999f ? pass.transparent : pass.opaque).push_back(d);
+    MeshDraw d{&mesh, s, mat.get(), model, dist, mr.receiveShadows};
+    (IsTransparent(*mat) ? pass.transparent : pass.opaque).push_back(d);
   }
+}
+
+// True when the box lies wholly outside one side of `viewProj`'s clip volume.
+bool OutsideClip(const Matrix4& vp, const Bounds& b) {
+  Vector3 lo = b.min(), hi = b.max();
+  int outside[6] = {};
+  for (int i = 0; i < 8; ++i) {
+    Vector3 p{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+    float c[4];
+    for (int r = 0; r < 4; ++r) c[r] = vp.At(r, 0) * p.x + vp.At(r, 1) * p.y + vp.At(r, 2) * p.z + vp.At(r, 3);
+    for (int axis = 0; axis < 3; ++axis) {
+      if (c[axis] < -c[3]) ++outside[axis * 2];
+      if (c[axis] > c[3]) ++outside[axis * 2 + 1];
+    }
+  }
+  for (int n : outside)
+    if (n == 8) return true;
+  return false;
 }
 
 }  // namespace
@@ -55,8 +77,10 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
   frame.passCount = 0;
   frame.ui.clear();
   frame.light = {};
+  frame.shadow.active = false;
+  frame.shadow.casters.clear();
   dynamic_.clear();
-  static_.clear();
+  for (auto& list : static_) list.clear();
   sprites_.clear();
   cameras_.clear();
   canvases_.clear();
@@ -69,7 +93,7 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
       Component* comp = c.get();
       if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
         if (!mr->mesh || mr->materials.empty()) continue;
-        if (mr->isStatic) static_.push_back(mr);
+        if (mr->isStatic) static_[Role(mr->castShadows, mr->receiveShadows)].push_back(mr);
         else dynamic_.push_back(mr);
       } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
         if (sr->sprite && sr->sprite->texture) sprites_.push_back(sr);
@@ -84,7 +108,12 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
       }
     }
   }
-  batcher_.Update(static_);
+  for (size_t g = 0; g < 4; ++g) batchers_[g].Update(static_[g]);
+  dynamicModels_.clear();
+  for (const MeshRenderer* mr : dynamic_) {
+    const Transform& mt = mr->transform();
+    dynamicModels_.push_back(Matrix4::TRS(mt.position(), mt.rotation(), mt.lossyScale()));
+  }
 
   // Cameras draw in ascending depth; equal depths keep creation order.
   StableSort(cameras_,
@@ -113,16 +142,16 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
     float aspect = static_cast<float>(pass.viewportW) / static_cast<float>(pass.viewportH);
     pass.projection = Matrix4::Perspective(cam->fieldOfView, aspect, cam->nearClip, cam->farClip);
 
-    for (auto& b : batcher_.batches()) {
-      if (b.mesh->subMeshes[0].empty()) continue;
-      MeshDraw d{&b.mesh, 0, b.material.get(), Matrix4::Identity(), 0.0f};
-      (b.material->transparent || b.material->color().a < 0.999f ? pass.transparent : pass.opaque).push_back(d);
+    // The default role first, so scenes that set no shadow flags draw as they did.
+    for (size_t g : {size_t{3}, size_t{2}, size_t{1}, size_t{0}}) {
+      for (auto& b : batchers_[g].batches()) {
+        if (b.mesh->subMeshes[0].empty()) continue;
+        MeshDraw d{&b.mesh, 0, b.material.get(), Matrix4::Identity(), 0.0f, (g & 1) != 0};
+        (IsTransparent(*b.material) ? pass.transparent : pass.opaque).push_back(d);
+      }
     }
-    for (const MeshRenderer* mr : dynamic_) {
-      const Transform& mt = mr->transform();
-      Matrix4 model = Matrix4::TRS(mt.position(), mt.rotation(), mt.lossyScale());
-      AddMesh(pass, mr->mesh, mr->materials, model, mt.position());
-    }
+    for (size_t i = 0; i < dynamic_.size(); ++i)
+      AddMesh(pass, *dynamic_[i], dynamicModels_[i], dynamic_[i]->transform().position());
     // Transparent geometry draws back to front.
     StableSort(pass.transparent,
                      [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
@@ -135,7 +164,95 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
       return Vector3::Distance(a.position, pass.position) > Vector3::Distance(b.position, pass.position);
     });
   }
+  CollectShadows(frame);
   CollectUi(runtime, frame);
+}
+
+const CameraPass* FrameCollector::MainPass(const RenderFrame& frame) {
+  const CameraPass* best = nullptr;
+  long bestArea = 0;
+  for (size_t i = 0; i < frame.passCount; ++i) {
+    const CameraPass& p = frame.passes[i];
+    long area = static_cast<long>(p.viewportW) * p.viewportH;
+    if (!p.target && area > bestArea) {
+      best = &p;
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
+Bounds FrameCollector::WorldBounds(const MeshPtr& mesh, const Matrix4& model) {
+  CachedBounds& c = meshBounds_[mesh.get()];
+  bool same = !c.mesh.owner_before(mesh) && !mesh.owner_before(c.mesh) && !c.mesh.expired();
+  if (!same || c.version != mesh->version || c.vertices != mesh->vertices.size()) {
+    c.mesh = mesh;
+    c.version = mesh->version;
+    c.vertices = mesh->vertices.size();
+    c.bounds = mesh->bounds();
+  }
+  // The box of the turned and scaled box: centre moved, extents through |M|.
+  Vector3 centre = model.MultiplyPoint(c.bounds.center), e = c.bounds.size * 0.5f;
+  Vector3 ext{std::fabs(model.At(0, 0)) * e.x + std::fabs(model.At(0, 1)) * e.y + std::fabs(model.At(0, 2)) * e.z,
+              std::fabs(model.At(1, 0)) * e.x + std::fabs(model.At(1, 1)) * e.y + std::fabs(model.At(1, 2)) * e.z,
+              std::fabs(model.At(2, 0)) * e.x + std::fabs(model.At(2, 1)) * e.y + std::fabs(model.At(2, 2)) * e.z};
+  return {centre, ext * 2.0f};
+}
+
+void FrameCollector::CollectShadows(RenderFrame& frame) {
+  ShadowPass& shadow = frame.shadow;
+  const CameraPass* main = MainPass(frame);
+  if (!shadows_ || !frame.light.present || !main) return;
+  // Meshes of scenes gone by: drop their cached bounds once the cache outgrows the scene.
+  if (meshBounds_.size() > 64 + 4 * (dynamic_.size() + 16)) {
+    for (auto it = meshBounds_.begin(); it != meshBounds_.end();)
+      it = it->second.mesh.expired() ? meshBounds_.erase(it) : std::next(it);
+  }
+
+  const Camera& cam = *main->camera;
+  Matrix4 viewProj = main->projection * main->view;
+  focus_.clear();
+  for (size_t i = 0; i < dynamic_.size(); ++i) {
+    if (!dynamic_[i]->castShadows) continue;
+    Bounds b = WorldBounds(dynamic_[i]->mesh, dynamicModels_[i]);
+    if (!OutsideClip(viewProj, b)) focus_.push_back(b);
+  }
+  ShadowFit::View view{main->position, cam.transform().rotation(), cam.fieldOfView,
+                       static_cast<float>(main->viewportW) / static_cast<float>(main->viewportH), cam.nearClip,
+                       cam.farClip};
+  if (!ShadowFit::Fit(view, frame.light.direction, focus_, shadow)) return;
+
+  // Casters inside the map; glass and other see-through parts let the light by.
+  for (size_t g : {size_t{3}, size_t{2}}) {
+    for (auto& b : batchers_[g].batches()) {
+      if (b.mesh->subMeshes[0].empty() || IsTransparent(*b.material)) continue;
+      if (OutsideClip(shadow.viewProj, WorldBounds(b.mesh, Matrix4::Identity()))) continue;
+      shadow.casters.push_back({&b.mesh, 0, b.material.get(), Matrix4::Identity(), 0.0f, false});
+    }
+  }
+  for (size_t i = 0; i < dynamic_.size(); ++i) {
+    const MeshRenderer& mr = *dynamic_[i];
+    if (!mr.castShadows || OutsideClip(shadow.viewProj, WorldBounds(mr.mesh, dynamicModels_[i]))) continue;
+    const Mesh& mesh = *mr.mesh;
+    int drawn = 0, opaque = 0;
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+      if (mesh.subMeshes[static_cast<size_t>(s)].empty()) continue;
+      ++drawn;
+      const MaterialPtr& mat = mr.materials[std::min(static_cast<size_t>(s), mr.materials.size() - 1)];
+      if (mat && !IsTransparent(*mat)) ++opaque;
+    }
+    if (opaque == 0) continue;
+    if (opaque == drawn) {
+      shadow.casters.push_back({&mr.mesh, -1, mr.materials[0].get(), dynamicModels_[i], 0.0f, false});
+      continue;
+    }
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+      if (mesh.subMeshes[static_cast<size_t>(s)].empty()) continue;
+      const MaterialPtr& mat = mr.materials[std::min(static_cast<size_t>(s), mr.materials.size() - 1)];
+      if (mat && !IsTransparent(*mat))
+        shadow.casters.push_back({&mr.mesh, s, mat.get(), dynamicModels_[i], 0.0f, false});
+    }
+  }
 }
 
 void FrameCollector::CollectUi(const Runtime&, RenderFrame& frame) {

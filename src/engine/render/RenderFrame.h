@@ -20,10 +20,11 @@ class Text;
 
 struct MeshDraw {
   const MeshPtr* mesh;  // points into a live renderer or batch, valid for this frame
-  int subMesh;
+  int subMesh;  // shadow casters: -1 draws every sub-mesh at once (all of them opaque)
   const Material* material;
   Matrix4 model;
   float distance;  // from the camera, for sorting transparent geometry
+  bool receiveShadows = true;
 };
 
 struct SpriteDraw {
@@ -95,16 +96,31 @@ struct LightInfo {
   float intensity = 1;
 };
 
+// The directional light's shadow map for this frame: one orthographic view along the
+// light, fitted to what the main camera sees near the ground (ShadowFit), and the
+// casters that fall inside it. Drawn before the camera passes; every pass's receivers
+// read it.
+struct ShadowPass {
+  bool active = false;
+  Matrix4 viewProj;          // world to the map's clip space
+  float texelWorld = 0;      // world size of one map texel
+  int mapSize = 0;           // texels per side
+  Vector3 viewPosition;      // the main camera, where the fade distance is measured from
+  float fadeStart = 0, fadeEnd = 0;  // shadows fade out between these distances
+  std::vector<MeshDraw> casters;
+};
+
 struct RenderFrame {
   std::vector<CameraPass> passes;
   size_t passCount = 0;  // passes beyond this are kept only for their capacity
   std::vector<UiDraw> ui;
   LightInfo light;
+  ShadowPass shadow;
   int screenW = 0, screenH = 0;
   float uiScale = 1;  // window pixels per canvas unit
 
   int DrawCalls() const {
-    size_t n = ui.size();
+    size_t n = ui.size() + (shadow.active ? shadow.casters.size() : 0);
     for (size_t i = 0; i < passCount; ++i)
       n += passes[i].opaque.size() + passes[i].transparent.size() + passes[i].sprites.size();
     return static_cast<int>(n);
