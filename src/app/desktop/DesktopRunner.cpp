@@ -35,6 +35,8 @@ class DesktopApp {
     ws.width = options_.width;
     ws.height = options_.height;
     ws.fullscreen = options_.fullscreen;
+    ws.openGlEs = options_.gles;
+    renderer_.SetShadows(options_.shadows);
     std::string error;
     if (!window_.Open(ws, error)) return Fail(error);
     if (!font_.Open(error)) return Fail(error);

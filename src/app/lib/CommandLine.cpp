@@ -23,6 +23,7 @@ std::string Usage() {
          "                [--screenshot FILE [--screenshot-at SECONDS]]\n"
          "                [--offline] [--ads SETTINGS] [--consent SETTINGS]\n"
          "                [--frame-time SECONDS] [--size WxH] [--fullscreen]\n"
+         "                [--gles] [--no-shadows]\n"
          "  --headless        run without a window or sound\n"
          "  --data-dir DIR    keep saved progress and logs in DIR\n"
          "  --scene NAME      start in scene NAME instead of the splash\n"
@@ -33,7 +34,11 @@ std::string Usage() {
          "  --screenshot-at S when to take it (default 1)\n"
          "  --offline         behave as if there were no internet\n"
          "  --ads SETTINGS    ads service settings, e.g. fill=0.8,latency=0.5\n"
-         "  --consent SETTINGS consent service settings, e.g. region=eea\n";
+         "  --consent SETTINGS consent service settings, e.g. region=eea\n"
+         "  --size WxH        window size (default 1280x720)\n"
+         "  --fullscreen      start in fullscreen (F11 toggles)\n"
+         "  --gles            draw through OpenGL ES 3.0, as on a phone\n"
+         "  --no-shadows      draw without the sun's shadows\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -55,6 +60,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       o.offline = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--gles") {
+      o.gles = true;
+    } else if (a == "--no-shadows") {
+      o.shadows = false;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--data-dir") {

@@ -21,6 +21,8 @@ struct Options {
   float frameTime = 1.0f / 60.0f;  // headless frame length
   int width = 1280, height = 720;
   bool fullscreen = false;
+  bool gles = false;           // OpenGL ES 3.0 context, as on a phone (desktop)
+  bool shadows = true;         // the sun's shadows (desktop)
   bool help = false;
 };
 
