@@ -1,15 +1,24 @@
 // The showcase scene's rendering cost: draw calls per frame (the headless renderer
 // counts them exactly as the GL renderer issues them), the CPU time of the render step
 // with the real OpenGL renderer in a window, and the same with the headless renderer,
-// in one run so their ratio means something. The GL case needs a display (run under
-// xvfb-run on a machine without one) and is skipped with a message otherwise.
+// in one run so their ratio means something. Then the shadows' price: the windowed
+// frame of the dense scenes (the test drive, and the vehicle grid's overview of every
+// vehicle in every look) at 1280 x 720, drawn with and without shadows, until the GPU
+// (on a machine without one, Mesa's software renderer) has finished it and it is on
+// screen. The GL cases need a display (run under xvfb-run on a machine without one)
+// and are skipped with a message otherwise.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
+#include <vector>
 #include <ctime>
 #include <memory>
 #include <string>
 
+#include "app/lib/GameSession.h"
 #include "content/Scenes.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/headless/NullRenderer.h"
@@ -31,6 +40,25 @@ double ThreadCpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Opens the benchmark's window; under a freshly started Xvfb the server may need a moment.
+bool OpenWindow(sdl::SdlWindow& window, std::string& error) {
+  sdl::SdlWindow::Settings ws;
+  ws.title = "Kerbwise render benchmark";
+  ws.vsync = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (window.Open(ws, error)) return true;
+    window.Close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  return false;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 // A runtime on the showcase, settled past its first frames.
@@ -86,11 +114,8 @@ BENCHMARK(Render_ShowcaseNullRender)->Name("Render/ShowcaseRender_Headless")->Un
 
 void Render_ShowcaseGlRender(benchmark::State& state) {
   sdl::SdlWindow window;
-  sdl::SdlWindow::Settings ws;
-  ws.title = "Kerbwise render benchmark";
-  ws.vsync = false;
   std::string error;
-  if (!window.Open(ws, error)) {
+  if (!OpenWindow(window, error)) {
     state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
     return;
   }
@@ -128,6 +153,84 @@ void Render_ShowcaseGlRender(benchmark::State& state) {
 }
 BENCHMARK(Render_ShowcaseGlRender)->Name("Render/ShowcaseRender_GL")->Unit(benchmark::kMicrosecond);
 
+// The windowed frame of `scene` at 1280 x 720: the render step, the GPU's work and the
+// swap, in three kinds by turns: with shadows while nothing moves (the map drawn once
+// is used again), with shadows while the sun turns a hair each frame (the map is drawn
+// every frame, as while driving), and without shadows. Taking them by turns in the
+// same run lets a machine's changing load fall on all alike. One iteration is one
+// frame of each.
+void Render_GlFrame(benchmark::State& state, const char* scene) {
+  sdl::SdlWindow window;
+  std::string error;
+  if (!OpenWindow(window, error)) {
+    state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
+    return;
+  }
+  sdl::SdlFont font;
+  if (!font.Open(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  kw::app::Options options;
+  options.scene = scene;
+  kw::app::GameSession session(options, {.logToStderr = false, .logToFile = false, .memoryStore = true});
+  Log::ClearSinks();
+  gl::GlRenderer renderer;
+  if (!renderer.Init(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  renderer.SetGlyphSource(&font);
+  renderer.SetScreenSize(window.drawableWidth(), window.drawableHeight());
+  if (!session.Boot()) {
+    state.SkipWithError("the scene did not load");
+    return;
+  }
+  // Settled: the car on its wheels, the vehicle grid still on its overview.
+  for (int i = 0; i < 60; ++i) session.runtime().Frame(kFrame);
+  Light* sun = FindObjectOfType<Light>();
+  if (!sun) {
+    state.SkipWithError("the scene has no sun");
+    return;
+  }
+  Quaternion sunRotation = sun->transform().rotation();
+  int turn = 0;
+  auto frame = [&](bool shadows, bool moving) {
+    renderer.SetShadows(shadows);
+    if (moving) {
+      turn = (turn + 1) % 2;
+      sun->transform().SetRotation(Quaternion::AngleAxis(turn ? 0.01f : -0.01f, Vector3::Up()) * sunRotation);
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    renderer.Render();
+    renderer.Finish();
+    window.Swap();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  for (int i = 0; i < 2; ++i) frame(i == 0, false);  // uploads and the map's creation outside the timing
+  std::vector<double> still, moving, none;
+  int casters = 0, shadowDraws = 0;
+  for (auto _ : state) {
+    moving.push_back(frame(true, true));
+    casters = static_cast<int>(renderer.lastFrame().shadow.casters.size());
+    shadowDraws = static_cast<int>(renderer.lastFrame().shadow.batches.size());
+    still.push_back(frame(true, false));  // the sun as the frame before left it
+    none.push_back(frame(false, false));
+  }
+  sun->transform().SetRotation(sunRotation);
+  state.counters["still_ms"] = Median(still) * 1e3;
+  state.counters["moving_ms"] = Median(moving) * 1e3;
+  state.counters["none_ms"] = Median(none) * 1e3;
+  state.counters["casters"] = casters;
+  state.counters["shadow_draws"] = shadowDraws;
+  state.counters["samples"] = window.multisamples();
+  state.SetLabel(window.glRenderer());
+}
+BENCHMARK_CAPTURE(Render_GlFrame, TestDrive, "testdrive")
+    ->Name("Render/TestDriveFrame_GL")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(Render_GlFrame, Vehicles, "vehicles")
+    ->Name("Render/VehiclesFrame_GL")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 void Summary(const kw::bench::RecordingReporter& r) {
   std::printf("Figures:\n");
   double draws = r.Counter("Render/ShowcaseFrame_Headless", "draw_calls");
@@ -145,6 +248,22 @@ void Summary(const kw::bench::RecordingReporter& r) {
                  "", 0);
   } else
     std::printf("GL render step: skipped (no display)\n");
+  for (const char* scene : {"TestDrive", "Vehicles"}) {
+    std::string name = std::string("Render/") + scene + "Frame_GL";
+    double still = r.Counter(name, "still_ms"), moving = r.Counter(name, "moving_ms"), none = r.Counter(name, "none_ms");
+    if (still <= 0 || moving <= 0 || none <= 0) {
+      std::printf("%s windowed frame: not measured (no display, or filtered out)\n", scene);
+      continue;
+    }
+    std::string s = scene;
+    std::printf("%-60s %8.2f ms  (%.0f casters in %.0f draws, %.0fx multisampling)\n",
+                (s + " windowed frame, shadows drawn each frame").c_str(), moving, r.Counter(name, "casters"),
+                r.Counter(name, "shadow_draws"), r.Counter(name, "samples"));
+    std::printf("%-60s %8.2f ms\n", (s + " windowed frame, shadows, nothing moving").c_str(), still);
+    std::printf("%-60s %8.2f ms\n", (s + " windowed frame, no shadows").c_str(), none);
+    for (auto [label, t] : {std::pair{" shadows drawn each frame / none", moving}, std::pair{" still shadows / none", still}})
+      std::printf("%-60s %8.2fx  (target <= 1.5x)  %s\n", (s + label).c_str(), t / none, t / none <= 1.5 ? "ok" : "MISSED");
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -47,6 +49,19 @@ void AddMesh(CameraPass& pass, const MeshRenderer& mr, const Matrix4& model, Vec
   }
 }
 
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+uint64_t MixMatrix(uint64_t h, const Matrix4& m) {
+  for (float f : m.m) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    h = Mix(h, bits);
+  }
+  return h;
+}
+
 // True when the box lies wholly outside one side of `viewProj`'s clip volume.
 bool OutsideClip(const Matrix4& vp, const Bounds& b) {
   Vector3 lo = b.min(), hi = b.max();
@@ -79,6 +94,7 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
   frame.light = {};
   frame.shadow.active = false;
   frame.shadow.casters.clear();
+  frame.shadow.batches.clear();
   dynamic_.clear();
   for (auto& list : static_) list.clear();
   sprites_.clear();
@@ -233,26 +249,54 @@ void FrameCollector::CollectShadows(RenderFrame& frame) {
   for (size_t i = 0; i < dynamic_.size(); ++i) {
     const MeshRenderer& mr = *dynamic_[i];
     if (!mr.castShadows || OutsideClip(shadow.viewProj, WorldBounds(mr.mesh, dynamicModels_[i]))) continue;
+    // Runs of opaque sub-meshes, each one draw; empty sub-meshes do not break a run.
     const Mesh& mesh = *mr.mesh;
-    int drawn = 0, opaque = 0;
-    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+    const int count = mesh.subMeshCount();
+    const Matrix4& M = dynamicModels_[i];
+    bool mirrored = M.At(0, 0) * (M.At(1, 1) * M.At(2, 2) - M.At(1, 2) * M.At(2, 1)) -
+                        M.At(0, 1) * (M.At(1, 0) * M.At(2, 2) - M.At(1, 2) * M.At(2, 0)) +
+                        M.At(0, 2) * (M.At(1, 0) * M.At(2, 1) - M.At(1, 1) * M.At(2, 0)) <
+                    0;
+    int runStart = -1;
+    auto endRun = [&](int end) {
+      if (runStart >= 0)
+        shadow.casters.push_back(
+            {&mr.mesh, runStart, mr.materials[0].get(), dynamicModels_[i], 0.0f, false, end - runStart, mirrored});
+      runStart = -1;
+    };
+    for (int s = 0; s < count; ++s) {
       if (mesh.subMeshes[static_cast<size_t>(s)].empty()) continue;
-      ++drawn;
       const MaterialPtr& mat = mr.materials[std::min(static_cast<size_t>(s), mr.materials.size() - 1)];
-      if (mat && !IsTransparent(*mat)) ++opaque;
+      if (mat && !IsTransparent(*mat)) {
+        if (runStart < 0) runStart = s;
+      } else {
+        endRun(s);
+      }
     }
-    if (opaque == 0) continue;
-    if (opaque == drawn) {
-      shadow.casters.push_back({&mr.mesh, -1, mr.materials[0].get(), dynamicModels_[i], 0.0f, false});
-      continue;
-    }
-    for (int s = 0; s < mesh.subMeshCount(); ++s) {
-      if (mesh.subMeshes[static_cast<size_t>(s)].empty()) continue;
-      const MaterialPtr& mat = mr.materials[std::min(static_cast<size_t>(s), mr.materials.size() - 1)];
-      if (mat && !IsTransparent(*mat))
-        shadow.casters.push_back({&mr.mesh, s, mat.get(), dynamicModels_[i], 0.0f, false});
-    }
+    endRun(count);
   }
+
+  // Same geometry next to each other (in place: std::sort takes no heap), then cut
+  // into instanced batches.
+  auto key = [](const MeshDraw& d) { return std::tuple(d.mesh->get(), d.subMesh, d.subMeshes, d.mirrored); };
+  std::sort(shadow.casters.begin(), shadow.casters.end(),
+            [&](const MeshDraw& a, const MeshDraw& b) { return key(a) < key(b); });
+  for (uint32_t i = 0; i < shadow.casters.size(); ++i) {
+    bool joins = !shadow.batches.empty() && shadow.batches.back().count < ShadowPass::kMaxInstances &&
+                 key(shadow.casters[shadow.batches.back().first]) == key(shadow.casters[i]);
+    if (joins) ++shadow.batches.back().count;
+    else shadow.batches.push_back({i, 1});
+  }
+
+  uint64_t sig = MixMatrix(shadow.casters.size() + 1, shadow.viewProj);
+  for (const MeshDraw& d : shadow.casters) {
+    sig = Mix(sig, reinterpret_cast<uintptr_t>(d.mesh->get()));
+    sig = Mix(sig, (*d.mesh)->version);
+    sig = Mix(sig, static_cast<uint64_t>(d.subMesh) << 32 | static_cast<uint32_t>(d.subMeshes));
+    sig = MixMatrix(sig, d.model);
+  }
+  shadow.redraw = sig != shadowSignature_;
+  shadowSignature_ = sig;
 }
 
 void FrameCollector::CollectUi(const Runtime&, RenderFrame& frame) {

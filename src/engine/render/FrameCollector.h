@@ -64,6 +64,7 @@ class FrameCollector {
   };
   std::unordered_map<const Mesh*, CachedBounds> meshBounds_;
   bool shadows_ = true;
+  uint64_t shadowSignature_ = 0;  // of the map last collected with redraw set
   std::vector<const class SpriteRenderer*> sprites_;
   std::vector<const Camera*> cameras_;
   std::vector<Canvas*> canvases_;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include "engine/backends/gl/GlShaders.h"
 #include "engine/core/Format.h"
@@ -110,6 +109,7 @@ bool GlRenderer::Init(std::string& error) {
   quadMatrix_ = glGetUniformLocation(quadProgram_, "uMatrix");
   quadTex_ = glGetUniformLocation(quadProgram_, "uTex");
   depthMatrix_ = glGetUniformLocation(depthProgram_, "uMatrix");
+  depthModels_ = glGetUniformLocation(depthProgram_, "uModels");
   GLint samples = 0;
   glGetIntegerv(GL_SAMPLES, &samples);
   samples_ = samples;
@@ -142,7 +142,7 @@ bool GlRenderer::EnsureShadowMap(int size) {
   if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
   shadowSize_ = size;
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   // Linear filtering of a comparison sampler gives each lookup a 2 x 2 filter for free
   // (ES allows it on depth textures only with comparison on, as here).
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -167,7 +167,13 @@ bool GlRenderer::EnsureShadowMap(int size) {
 
 void GlRenderer::DrawShadowMap() {
   const ShadowPass& sp = frame_.shadow;
+  bool fresh = !shadowTex_ || shadowSize_ != sp.mapSize;
   if (!EnsureShadowMap(sp.mapSize)) return;
+  // Nothing moved since the map was drawn: it still holds this frame's shadows.
+  if (!sp.redraw && !fresh && shadowKept_) {
+    shadowDrawn_ = true;
+    return;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);
   glEnable(GL_DEPTH_TEST);
@@ -176,30 +182,39 @@ void GlRenderer::DrawShadowMap() {
   glClear(GL_DEPTH_BUFFER_BIT);
   // Both faces: vehicle shells and props are not all closed. The slope-scaled offset
   // keeps lit faces from shadowing themselves; the receivers' normal offset does the rest.
-  glDisable(GL_CULL_FACE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(depthProgram_);
-  for (const MeshDraw& d : sp.casters) {
+  glUniformMatrix4fv(depthMatrix_, 1, GL_FALSE, sp.viewProj.m.data());
+  for (const ShadowPass::Batch& b : sp.batches) {
+    const MeshDraw& d = sp.casters[b.first];
     GpuMesh* g = MeshFor(*d.mesh);
-    uint32_t offset = 0, count = 0;
-    if (d.subMesh < 0) {
-      if (!g->ranges.empty()) count = g->ranges.back().first + g->ranges.back().second;
-    } else if (static_cast<size_t>(d.subMesh) < g->ranges.size()) {
-      std::tie(offset, count) = g->ranges[static_cast<size_t>(d.subMesh)];
-    }
+    // Sub-meshes lie one after another in the index buffer: a run of them is one range.
+    size_t first = static_cast<size_t>(d.subMesh), last = first + static_cast<size_t>(d.subMeshes);
+    if (last > g->ranges.size() || first >= last) continue;
+    uint32_t offset = g->ranges[first].first;
+    uint32_t count = g->ranges[last - 1].first + g->ranges[last - 1].second - offset;
     if (count == 0) continue;
-    Matrix4 m = sp.viewProj * d.model;
-    glUniformMatrix4fv(depthMatrix_, 1, GL_FALSE, m.m.data());
+    for (uint32_t i = 0; i < b.count; ++i) {
+      const auto& m = sp.casters[b.first + i].model.m;
+      std::copy(m.begin(), m.end(), instanceModels_.begin() + static_cast<std::ptrdiff_t>(i) * 16);
+    }
+    glUniformMatrix4fv(depthModels_, static_cast<GLsizei>(b.count), GL_FALSE, instanceModels_.data());
+    glFrontFace(d.mirrored ? GL_CCW : GL_CW);
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * sizeof(uint32_t)));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(b.count));
   }
   glBindVertexArray(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   shadowDrawn_ = true;
+  shadowKept_ = true;
 }
 
 GlRenderer::GpuMesh* GlRenderer::MeshFor(const MeshPtr& mesh) {

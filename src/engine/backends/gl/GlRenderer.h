@@ -5,6 +5,7 @@
 // (render-target cameras into their framebuffer textures), opaque meshes, then
 // transparent ones back to front, then billboards; last the UI canvases over the view.
 // Meshes and textures are uploaded on first use and again when their version changes.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,6 +99,7 @@ class GlRenderer : public EngineService {
   int shadowSize_ = 0;
   bool shadowsUsable_ = true;  // false once the driver refused the map
   bool shadowDrawn_ = false;   // this frame's map is ready to sample
+  bool shadowKept_ = false;    // the map holds the last collected casters
   float shadowStep_ = 0;       // the filter's tap offset in map coordinates
   int receiving_ = -1;         // the receive flag last given to the lit shader
   unsigned quadVao_ = 0, quadVbo_ = 0;
@@ -112,7 +114,8 @@ class GlRenderer : public EngineService {
     int model, viewProj, normalMatrix, color, tex, hasTex, toLight, lightColor, ambient, camPos, gloss, emission,
         fogColor, fog, shadowMatrix, normalOffset, shadowMap, shadow, shadowEye;
   } lit_{};
-  int quadMatrix_ = -1, quadTex_ = -1, depthMatrix_ = -1;
+  int quadMatrix_ = -1, quadTex_ = -1, depthMatrix_ = -1, depthModels_ = -1;
+  std::array<float, 16 * ShadowPass::kMaxInstances> instanceModels_{};
 };
 
 }  // namespace kw::engine::gl

@@ -96,12 +96,14 @@ void main() {
 }
 )";
 
-// Shadow casters: depth only.
+// Shadow casters: depth only, up to 32 of the same geometry in one instanced draw (the
+// array stays within the 256 vertex uniform vectors every ES 3.0 device has).
 inline constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uMatrix;
+uniform mat4 uModels[32];
 void main() {
-  gl_Position = uMatrix * vec4(aPos, 1.0);
+  gl_Position = uMatrix * (uModels[gl_InstanceID] * vec4(aPos, 1.0));
 }
 )";
 
