@@ -9,6 +9,7 @@
 
 #include "app/lib/GameSession.h"
 #include "app/lib/HeadlessDriver.h"
+#include "app/lib/ProofReplay.h"
 
 namespace kw::app {
 
@@ -54,7 +55,7 @@ bool ParseInt(const std::string& s, int& out) {
 class Script {
  public:
   Script(std::string source, GameSession& session, CaptureSink& log, float frameTime, std::ostream& err)
-      : source_(std::move(source)), log_(log), driver_(session, frameTime), err_(err) {}
+      : source_(std::move(source)), log_(log), session_(session), driver_(session, frameTime), err_(err) {}
 
   int Run(const std::vector<Line>& lines) {
     for (auto& l : lines) {
@@ -131,6 +132,15 @@ class Script {
       return 0;
     }
     if (cmd == "pref") return Pref(rest);
+    if (cmd == "drive-proof") {
+      std::string why;
+      ProofRun run = DriveProof(session_, why);
+      if (!why.empty()) return Failed("a proof drive for the current level", why);
+      if (!run.finished)
+        return Failed("the proof drive to reach the finish",
+                      run.failed ? "the level failed" : "no finish after " + std::to_string(run.steps) + " steps");
+      return 0;
+    }
     if (cmd == "expect-log") {
       if (rest.empty()) return Malformed("expect-log needs TEXT");
       auto lines = log_.Lines();
@@ -218,6 +228,7 @@ class Script {
 
   std::string source_;
   CaptureSink& log_;
+  GameSession& session_;
   HeadlessDriver driver_;
   std::ostream& err_;
   const Line* line_ = nullptr;

@@ -254,14 +254,30 @@ const LevelFile& SceneLevelFile(std::string_view scene) {
   return files.emplace(std::string(scene), std::move(f)).first->second;
 }
 
-const std::vector<Prefab>& SceneLayoutPrefabs(std::string_view scene) {
+namespace {
+std::map<std::string, std::vector<Prefab>, std::less<>>& PrefabCache() {
   static std::map<std::string, std::vector<Prefab>, std::less<>> cache;
+  return cache;
+}
+}  // namespace
+
+const std::vector<Prefab>& SceneLayoutPrefabs(std::string_view scene) {
+  auto& cache = PrefabCache();
   auto it = cache.find(scene);
   if (it != cache.end()) return it->second;
   std::vector<Prefab> prefabs;
   for (const auto& slot : SceneLevelFile(scene).layouts)
     prefabs.push_back(slot ? LayoutPrefab(std::make_shared<LevelLayout>(*slot)) : Prefab{});
   return cache.emplace(std::string(scene), std::move(prefabs)).first->second;
+}
+
+void ReplaceSceneLayout(std::string_view scene, const LevelLayout& layout) {
+  SceneLayoutPrefabs(scene);
+  auto& prefabs = PrefabCache().find(scene)->second;
+  long slot = layout.index - SceneLevelFile(scene).firstIndex;
+  if (slot < 0) return;
+  if (static_cast<size_t>(slot) >= prefabs.size()) prefabs.resize(static_cast<size_t>(slot) + 1);
+  prefabs[static_cast<size_t>(slot)] = LayoutPrefab(std::make_shared<LevelLayout>(layout));
 }
 
 }  // namespace kw::content::levels

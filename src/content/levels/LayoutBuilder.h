@@ -22,5 +22,8 @@ const LevelFile& SceneLevelFile(std::string_view scene);
 // The layout prefabs of that file, made once: element i builds level index
 // firstIndex + i; an empty prefab where the file has no valid layout.
 const std::vector<Prefab>& SceneLayoutPrefabs(std::string_view scene);
+// From now on the scene builds `layout` for level index layout.index, in place of the
+// file's (the level generator certifies a layout in the real scene before writing it).
+void ReplaceSceneLayout(std::string_view scene, const LevelLayout& layout);
 
 }  // namespace kw::content::levels

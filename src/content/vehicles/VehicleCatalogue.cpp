@@ -1,5 +1,7 @@
 #include "content/vehicles/VehicleCatalogue.h"
 
+#include <algorithm>
+
 namespace kw::content {
 
 namespace {
@@ -42,6 +44,9 @@ kit::CarTuning Handling(float mass, float power, float brake, float steer, float
   t.maxReverseKmh = reverseKmh;
   t.gearChangeSeconds = gearSeconds;
   t.centreOfMass = {0.0f, centreHeight, 0.0f};
+  // Each spring carries a quarter of the car with room to spare: at the stock 6000 N
+  // the heaviest body would sink onto its chassis.
+  t.maxSuspensionForce = std::max(t.maxSuspensionForce, mass * 9.81f * 0.25f * 1.5f);
   return t;
 }
 

@@ -1,8 +1,16 @@
 #include "tools/autopilot/DriveWorld.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
-#include "content/vehicles/VehicleBuilder.h"
+#include "app/lib/GameSession.h"
+#include "app/lib/ProofReplay.h"
+#include "content/levels/LayoutBuilder.h"
+#include "game/level/FailAndComplete.h"
+#include "game/level/finishscript.h"
+#include "game/state/LevelScenes.h"
+#include "game/state/PrefKeys.h"
 #include "platform/carkit.h"
 #include "platform/engine.h"
 #include "tools/autopilot/Vehicles.h"
@@ -12,161 +20,48 @@ namespace kw::tools {
 using namespace kw::engine;
 namespace lv = content::levels;
 
-namespace {
-
-float PingPong(float t, float length) {
-  if (length <= 0) return 0;
-  float m = std::fmod(t, 2 * length);
-  if (m < 0) m += 2 * length;
-  return length - std::fabs(m - length);
-}
-
-// The moving-prop rules of the level scenes, per frame.
-class PropMotion : public Behaviour {
- public:
-  lv::Prop prop;
-  void Update() override {
-    Transform& t = transform();
-    if (prop.rotateItAll) {
-      const auto& r = *prop.rotateItAll;
-      t.Rotate({r.speed * r.x, r.speed * r.y, r.speed * r.z});
-    }
-    if (prop.rotattionScript) t.Rotate({0, 1, 0});
-    if (prop.upDownMovements) {
-      Vector3 p = t.position();
-      t.SetPosition({p.x, PingPong(Time::time, 3), p.z});
-    }
-    if (prop.mathScript) t.SetPosition({PingPong(Time::time * prop.mathScript->speed, prop.mathScript->magnitude), 0, 0});
-    if (prop.zerpos) t.SetPosition({0, 0, 0});
-  }
-};
-
-class FailMark : public Behaviour {};
-class SwitchMark : public Behaviour {
- public:
-  Object* linked = nullptr;
-};
-
-// What the vehicle meets: obstacle hits (each obstacle once), the finish, fail zones,
-// switches.
-class Judge : public Behaviour {
- public:
-  int hits = 0;
-  bool finish = false, fail = false;
-  void OnCollisionEnter(const Collision& c) override {
-    if (!c.gameObject || finish || !lv::IsObstacleTag(c.gameObject->tag())) return;
-    ++hits;
-    c.gameObject->SetTag("Untagged");
-  }
-  void OnTriggerEnter(Collider& other) override {
-    Object& o = other.gameObject();
-    if (o.CompareTag("Finish_Point")) finish = true;
-    if (o.GetComponent<FailMark>()) fail = true;
-    if (auto* s = o.GetComponent<SwitchMark>(); s && s->linked) s->linked->SetActive(true);
-  }
-};
-
-Quaternion RotOf(Vector3 euler) { return Quaternion::Euler(euler.x, euler.y, euler.z); }
-
-Object* Piece(const std::string& name, Object* root, const lv::Pose& pose, Vector3 size, bool trigger,
-              bool solid = true) {
-  auto* o = Object::Create(name, root);
-  o->transform().SetLocalPosition(pose.pos);
-  o->transform().SetLocalRotation(RotOf(pose.rot));
-  if (solid) {
-    auto* c = o->AddComponent<BoxCollider>();
-    c->size = size;
-    c->center = {0, size.y * 0.5f, 0};
-    c->isTrigger = trigger;
-  }
-  return o;
-}
-
-void BuildLayout(const lv::LevelLayout& l) {
-  Runtime::BuildScope scope;
-  auto* root = Object::Create("Layout");
-  root->transform().SetLocalScale({lv::kLayoutScale, lv::kLayoutScale, lv::kLayoutScale});
-  Vector2 g = l.theme.groundSize;
-  Piece("Ground", root, {{0, -2, 0}, {}}, {g.x + 400, 2, g.y + 400}, false);
-  Piece("Finish", root, l.finish.pose, l.finish.size, true)->SetTag("Finish_Point");
-  for (const lv::Obstacle& ob : l.obstacles) {
-    auto* o = Piece("Obstacle", root, ob.pose, ob.size, false);
-    o->SetTag(ob.tag.empty() ? lv::DefaultTag(ob.kind) : ob.tag);
-  }
-  auto addProp = [&](const lv::Prop& p) {
-    auto* o = Piece("Prop", root, p.pose, p.size, false, p.solid);
-    if (!p.tag.empty()) o->SetTag(p.tag);
-    if (p.rotateItAll || p.rotattionScript || p.upDownMovements || p.mathScript || p.zerpos)
-      o->AddComponent<PropMotion>()->prop = p;
-    return o;
-  };
-  for (const lv::Prop& p : l.props) addProp(p);
-  for (const lv::Zone& z : l.failZones) Piece("Fail", root, z.pose, z.size, true)->AddComponent<FailMark>();
-  for (const lv::Checkpoint& c : l.checkpoints) Piece("Checkpoint", root, c.zone.pose, c.zone.size, true);
-  for (const lv::Thrower& t : l.throwers) Piece("Thrower", root, t.zone.pose, t.zone.size, false);
-  for (const lv::SwitchTrigger& s : l.switches) {
-    auto* linked = addProp(s.linked);
-    linked->SetActive(false);
-    Piece("Switch", root, s.zone.pose, s.zone.size, true)->AddComponent<SwitchMark>()->linked = linked;
-  }
-}
-
-void ApplyKeys(uint8_t flags, uint8_t previous) {
-  InputState& s = Input::State();
-  s.BeginFrame();
-  s.SetKey(KeyCode::Up, flags & lv::kGas);
-  s.SetKey(KeyCode::Space, flags & lv::kBrake);
-  s.SetKey(KeyCode::Left, flags & lv::kLeft);
-  s.SetKey(KeyCode::Right, flags & lv::kRight);
-  // A gear press is one key stroke: down at its step, up again after it.
-  s.SetKey(KeyCode::R, (flags & lv::kShift) != 0 && (previous & lv::kShift) == 0);
-}
-
-}  // namespace
-
 struct DriveWorld::Impl {
-  std::unique_ptr<PrefsStore> store = PrefsStore::InMemory();
-  std::unique_ptr<Runtime> runtime;
-  kit::CarController* car = nullptr;
-  Judge* judge = nullptr;
+  std::unique_ptr<app::GameSession> session;
   VehicleSpec spec;
+  int allowance = 4;
+  int coinsBefore = 0;
 
-  void Begin(const lv::LevelLayout& layout, int vehicle, StartShift shift) {
-    car = nullptr;
-    runtime.reset();
-    store = PrefsStore::InMemory();
-    Prefs::Use(store.get());
-    Input::State() = {};
-    runtime = std::make_unique<Runtime>();
-    PhysicsWorld::Instance().Reset();
-    runtime->AddService(&PhysicsWorld::Instance());
-    kit::CarKit::RegisterPlayerVehicle(nullptr);
-    BuildLayout(layout);
-    spec = SpecOf(vehicle);
-    Runtime::BuildScope scope;
-    Object* v = content::BuildVehicle(vehicle);
-    v->SetTag("Player");
-    Quaternion rot = RotOf(layout.spawn.rot);
-    Vector3 pos = layout.spawn.pos * lv::kLayoutScale;
+  bool Begin(const lv::LevelLayout& layout, int vehicle, StartShift shift) {
+    session.reset();
+    app::Options options;
+    options.headless = true;
+    session = std::make_unique<app::GameSession>(
+        options, app::GameSession::Setup{.logToStderr = false, .logToFile = false, .memoryStore = true});
+    Log::ClearSinks();
+    lv::LevelLayout l = layout;
     if (shift.sideways != 0 || shift.degrees != 0) {
-      pos = pos + rot * Vector3{shift.sideways, 0, 0};
-      rot = rot * Quaternion::AngleAxis(shift.degrees, Vector3::Up());
+      float yaw = l.spawn.rot.y * Mathf::Deg2Rad;
+      l.spawn.pos.x += std::cos(yaw) * shift.sideways / lv::kLayoutScale;
+      l.spawn.pos.z -= std::sin(yaw) * shift.sideways / lv::kLayoutScale;
+      l.spawn.rot.y += shift.degrees;
     }
-    v->transform().SetPositionAndRotation(pos, rot);
-    car = v->GetComponent<kit::CarController>();
-    judge = v->AddComponent<Judge>();
+    std::string scene = game::LevelSceneName(l.index);
+    lv::ReplaceSceneLayout(scene, l);
+    Prefs::SetInt(game::keys::kLevel, l.index);
+    Prefs::SetInt(game::keys::kCar, vehicle);
+    Prefs::SetInt(game::keys::kCoins, 0);
+    spec = SpecOf(vehicle);
+    allowance = game::HitAllowance(l.index);
+    return session->runtime().Boot(scene);
   }
 
-  void End() {
-    runtime->RemoveService(&PhysicsWorld::Instance());
-    runtime.reset();
-    PhysicsWorld::Instance().Reset();
-    Prefs::Use(nullptr);
-    Input::State() = {};
+  void End() { session.reset(); }
+
+  kit::CarController* Car() const {
+    auto* fs = FindObjectOfType<game::finishscript>();
+    return fs && fs->CarPlayer ? fs->CarPlayer->GetComponent<kit::CarController>() : nullptr;
   }
 
   CarState State() const {
     CarState s;
+    kit::CarController* car = Car();
+    s.time = Time::time;
+    if (!car) return s;
     const Transform& t = car->transform();
     Vector3 f = t.forward();
     Vector3 p = t.position() + f * spec.rearAxleZ;
@@ -175,20 +70,34 @@ struct DriveWorld::Impl {
     s.steerDegrees = car->wheelState(kit::WheelPosition::FrontLeft).steerDegrees;
     s.direction = car->direction();
     s.changingGear = car->changingGear();
-    s.time = Time::time;
     return s;
   }
 
   // One step; true once the run is over.
   bool Step(uint8_t flags, uint8_t previous, DriveResult& r) {
-    ApplyKeys(flags, previous);
+    session->headlessInput().Queue([flags, previous](InputState& s) {
+      s.SetKey(KeyCode::Up, (flags & lv::kGas) != 0);
+      s.SetKey(KeyCode::Space, (flags & lv::kBrake) != 0);
+      s.SetKey(KeyCode::Left, (flags & lv::kLeft) != 0);
+      s.SetKey(KeyCode::Right, (flags & lv::kRight) != 0);
+      s.SetKey(KeyCode::R, (flags & lv::kShift) != 0 && (previous & lv::kShift) == 0);
+    });
     r.inputs.push_back(flags);
-    runtime->Frame(0.02f);
+    session->runtime().Frame(app::kProofStep);
     ++r.steps;
-    r.hits = judge->hits;
-    r.failZone = r.failZone || judge->fail;
-    if (judge->finish) r.reachedFinish = true;
-    return r.reachedFinish || r.failZone;
+    auto* fs = FindObjectOfType<game::finishscript>();
+    if (!fs) return true;
+    r.hits = allowance - fs->hitCount;
+    Object* failed = game::finishscript::FailedCanvas.Get();
+    if (failed && failed->activeSelf()) r.failZone = true;
+    auto* judge = fs->CarPlayer ? fs->CarPlayer->GetComponent<game::FailAndComplete>() : nullptr;
+    if (judge && judge->onceTimeFailAndComp && !r.failZone) r.reachedFinish = true;
+    return r.reachedFinish || r.failZone || r.hits > 0;
+  }
+
+  void Finish(DriveResult& r) {
+    r.finished = r.reachedFinish && r.hits == 0 && !r.failZone;
+    End();
   }
 };
 
@@ -198,35 +107,40 @@ DriveWorld::~DriveWorld() = default;
 DriveResult DriveWorld::Autodrive(const lv::LevelLayout& layout, int vehicle, const Path& path,
                                   const std::vector<TimedGate>& gates, StartShift shift, float maxSeconds) {
   Impl& w = *impl_;
-  w.Begin(layout, vehicle, shift);
+  DriveResult r;
+  if (!w.Begin(layout, vehicle, shift)) return r;
   Autopilot pilot(path, w.spec.drive);
   pilot.gates = gates;
-  DriveResult r;
   uint8_t previous = 0;
-  const int maxSteps = static_cast<int>(maxSeconds / 0.02f);
+  // KW_AUTOPILOT_TRACE=1 prints the drive twice a second, for finding where a plan fails.
+  static const bool trace = std::getenv("KW_AUTOPILOT_TRACE") != nullptr;
+  const int maxSteps = static_cast<int>(maxSeconds / app::kProofStep);
   while (r.steps < maxSteps) {
-    uint8_t flags = pilot.Step(w.State());
+    CarState st = w.State();
+    uint8_t flags = w.Car() ? pilot.Step(st) : static_cast<uint8_t>(0);
+    if (trace && r.steps % 25 == 0)
+      std::fprintf(stderr, "t %.2f x %.2f z %.2f h %.1f v %.2f steer %.1f dir %d group %d off %.2f flags %d\n", st.time,
+                   st.rearAxle.x, st.rearAxle.z, st.rearAxle.heading * Mathf::Rad2Deg, st.speed, st.steerDegrees,
+                   st.direction, pilot.group(), pilot.crossTrackError(), flags);
     if (r.steps > 10) r.maxError = std::max(r.maxError, pilot.crossTrackError());
     if (w.Step(flags, previous, r)) break;
     previous = flags;
   }
-  r.finished = r.reachedFinish && r.hits == 0 && !r.failZone;
-  w.End();
+  w.Finish(r);
   return r;
 }
 
 DriveResult DriveWorld::Replay(const lv::LevelLayout& layout, int vehicle, const std::vector<uint8_t>& inputs) {
   Impl& w = *impl_;
-  w.Begin(layout, vehicle, {});
   DriveResult r;
+  if (!w.Begin(layout, vehicle, {})) return r;
   uint8_t previous = 0;
   for (size_t i = 0; i < inputs.size() + 50; ++i) {
-    uint8_t flags = i < inputs.size() ? inputs[i] : lv::kBrake;
+    uint8_t flags = i < inputs.size() ? inputs[i] : static_cast<uint8_t>(lv::kBrake);
     if (w.Step(flags, previous, r)) break;
     previous = flags;
   }
-  r.finished = r.reachedFinish && r.hits == 0 && !r.failZone;
-  w.End();
+  w.Finish(r);
   return r;
 }
 

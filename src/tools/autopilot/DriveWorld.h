@@ -1,10 +1,9 @@
 #pragma once
-// A headless physics world holding one level layout and one catalogue vehicle, for
-// proof drives: the layout stands under a root scaled as a level scene scales it,
-// obstacles count hits, the finish and fail zones end the run, switches show their
-// prop, and moving props move by their components' rules. The vehicle is driven through
-// the keyboard state a player's keys write (gas Up, brake Space, Left, Right, gear R),
-// one frame per fixed physics step.
+// Proof drives in the real level scene: each run is a fresh headless session that
+// starts the level of the layout's index with the chosen vehicle (the layout put in
+// place of the file's), and drives it through the keys a player presses (gas Up, brake
+// Space, Left, Right, gear R), one 0.02 s frame (one physics step) per input. Hits,
+// fail zones and the finish are the level run's own.
 #include <cstdint>
 #include <memory>
 #include <vector>

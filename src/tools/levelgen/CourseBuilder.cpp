@@ -5,6 +5,7 @@
 #include <functional>
 #include <numbers>
 
+#include "game/level/finishscript.h"
 #include "tools/autopilot/Vehicles.h"
 #include "tools/levelgen/Envelope.h"
 
@@ -63,6 +64,7 @@ class Builder {
       : index_(index), rng_(seed * 2654435761u + static_cast<uint32_t>(index) * 40503u + static_cast<uint32_t>(attempt) * 977u),
         diff_(DifficultyOf(index)), env_(AllVehicles()) {
     if (attempt > 0) diff_.clearance += 0.05f * static_cast<float>(attempt);
+    plain_ = attempt >= 4;
   }
 
   LevelPlan Build();
@@ -99,6 +101,7 @@ class Builder {
   void Line(float s0, float s1, float spacing, int sides, lv::ObstacleKind kind) {
     Vector3 size = kind == lv::ObstacleKind::Cone      ? Vector3{0.4f, 0.7f, 0.4f}
                    : kind == lv::ObstacleKind::Bollard ? Vector3{0.28f, 1.0f, 0.28f}
+                   : kind == lv::ObstacleKind::Tyre    ? Vector3{0.7f, 0.35f, 0.7f}
                                                        : Vector3{0.6f, 0.9f, 0.6f};
     for (float s = s0; s <= s1 + 1e-3f; s += spacing)
       for (int side : {-1, 1})
@@ -139,6 +142,7 @@ class Builder {
   void Parallel();
 
   void Finish(float leadMargin);
+  void FinishSign();
   bool Resolve(LevelPlan& plan);
   void Theme(lv::LevelLayout& l);
 
@@ -164,6 +168,10 @@ class Builder {
   std::vector<WindmillSpec> windmills_;
   Palette palette_;
   float finishAlong_ = 0;
+  bool plain_ = false;  // late attempts leave out the pieces that depend on timing or slopes
+  bool Allowed(void (Builder::*make)()) const {
+    return !plain_ || (make != &Builder::Slider && make != &Builder::Windmill && make != &Builder::Ramp);
+  }
   float kerbSide_ = 0;
 };
 
@@ -171,8 +179,8 @@ void Builder::Lane() {
   float l = rng_.Uniform(8, 16);
   float s0 = S();
   Straight(l);
-  auto kinds = {lv::ObstacleKind::Cone, lv::ObstacleKind::Bollard, lv::ObstacleKind::Barrel};
-  lv::ObstacleKind k = *(kinds.begin() + rng_.Int(0, 2));
+  auto kinds = {lv::ObstacleKind::Cone, lv::ObstacleKind::Bollard, lv::ObstacleKind::Barrel, lv::ObstacleKind::Tyre};
+  lv::ObstacleKind k = *(kinds.begin() + rng_.Int(0, index_ < 6 ? 2 : 3));
   Line(s0 + 1, s0 + l - 1, rng_.Uniform(3.5f, 6.0f), 0, k);
   kinds_.push_back("gates");
 }
@@ -273,7 +281,7 @@ void Builder::Ramp() {
     float p = pitchDeg * kDeg;
     // The base centre sits the slab's thickness below the middle of its top face.
     r.along = t * std::sin(-p);
-    r.prop.pose.pos.y = yTop - t * std::cos(p);
+    r.prop.pose.pos.y = yTop - t * std::cos(p) - 0.04f;  // the lip sunk a little into the ground
     r.prop.pose.rot.x = pitchDeg;
     requests_.push_back(r);
   };
@@ -323,6 +331,21 @@ void Builder::Water() {
   r.pushX = static_cast<float>(side);
   r.hx = 2.5f, r.hz = l * 0.5f;
   requests_.push_back(r);
+  // Buoys bob over the water, out of reach.
+  for (float s = s0 + 2; s < s0 + l - 1; s += 5) {
+    Request b;
+    b.what = Request::What::Prop;
+    b.s = s;
+    b.lateral = side * (Edge() + 3.5f);
+    b.pushX = static_cast<float>(side);
+    b.hx = b.hz = 0.35f;
+    b.prop.kind = lv::PropKind::Sphere;
+    b.prop.size = {0.7f, 0.7f, 0.7f};
+    b.prop.solid = false;
+    b.prop.upDownMovements = true;
+    b.prop.color = {0.95f, 0.35f, 0.1f, 1};
+    requests_.push_back(b);
+  }
   Line(s0, s0 + l, 4.0f, -side, lv::ObstacleKind::Bollard);
   kinds_.push_back("water");
 }
@@ -429,6 +452,23 @@ void Builder::Finish(float leadMargin) {
     lead = std::min(lead, dir > 0 ? s.drive.frontExtent : s.drive.rearExtent);
   }
   finishAlong_ = static_cast<float>(dir) * (lead - leadMargin + 0.5f);
+}
+
+// A turning sign beside the finish, out of the way.
+void Builder::FinishSign() {
+  Request r;
+  r.what = Request::What::Prop;
+  r.s = S();
+  r.lateral = Edge() + 2.5f;
+  r.pushX = 1;
+  r.hx = r.hz = 0.4f;
+  r.maxPush = 10;
+  r.prop.kind = lv::PropKind::Cone;
+  r.prop.size = {0.8f, 1.6f, 0.8f};
+  r.prop.solid = false;
+  r.prop.rotattionScript = true;
+  r.prop.color = {0.2f, 0.85f, 0.3f, 1};
+  requests_.push_back(r);
 }
 
 void Builder::DriveInBay(bool wallClose) {
@@ -611,6 +651,14 @@ bool Builder::Resolve(LevelPlan& plan) {
     p.color = palette_.accent;
     p.mathScript = slider_;
     l.props.push_back(p);
+    // The end of the slider's track, at the world origin.
+    lv::Prop mark;
+    mark.kind = lv::PropKind::Sphere;
+    mark.size = ToLayout({0.6f, 0.6f, 0.6f});
+    mark.solid = false;
+    mark.zerpos = true;
+    mark.color = {1, 0.85f, 0.1f, 1};
+    l.props.push_back(mark);
     TimedGate g;
     g.group = cross.group;
     g.enter = cross.groupS - 1.0f;
@@ -785,25 +833,27 @@ LevelPlan Builder::Build() {
     void (Builder::*make)();
   };
   static const Kind kKinds[] = {
-      {0, 3, &Builder::Lane},       {0, 3, &Builder::Turn},     {4, 3, &Builder::Slalom},
+      {0, 3, &Builder::Lane},       {0, 3, &Builder::Turn},     {5, 3, &Builder::Slalom},
       {8, 2, &Builder::Chicane},    {12, 2, &Builder::Tunnel},  {16, 1.5f, &Builder::Water},
       {22, 1.5f, &Builder::Ramp},   {26, 1.2f, &Builder::UTurn}, {30, 1, &Builder::Thrower},
       {35, 1, &Builder::Switch},    {45, 1, &Builder::Slider},  {55, 1, &Builder::Pistons},
       {65, 1, &Builder::Windmill},
   };
-  if (index_ < 4) {
-    static const char* const kHints[] = {"Steer with the arrows and park in the green bay",
+  if (index_ < 5) {
+    static const char* const kHints[] = {"Hold the gas pedal and drive into the green bay",
+                                         "Steer with the arrows to reach the bay",
                                          "Brake before you touch the wall", "Press the gear button to reverse into the bay",
                                          "Watch the mirror while you reverse between the cars"};
+    static const int kFinal[] = {4, 0, 1, 2, 3};
     hint_ = kHints[index_];
-    final = index_;
-    if (index_ == 0) Turn();
+    final = kFinal[index_];
+    if (index_ == 1) Turn();
     else Lane();
   } else {
     // A kind appears first on the level that unlocks it.
     bool introduced = false;
     for (const Kind& k : kKinds)
-      if (k.unlock == index_) {
+      if (k.unlock == index_ && Allowed(k.make)) {
         (this->*k.make)();
         introduced = true;
       }
@@ -812,10 +862,10 @@ LevelPlan Builder::Build() {
     for (int i = 0; i < n; ++i) {
       float total = 0;
       for (const Kind& k : kKinds)
-        if (k.unlock <= index_) total += k.weight;
+        if (k.unlock <= index_ && Allowed(k.make)) total += k.weight;
       float pick = rng_.Uniform(0, total);
       for (const Kind& k : kKinds) {
-        if (k.unlock > index_) continue;
+        if (k.unlock > index_ || !Allowed(k.make)) continue;
         pick -= k.weight;
         if (pick > 0) continue;
         if (k.make == &Builder::Slider && sliders++ > 0) {
@@ -834,10 +884,12 @@ LevelPlan Builder::Build() {
   }
   switch (final) {
     case 0: DriveInBay(false); break;
+    case 4: Straight(1); DriveInBay(false); break;
     case 1: DriveInBay(true); break;
     case 2: ReverseBay(); break;
     default: Parallel(); break;
   }
+  FinishSign();
   plan.valid = Resolve(plan);
   Theme(plan.layout);
   plan.layout.hint = hint_;
@@ -857,7 +909,7 @@ Difficulty DifficultyOf(int index) {
   Difficulty d;
   // Saw-tooth: every fifth level is a breather, and the one after a long climb too.
   float t = std::min(1.0f, static_cast<float>(index) / 430.0f);
-  d.easy = index >= 5 && index % 5 == 0;
+  d.easy = index >= 6 && index % 5 == 0;
   d.clearance = 1.3f - 0.9f * std::sqrt(t);
   d.modules = 1 + static_cast<int>(std::round(5.0f * t)) + (index % 7 == 3 ? 1 : 0);
   d.minRadius = 9.5f - 1.5f * t;
@@ -865,12 +917,12 @@ Difficulty DifficultyOf(int index) {
     d.clearance += 0.3f;
     d.modules = std::max(1, d.modules - 2);
   }
-  if (index < 4) d.modules = 1, d.clearance = 1.4f;
+  if (index < 5) d.modules = 1, d.clearance = 1.4f;
   d.clearance = std::max(d.clearance, 0.38f);
   return d;
 }
 
-int HitAllowance(int index) { return index < 30 ? 4 : (index < 50 ? 3 : (index < 150 ? 2 : 1)); }
+int HitAllowance(int index) { return game::HitAllowance(index); }
 
 LevelPlan BuildLevel(int index, uint32_t seed, int attempt) {
   Builder b(index, seed, attempt);

@@ -4,6 +4,8 @@
 //   kerbwise-levelgen verify   [--dir DIR] [--scene S]     replays every proof drive
 //   kerbwise-levelgen table    [--dir DIR]                 one line a layout
 //   kerbwise-levelgen plans    [--dir DIR] [--out DIR]     top-down plan sheets (PNG)
+//   kerbwise-levelgen merge    --scene S --out DIR PART... joins runs over parts of a scene
+//   verify --real: through the replay of the drive-proof script command
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +15,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/lib/GameSession.h"
+#include "app/lib/ProofReplay.h"
+#include "content/levels/LayoutBuilder.h"
+#include "game/state/LevelScenes.h"
+#include "game/state/PrefKeys.h"
 #include "platform/engine.h"
 #include "tools/autopilot/DriveWorld.h"
 #include "tools/autopilot/Vehicles.h"
@@ -34,6 +42,8 @@ struct Args {
   std::string dir = "assets/levels";
   std::string out;
   bool quiet = false;
+  bool real = false;  // verify through the real level scenes
+  std::vector<std::string> parts;  // merge: the folders of partial runs
 };
 
 bool Parse(int argc, char** argv, Args& a) {
@@ -45,6 +55,14 @@ bool Parse(int argc, char** argv, Args& a) {
     const char* v = nullptr;
     if (k == "--quiet") {
       a.quiet = true;
+      continue;
+    }
+    if (k == "--real") {
+      a.real = true;
+      continue;
+    }
+    if (k.rfind("--", 0) != 0) {
+      a.parts.push_back(k);
       continue;
     }
     v = next();
@@ -107,6 +125,29 @@ int Generate(const Args& a) {
   return failures == 0 ? 0 : 1;
 }
 
+// One proof drive through the real level scene, in a fresh headless session.
+bool ReplayInScene(const lv::LevelLayout& l, const lv::ProofDrive& p, std::string& why, double& seconds) {
+  kw::app::Options options;
+  options.headless = true;
+  kw::app::GameSession session(options, {.logToStderr = false, .logToFile = false, .memoryStore = true});
+  kw::engine::Prefs::SetInt(kw::game::keys::kLevel, l.index);
+  kw::engine::Prefs::SetInt(kw::game::keys::kCar, p.vehicle);
+  kw::engine::Prefs::SetInt(kw::game::keys::kCoins, 0);
+  auto inputs = lv::DecodeInputs(p.inputs);
+  lv::ReplaceSceneLayout(kw::game::LevelSceneName(l.index), l);
+  if (!inputs || !session.runtime().Boot(kw::game::LevelSceneName(l.index))) {
+    why = "cannot start";
+    return false;
+  }
+  kw::app::ProofRun r = kw::app::ReplayProof(session, *inputs);
+  seconds += r.steps * 0.02;
+  int coins = kw::engine::Prefs::GetInt(kw::game::keys::kCoins);
+  if (r.finished && r.hitsLeft == HitAllowance(l.index) && coins == 600) return true;
+  why = std::string(r.finished ? "finished" : "did not finish") + ", hits left " + std::to_string(r.hitsLeft) +
+        (r.failed ? ", failed" : "") + ", coins " + std::to_string(coins);
+  return false;
+}
+
 int Verify(const Args& a) {
   DriveWorld world;
   int bad = 0, total = 0;
@@ -118,7 +159,17 @@ int Verify(const Args& a) {
     for (const std::string& e : f.errors) std::cerr << e << "\n";
     for (const auto& l : f.layouts) {
       if (!l) continue;
+      if (l->index < a.from || l->index > a.to) continue;
       for (const lv::ProofDrive& p : l->proofDrives) {
+        if (a.real) {
+          ++total;
+          std::string why;
+          if (!ReplayInScene(*l, p, why, game)) {
+            ++bad;
+            std::cerr << "level " << l->index << " vehicle " << p.vehicle << ": " << why << "\n";
+          }
+          continue;
+        }
         auto inputs = lv::DecodeInputs(p.inputs);
         DriveResult r = world.Replay(*l, p.vehicle, inputs ? *inputs : std::vector<uint8_t>{});
         ++total;
@@ -135,6 +186,37 @@ int Verify(const Args& a) {
   std::cout << total << " proof drives, " << bad << " failed; " << game << " s of driving in " << s << " s ("
             << (s > 0 ? game / s : 0) << "x real time)\n";
   return bad == 0 ? 0 : 1;
+}
+
+// Joins the files of runs over parts of a scene (generate --from/--to) into one.
+int Merge(const Args& a) {
+  std::string out = a.out.empty() ? a.dir : a.out;
+  for (const SceneRange& sc : kScenes) {
+    if (a.scene != sc.name) continue;
+    lv::LevelFile file;
+    file.scene = sc.name;
+    file.firstIndex = sc.first;
+    std::string tsv = CertificationHeader() + "\n";
+    for (const std::string& dir : a.parts) {
+      lv::LevelFile part = lv::LoadLevelFile(dir + "/" + sc.name + ".json");
+      for (const std::string& e : part.errors) std::cerr << e << "\n";
+      for (const auto& l : part.layouts) {
+        if (!l) continue;
+        size_t slot = static_cast<size_t>(l->index - sc.first);
+        if (file.layouts.size() <= slot) file.layouts.resize(slot + 1);
+        file.layouts[slot] = l;
+      }
+      std::ifstream in(dir + "/" + sc.name + ".certified.tsv");
+      std::string line;
+      std::getline(in, line);
+      while (std::getline(in, line)) tsv += line + "\n";
+    }
+    std::ofstream(out + "/" + sc.name + ".json") << lv::WriteLevelFile(file);
+    std::ofstream(out + "/" + sc.name + ".certified.tsv") << tsv;
+    return 0;
+  }
+  std::cerr << "kerbwise-levelgen: merge needs --scene 1, 2 or 3\n";
+  return 2;
 }
 
 int Table(const Args& a) {
@@ -186,6 +268,7 @@ int main(int argc, char** argv) {
   if (a.command == "generate") return Generate(a);
   if (a.command == "verify") return Verify(a);
   if (a.command == "table") return Table(a);
+  if (a.command == "merge") return Merge(a);
   if (a.command == "plans") return Plans(a);
   std::cerr << "kerbwise-levelgen: unknown command " << a.command << "\n";
   return 2;

@@ -1,0 +1,94 @@
+#include "app/lib/ProofReplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/lib/GameSession.h"
+#include "content/levels/LayoutBuilder.h"
+#include "game/level/FailAndComplete.h"
+#include "game/level/finishscript.h"
+#include "game/state/LevelScenes.h"
+#include "game/state/PrefKeys.h"
+
+namespace kw::app {
+
+using namespace kw::engine;
+namespace lv = content::levels;
+
+const lv::ProofDrive* ProofFor(const lv::LevelLayout& layout, int vehicle) {
+  const lv::ProofDrive* first = nullptr;
+  for (const lv::ProofDrive& p : layout.proofDrives) {
+    if (p.vehicle == vehicle) return &p;
+    if (!first || p.vehicle == 0) first = &p;
+  }
+  return first;
+}
+
+const lv::LevelLayout* CurrentLayout() {
+  int index = std::clamp(Prefs::GetInt(game::keys::kLevel), 0, 500);
+  return lv::SceneLevelFile(game::LevelSceneName(index)).Find(index);
+}
+
+ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs) {
+  ProofRun run;
+  auto& input = session.headlessInput();
+  auto keys = [&input](uint8_t flags, uint8_t previous) {
+    input.Queue([flags, previous](InputState& s) {
+      s.SetKey(KeyCode::Up, (flags & lv::kGas) != 0);
+      s.SetKey(KeyCode::Space, (flags & lv::kBrake) != 0);
+      s.SetKey(KeyCode::Left, (flags & lv::kLeft) != 0);
+      s.SetKey(KeyCode::Right, (flags & lv::kRight) != 0);
+      s.SetKey(KeyCode::R, (flags & lv::kShift) != 0 && (previous & lv::kShift) == 0);
+    });
+  };
+  uint8_t previous = 0;
+  int after = -1;  // frames run since the outcome
+  for (size_t i = 0; after < 50 && !session.runtime().quitRequested(); ++i) {
+    uint8_t flags = i < inputs.size() ? inputs[i] : static_cast<uint8_t>(lv::kBrake);
+    if (i >= inputs.size() + 50 && after < 0) break;
+    keys(flags, previous);
+    previous = flags;
+    session.runtime().Frame(kProofStep);
+    ++run.steps;
+    auto* fs = FindObjectOfType<game::finishscript>();
+    auto* car = fs && fs->CarPlayer ? fs->CarPlayer->GetComponent<game::FailAndComplete>() : nullptr;
+    if (fs) run.hitsLeft = fs->hitCount;
+    Object* failed = game::finishscript::FailedCanvas.Get();
+    if (after < 0 && failed && failed->activeSelf()) run.failed = true;
+    if (after < 0 && car && car->onceTimeFailAndComp && !run.failed) run.finished = true;
+    if (after >= 0 || run.finished || run.failed) ++after;
+  }
+  keys(0, previous);
+  session.runtime().Frame(kProofStep);
+  return run;
+}
+
+ProofRun DriveProof(GameSession& session, std::string& error) {
+  const lv::LevelLayout* layout = CurrentLayout();
+  if (!layout) {
+    error = "no layout for level index " + std::to_string(Prefs::GetInt(game::keys::kLevel));
+    return {};
+  }
+  const lv::ProofDrive* proof = ProofFor(*layout, Prefs::GetInt(game::keys::kCar));
+  auto inputs = proof ? lv::DecodeInputs(proof->inputs, &error) : std::nullopt;
+  if (!inputs) {
+    error = "level index " + std::to_string(layout->index) + " has no usable proof drive" +
+            (error.empty() ? "" : ": " + error);
+    return {};
+  }
+  double period = 0;
+  for (const lv::Prop& p : layout->props)
+    if (p.mathScript && p.mathScript->speed > 0) period = std::max(period, 2.0 * p.mathScript->magnitude / p.mathScript->speed);
+  Runtime& rt = session.runtime();
+  // The proof's first frame ran at game time one step; the restart takes one frame.
+  for (int guard = 0; period > 0 && guard < static_cast<int>(period / kProofStep) + 2; ++guard) {
+    double phase = std::fmod(static_cast<double>(Time::time) + 2 * kProofStep - kProofStep, period);
+    if (phase < kProofStep * 0.51 || phase > period - kProofStep * 0.51) break;
+    rt.Frame(kProofStep);
+  }
+  SceneManager::LoadScene(SceneManager::GetActiveScene().name);
+  rt.Frame(kProofStep);
+  return ReplayProof(session, *inputs);
+}
+
+}  // namespace kw::app

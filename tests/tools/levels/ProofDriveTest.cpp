@@ -1,0 +1,62 @@
+// Every committed layout's proof drives, replayed through the real level scene: each
+// reaches the finish with the whole hit allowance left and pays 600 coins. The replays
+// are split into shards so that CTest runs them side by side.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/lib/GameSession.h"
+#include "app/lib/ProofReplay.h"
+#include "content/levels/LayoutBuilder.h"
+#include "game/level/finishscript.h"
+#include "game/state/LevelScenes.h"
+#include "game/state/PrefKeys.h"
+#include "platform/engine.h"
+
+namespace kw::test {
+namespace {
+
+namespace lv = content::levels;
+namespace keys = game::keys;
+using engine::Prefs;
+
+constexpr int kShards = 8;
+
+class ProofDriveTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProofDriveTest, EveryProofDriveFinishesWithoutAHit) {
+  int replayed = 0;
+  for (const char* scene : {"1", "2", "3"}) {
+    const lv::LevelFile& file = lv::SceneLevelFile(scene);
+    ASSERT_TRUE(file.errors.empty()) << file.errors.front();
+    for (const auto& layout : file.layouts) {
+      ASSERT_TRUE(layout.has_value()) << "a level of scene " << scene << " has no layout";
+      if (layout->index % kShards != GetParam()) continue;
+      ASSERT_EQ(layout->proofDrives.size(), 2u) << "level " << layout->index;
+      for (const lv::ProofDrive& proof : layout->proofDrives) {
+        app::Options options;
+        options.headless = true;
+        app::GameSession session(options, {.logToStderr = false, .logToFile = false, .memoryStore = true});
+        Prefs::SetInt(keys::kLevel, layout->index);
+        Prefs::SetInt(keys::kCar, proof.vehicle);
+        Prefs::SetInt(keys::kCoins, 0);
+        ASSERT_TRUE(session.runtime().Boot(game::LevelSceneName(layout->index)));
+        auto inputs = lv::DecodeInputs(proof.inputs);
+        ASSERT_TRUE(inputs) << "level " << layout->index;
+        app::ProofRun run = app::ReplayProof(session, *inputs);
+        std::string where = "level " + std::to_string(layout->index) + ", vehicle " + std::to_string(proof.vehicle);
+        EXPECT_TRUE(run.finished) << where;
+        EXPECT_EQ(run.hitsLeft, game::HitAllowance(layout->index)) << where;
+        EXPECT_EQ(Prefs::GetInt(keys::kCoins), 600) << where;
+        ++replayed;
+      }
+    }
+  }
+  // 501 layouts, two proofs each, dealt round the shards by level index.
+  EXPECT_GE(replayed, 2 * (501 / kShards));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, ProofDriveTest, ::testing::Range(0, kShards));
+
+}  // namespace
+}  // namespace kw::test
