@@ -42,6 +42,7 @@ ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs) {
     });
   };
   uint8_t previous = 0;
+  const int coins = Prefs::GetInt(game::keys::kCoins);
   int after = -1;  // frames run since the outcome
   for (size_t i = 0; after < 50 && !session.runtime().quitRequested(); ++i) {
     uint8_t flags = i < inputs.size() ? inputs[i] : static_cast<uint8_t>(lv::kBrake);
@@ -56,6 +57,9 @@ ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs) {
     Object* failed = game::finishscript::FailedCanvas.Get();
     if (after < 0 && failed && failed->activeSelf()) run.failed = true;
     if (after < 0 && car && car->onceTimeFailAndComp && !run.failed) run.finished = true;
+    // The last level's completion leaves for the main menu at once: its pay tells.
+    if (after < 0 && !fs && Prefs::GetInt(game::keys::kCoins) >= coins + 600) run.finished = true;
+    if (!fs && !run.finished) break;
     if (after >= 0 || run.finished || run.failed) ++after;
   }
   keys(0, previous);

@@ -85,6 +85,9 @@ struct DriveWorld::Impl {
     r.inputs.push_back(flags);
     session->runtime().Frame(app::kProofStep);
     ++r.steps;
+    // Completion pays 600 coins; the last level's completion also leaves for the main
+    // menu at once, so the coins are what tells.
+    if (Prefs::GetInt(game::keys::kCoins) >= 600) r.reachedFinish = true;
     auto* fs = FindObjectOfType<game::finishscript>();
     if (!fs) return true;
     r.hits = allowance - fs->hitCount;

@@ -6,7 +6,9 @@
 //   kerbwise-levelgen plans    [--dir DIR] [--out DIR]     top-down plan sheets (PNG)
 //   kerbwise-levelgen merge    --scene S --out DIR PART... joins runs over parts of a scene
 //   verify --real: through the replay of the drive-proof script command
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -196,7 +198,7 @@ int Merge(const Args& a) {
     lv::LevelFile file;
     file.scene = sc.name;
     file.firstIndex = sc.first;
-    std::string tsv = CertificationHeader() + "\n";
+    std::vector<std::pair<int, std::string>> lines;
     for (const std::string& dir : a.parts) {
       lv::LevelFile part = lv::LoadLevelFile(dir + "/" + sc.name + ".json");
       for (const std::string& e : part.errors) std::cerr << e << "\n";
@@ -209,8 +211,11 @@ int Merge(const Args& a) {
       std::ifstream in(dir + "/" + sc.name + ".certified.tsv");
       std::string line;
       std::getline(in, line);
-      while (std::getline(in, line)) tsv += line + "\n";
+      while (std::getline(in, line)) lines.push_back({std::atoi(line.c_str()), line});
     }
+    std::sort(lines.begin(), lines.end());
+    std::string tsv = CertificationHeader() + "\n";
+    for (const auto& l : lines) tsv += l.second + "\n";
     std::ofstream(out + "/" + sc.name + ".json") << lv::WriteLevelFile(file);
     std::ofstream(out + "/" + sc.name + ".certified.tsv") << tsv;
     return 0;
