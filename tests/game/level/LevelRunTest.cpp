@@ -370,7 +370,7 @@ TEST_F(LevelRunTest, NoLayoutForTheLevelReturnsToTheMainMenu) {
   struct Case {
     int level;
     const char* scene;
-  } cases[] = {{433, "3"}, {150, "1"}, {100, "1"}, {50, "2"}};
+  } cases[] = {{250, "2"}, {150, "1"}, {100, "1"}, {50, "2"}};
   for (auto c : cases) {
     StartLevel(c.level, c.scene);
     StepFrames(1);
