@@ -104,10 +104,11 @@ expect-scene levelSelect
 press Level201
 expect-scene 3
 pref expect level 200
-expect-text Canvas/LevelNumber Level 201
+frames 2
+expect-text LevelNo Level: 201
 pref set sound float 0.5
 pref expect sound 0.5
-expect-active Canvas/Next
+expect-active MainCanvass/pause
 expect-inactive NoSuchThing
 )"));
   EXPECT_EQ(pass.code, 0) << pass.output;

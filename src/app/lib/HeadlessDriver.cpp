@@ -114,4 +114,16 @@ void HeadlessDriver::HoldKey(KeyCode key, float seconds) {
   Frame();
 }
 
+void HeadlessDriver::HoldKeys(const std::vector<KeyCode>& keys, float seconds) {
+  auto& input = session_.headlessInput();
+  input.Queue([keys](InputState& s) {
+    for (KeyCode k : keys) s.SetKey(k, true);
+  });
+  StepSeconds(seconds);
+  input.Queue([keys](InputState& s) {
+    for (KeyCode k : keys) s.SetKey(k, false);
+  });
+  Frame();
+}
+
 }  // namespace kw::app

@@ -130,6 +130,24 @@ class Script {
       driver_.HoldKey(*key, s);
       return 0;
     }
+    if (cmd == "drive") {
+      // The driving inputs through the kit's input path: g gas, b brake, l left,
+      // r right, x gear (pressed at the start), - none.
+      auto parts = Words(rest, 3);
+      float s;
+      if (parts.size() != 2 || !ParseFloat(parts[1], s) || s < 0) return Malformed("drive needs INPUTS SECONDS");
+      std::vector<KeyCode> held;
+      for (char c : parts[0]) {
+        if (c == 'g') held.push_back(KeyCode::Up);
+        else if (c == 'b') held.push_back(KeyCode::Space);
+        else if (c == 'l') held.push_back(KeyCode::Left);
+        else if (c == 'r') held.push_back(KeyCode::Right);
+        else if (c == 'x') held.push_back(KeyCode::R);
+        else if (c != '-') return Malformed(std::string("drive: unknown input '") + c + "' (g b l r x -)");
+      }
+      driver_.HoldKeys(held, s);
+      return 0;
+    }
     if (cmd == "pref") return Pref(rest);
     if (cmd == "expect-log") {
       if (rest.empty()) return Malformed("expect-log needs TEXT");

@@ -1,6 +1,7 @@
 // One run of a level through the real level scenes, headless.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 
 #include "game/level/FailAndComplete.h"
@@ -10,6 +11,7 @@
 #include "game/level/finishscript.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
+#include "app/lib/ScriptRunner.h"
 #include "platform/carkit.h"
 #include "support/GameFixture.h"
 
@@ -380,6 +382,31 @@ TEST_F(LevelRunTest, NoLayoutForTheLevelReturnsToTheMainMenu) {
   StartLevel(600, "3");  // clamped to 500, and the main menu asked for at once
   StepFrames(1);
   EXPECT_EQ(SceneName(), "MainMenu");
+}
+
+}  // namespace
+}  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// A script drives a level with the driving inputs and reads the canvases.
+TEST_F(GameFixture, ScriptDrivesALevelToTheClearedCanvas) {
+  std::string script = R"(pref set level int 0
+scene 1
+frames 3
+expect-text LevelNo Level: 1
+expect-active MainCanvass
+expect-inactive ClearCanvas
+drive g 12
+wait 1.5
+expect-active ClearCanvas
+expect-text hitCountText HITS: 4
+pref expect coins 600
+)";
+  engine::Prefs::SetInt("coins", 0);
+  EXPECT_EQ(app::RunScriptText(script, "drive.kws", session(), log(), kFrame, std::cerr), 0);
+  EXPECT_EQ(app::RunScriptText("drive q 1\n", "bad.kws", session(), log(), kFrame, std::cerr), 2);
 }
 
 }  // namespace
