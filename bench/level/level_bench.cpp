@@ -50,7 +50,7 @@ lv::LevelLayout DenseLayout() {
   for (int i = 0; i < 20; ++i) {
     lv::Prop p;
     p.pose.pos = {60, 0, 20.0f * static_cast<float>(i)};
-    p.rotateItAll = lv::RotateItAllValues{0, 1, 0, 1};
+    if (i % 5 == 0) p.rotateItAll = lv::RotateItAllValues{0, 1, 0, 1};  // a few turn
     l.props.push_back(p);
   }
   for (int i = 0; i < 4; ++i) l.failZones.push_back({{{-80, 0, 100.0f * static_cast<float>(i)}, {}}, {20, 2, 60}});
@@ -177,10 +177,13 @@ struct Bare {
   }
 };
 
-// One frame of 0.02 s (one fixed step) of the level, beside one bare Bullet step.
+// One frame of 0.02 s (one fixed step) of the level, beside one bare Bullet step. Arg 1:
+// logic and physics only (the null renderer's frame collection taken out); arg 0: the
+// whole headless frame.
 void Level_Frame(benchmark::State& state) {
   Session s;
   Drive(s);
+  if (state.range(0) == 1) s.runtime().RemoveService(&s.session->nullRenderer());
   Bare bare(s.runtime());
   using Clock = std::chrono::steady_clock;
   double oursSeconds = 0, bareSeconds = 0;
@@ -203,7 +206,7 @@ void Level_Frame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
   state.counters["bodies"] = static_cast<double>(bare.objects.size());
 }
-BENCHMARK(Level_Frame)->Name("Level/DrivingFrame_OursAndBare")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Level_Frame)->Name("Level/DrivingFrame_OursAndBare")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
