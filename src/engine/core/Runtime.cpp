@@ -6,12 +6,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 
 namespace kw::engine {
 
 namespace {
-Runtime* gCurrent = nullptr;
 // Waits compare against float-rounded frame sums; a second made of 60 frames of 1/60
 // must count as a second.
 constexpr double kTimeEpsilon = 1e-6;
@@ -32,7 +32,7 @@ bool InvocationAfter(const auto& a, const auto& b) {  // heap comparator: min (d
 // ---------------------------------------------------------------- runtime
 
 Runtime::Runtime() {
-  gCurrent = this;
+  Services::Current().runtime = this;
   Time::Reset();
   invocations_.reserve(256);
   deferredInvocations_.reserve(64);
@@ -50,17 +50,18 @@ Runtime::~Runtime() {
     if (r.handle) r.handle.destroy();
   routines_.clear();
   objects_.clear();
-  if (gCurrent == this) gCurrent = nullptr;
+  if (Services::Current().runtime == this) Services::Current().runtime = nullptr;
 }
 
 Runtime& Runtime::Get() {
-  if (!gCurrent) {
+  Runtime* current = Services::Current().runtime;
+  if (!current) {
     Log::Error("Engine call made with no runtime running.");
     std::terminate();
   }
-  return *gCurrent;
+  return *current;
 }
-Runtime* Runtime::Current() { return gCurrent; }
+Runtime* Runtime::Current() { return Services::Current().runtime; }
 
 void Runtime::AddService(EngineService* s) {
   if (std::find(services_.begin(), services_.end(), s) == services_.end()) services_.push_back(s);
