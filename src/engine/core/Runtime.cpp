@@ -148,6 +148,7 @@ void Runtime::SwitchScene(const SceneEntry& entryRef) {
     if (entry.build) entry.build();
   }
   for (auto* s : services_) s->OnSceneLoaded();
+  Log::Info("Scene {0} loaded.", entry.name);
 }
 
 // ---------------------------------------------------------------- frame
