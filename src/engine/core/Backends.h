@@ -4,7 +4,7 @@
 // SDL_mixer) and the headless set are the two; an Android set would be a third.
 #include <string>
 
-#include "engine/core/Runtime.h"
+#include "engine/core/EngineService.h"
 
 namespace kw::engine {
 

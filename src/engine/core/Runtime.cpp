@@ -75,6 +75,15 @@ std::vector<Object*> Runtime::RootObjects() const {
   return out;
 }
 
+std::span<const std::unique_ptr<Object>> AllObjects() {
+  Runtime* rt = Runtime::Current();
+  if (!rt) return {};
+  return rt->objects();
+}
+bool EngineRunning() { return Runtime::Current() != nullptr; }
+BuildScope::BuildScope() { Runtime::Get().BeginBuild(); }
+BuildScope::~BuildScope() { Runtime::Get().EndBuild(); }
+
 // ---------------------------------------------------------------- scenes
 
 void Runtime::RegisterScene(std::string name, int buildIndex, std::function<void()> build) {

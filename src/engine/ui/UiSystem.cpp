@@ -1,5 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/Runtime.h"
 #include <algorithm>
 #include <string>
 
