@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,7 +97,7 @@ class Runtime {
   Scene activeScene() const { return active_; }
   void RequestLoad(const SceneEntry* entry);
   std::shared_ptr<AsyncOperation> RequestLoadAsync(const SceneEntry* entry);
-  bool loadPending() const { return pendingLoad_ != nullptr || !asyncLoads_.empty(); }
+  bool loadPending() const { return pendingLoad_.has_value() || !asyncLoads_.empty(); }
 
   double timeD() const { return time_; }
 
@@ -172,9 +173,10 @@ class Runtime {
   std::vector<EngineService*> services_;
   std::vector<SceneEntry> scenes_;
   Scene active_;
-  const SceneEntry* pendingLoad_ = nullptr;
+  // Loads refer to scenes by position in the list, which registering never moves.
+  std::optional<size_t> pendingLoad_;
   struct AsyncLoad {
-    const SceneEntry* entry;
+    size_t scene;
     long requestedFrame;
     std::shared_ptr<AsyncOperation> op;
   };
