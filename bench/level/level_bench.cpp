@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/lib/GameSession.h"
+#include "engine/backends/headless/NullRenderer.h"
 #include "content/levels/LevelLayout.h"
 #include "game/state/PrefKeys.h"
 #include "platform/carkit.h"
@@ -80,8 +81,9 @@ struct Session {
     WriteAssets();
     kw::app::Options options;
     options.headless = true;
-    session = std::make_unique<kw::app::GameSession>(
-        options, kw::app::GameSession::Setup{.logToStderr = false, .logToFile = false, .memoryStore = true});
+    std::string error;
+    session = kw::app::GameSession::Open(
+        options, kw::app::GameSession::Setup{.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
     Log::ClearSinks();
     Prefs::SetInt(kw::game::keys::kLevel, 0);
     session->runtime().Boot("1");
@@ -183,7 +185,7 @@ struct Bare {
 void Level_Frame(benchmark::State& state) {
   Session s;
   Drive(s);
-  if (state.range(0) == 1) s.runtime().RemoveService(&s.session->nullRenderer());
+  if (state.range(0) == 1) s.runtime().RemoveService(s.session->nullRenderer());
   Bare bare(s.runtime());
   using Clock = std::chrono::steady_clock;
   double oursSeconds = 0, bareSeconds = 0;

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/backends/headless/HeadlessInput.h"
 #include "platform/engine.h"
 
 namespace kw::app {

@@ -12,6 +12,7 @@
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
 #include "app/lib/ScriptRunner.h"
+#include "engine/backends/headless/HeadlessInput.h"
 #include "platform/carkit.h"
 #include "support/GameFixture.h"
 
@@ -45,14 +46,14 @@ class LevelRunTest : public GameFixture {
   // Holds keys until `done` or the time runs out; true when done.
   template <class F>
   bool DriveUntil(std::initializer_list<engine::KeyCode> ks, float seconds, F done) {
-    auto& input = session().headlessInput();
+    auto* input = session().headlessInput();
     std::vector<engine::KeyCode> held(ks);
-    input.Queue([held](engine::InputState& s) {
+    input->Queue([held](engine::InputState& s) {
       for (auto k : held) s.SetKey(k, true);
     });
     bool ok = false;
     for (float t = 0; t < seconds && !(ok = done()); t += kFrame) Frame();
-    input.Queue([held](engine::InputState& s) {
+    input->Queue([held](engine::InputState& s) {
       for (auto k : held) s.SetKey(k, false);
     });
     Frame();
