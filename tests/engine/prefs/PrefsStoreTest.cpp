@@ -1,7 +1,6 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -22,11 +21,15 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/ChildProcess.h"
 
 namespace kw::engine {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ChildChecks;
+using test::kNobody;
+using test::RunInChild;
 
 std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -36,45 +39,6 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
-
-// Runs `body` in a child process and returns what it reported: empty when every check
-// held. As root the child first becomes the unprivileged user "nobody", so permission
-// bits bind it as they bind a player.
-constexpr uid_t kNobody = 65534;
-std::string RunInChild(const std::function<std::string()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) return "pipe failed";
-  pid_t pid = fork();
-  if (pid < 0) return "fork failed";
-  if (pid == 0) {
-    close(fds[0]);
-    std::string report;
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-      report = "could not become nobody";
-    else
-      report = body();
-    if (!report.empty() && write(fds[1], report.data(), report.size()) < 0) _exit(3);
-    _exit(report.empty() ? 0 : 1);
-  }
-  close(fds[1]);
-  std::string report;
-  char buf[512];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) return "child died: " + report;
-  if (WEXITSTATUS(status) != 0 && report.empty()) return "child exited with " + std::to_string(WEXITSTATUS(status));
-  return report;
-}
-
-// Collects failed checks inside a child process.
-struct ChildChecks {
-  std::string report;
-  void Expect(bool ok, const std::string& what) {
-    if (!ok) report += what + "\n";
-  }
-};
 
 // A scratch folder per test and the error log captured.
 class PrefsStoreTest : public ::testing::Test {
@@ -398,7 +362,7 @@ TEST_F(PrefsStoreTest, UnwritableLocationKeepsValuesInMemory) {
         t.Expect(Errors().empty(), "errors once mended: " + (Errors().empty() ? "" : Errors()[0].text));
       }
       return t.report;
-    });
+    }, /*asNobody=*/true);
     EXPECT_EQ(report, "");
   }
 }
