@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/lib/GameSession.h"
+#include "engine/backends/headless/HeadlessBackends.h"
 
 namespace kw::app {
 
@@ -107,10 +108,14 @@ HeadlessDriver::PressResult HeadlessDriver::Hold(std::string_view path, float se
 }
 
 void HeadlessDriver::HoldKey(KeyCode key, float seconds) {
-  auto& input = session_.headlessInput();
-  input.Queue([key](InputState& s) { s.SetKey(key, true); });
+  auto* input = session_.headlessInput();
+  if (!input) {
+    Log::Error("Keys can be held only in a headless run.");
+    return;
+  }
+  input->Queue([key](InputState& s) { s.SetKey(key, true); });
   StepSeconds(seconds);
-  input.Queue([key](InputState& s) { s.SetKey(key, false); });
+  input->Queue([key](InputState& s) { s.SetKey(key, false); });
   Frame();
 }
 

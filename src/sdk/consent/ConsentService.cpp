@@ -10,6 +10,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/Services.h"
+
 namespace kw::sdk {
 
 using namespace kw::engine;
@@ -109,6 +111,9 @@ std::string ReplaceFile(const std::filesystem::path& file, std::string_view text
 
 ConsentService& ConsentService::Get() {
   static ConsentService service;
+  // A new run of the engine starts the service afresh.
+  static const bool registered = (engine::Services::OnReset("consent", [] { service.Reset(); }), true);
+  (void)registered;
   return service;
 }
 
