@@ -31,10 +31,10 @@ TEST(CommandLineTest, ParsesOptionsAndNamesBadOnes) {
       {{"--size", "16384x16384", "--frame-time", "0.001"}, true, ""},
       {{"--size", "4294967297x4294967297"}, false, "option --size takes WIDTHxHEIGHT of at least 320x240 and at most"},
       {{"--size", "16385x720"}, false, "not '16385x720'"},
-      {{"--seconds", "inf"}, false, "option --seconds takes a number of seconds from 0 to 86400, not 'inf'"},
-      {{"--seconds", "1e39"}, false, "option --seconds takes a number of seconds from 0 to 86400, not '1e39'"},
+      {{"--seconds", "inf"}, false, "option --seconds takes a number of seconds from 0 to 1000000, not 'inf'"},
+      {{"--seconds", "1e39"}, false, "option --seconds takes a number of seconds from 0 to 1000000, not '1e39'"},
       {{"--seconds", "nan"}, false, "option --seconds takes"},
-      {{"--seconds", "86401"}, false, "option --seconds takes"},
+      {{"--seconds", "1000001"}, false, "option --seconds takes"},
       {{"--screenshot-at", "inf"}, false, "option --screenshot-at takes"},
       {{"--frame-time", "1e-30"}, false, "option --frame-time takes a number of seconds from 0.0001 to 1, not '1e-30'"},
       {{"--frame-time", "0"}, false, "option --frame-time takes a number of seconds from 0.0001 to 1, not '0'"},
@@ -153,6 +153,29 @@ TEST_F(BinaryTest, UnusableOptionsExitTwoNamingTheProblem) {
     auto r = RunKerbwise(Base() + c.args);
     EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.fragment), std::string::npos) << r.output;
+  }
+}
+
+TEST_F(BinaryTest, TermAndIntEndAHeadlessRunOrScriptCleanly) {
+  const std::string longScript = Script("wait 100000\n");
+  struct Case {
+    const char* signal;
+    std::string args;
+    const char* said;
+  };
+  const Case cases[] = {{"TERM", Base() + " --seconds 100000", "Stopped by signal 15."},
+                        {"INT", Base() + " --script " + longScript, "Stopped by signal 2."}};
+  for (const Case& c : cases) {
+    std::string cmd = std::string("timeout -s ") + c.signal + " 1 " + KW_BINARY + " " + c.args + " 2>&1";
+    RunResult r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    pclose(p);
+    // Ended by its own hand after the signal, not killed by it: the last line is its own.
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << c.signal << "\n" << r.output;
   }
 }
 

@@ -31,11 +31,11 @@ TEST_F(ScriptRunnerTest, BadNumbersAndMissingNamesAreMalformed) {
   };
   const Case cases[] = {
       {"wait 0.05\nframes 2", 0, ""},
-      {"wait nan", 2, "t.kws:1: malformed line: wait needs SECONDS (a number from 0 to 86400)"},
+      {"wait nan", 2, "t.kws:1: malformed line: wait needs SECONDS (a number from 0 to 1000000)"},
       {"wait inf", 2, "t.kws:1: malformed line: wait needs SECONDS"},
       {"wait -inf", 2, "t.kws:1: malformed line: wait needs SECONDS"},
       {"wait 1e30", 2, "t.kws:1: malformed line: wait needs SECONDS"},
-      {"wait 86401", 2, "t.kws:1: malformed line: wait needs SECONDS"},
+      {"wait 1000001", 2, "t.kws:1: malformed line: wait needs SECONDS"},
       {"frames 1\nwait 1" + std::string(1'000'000, '0'), 2, "t.kws:2: malformed line: wait needs SECONDS"},
       {"wait 0." + std::string(1'000'000, '0') + "1", 2, "t.kws:1: malformed line: wait needs SECONDS"},
       {"hold Canvas/Play nan", 2, "t.kws:1: malformed line: hold needs NAME SECONDS"},

@@ -6,10 +6,11 @@
 
 namespace kw::app {
 
-// What a run may ask for. A day of game time bounds every duration (--seconds,
-// --screenshot-at, a script's waits); the frame length keeps time moving and the
-// frame count of a day within reach; the window fits any display's limits.
-constexpr float kMaxRunSeconds = 86400.0f;
+// What a run may ask for. A million seconds (over eleven days) of game time bounds
+// every duration (--seconds, --screenshot-at, a script's waits); the frame length keeps
+// time moving and the frame count of the longest run within reach; the window fits any
+// display's limits.
+constexpr float kMaxRunSeconds = 1000000.0f;
 constexpr float kMinFrameTime = 0.0001f;
 constexpr float kMaxFrameTime = 1.0f;
 constexpr long kMinWidth = 320, kMinHeight = 240, kMaxSide = 16384;

@@ -1,11 +1,11 @@
 #include "app/lib/GameSession.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
 #include "app/lib/BackendTable.h"
 #include "app/lib/ScriptRunner.h"
+#include "app/lib/StopSignal.h"
 #include "content/Scenes.h"
 #include "engine/backends/headless/HeadlessBackends.h"
 #include "platform/analytics_sdk.h"
@@ -108,12 +108,8 @@ bool GameSession::Boot() {
   return runtime().Boot(0);
 }
 
-namespace {
-volatile std::sig_atomic_t gStop = 0;
-void OnSignal(int) { gStop = 1; }
-}  // namespace
-
 int RunHeadless(const Options& options) {
+  CatchStopSignals();
   std::string error;
   auto session = GameSession::Open(options, {}, error);
   if (!session) {
@@ -123,25 +119,31 @@ int RunHeadless(const Options& options) {
   auto capture = std::make_shared<engine::CaptureSink>();
   if (!options.script.empty()) Log::AddSink(capture);
   if (!session->Boot()) return 2;
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
   auto& host = session->host();
   const float dt = options.frameTime;
 
   if (!options.script.empty()) {
     int rc = RunScript(options.script, *session, *capture, dt, std::cerr);
     Log::RemoveSink(capture);
+    if (int signal = StopSignal()) {
+      Log::Info("Stopped by signal {0}.", signal);
+      return 128 + signal;
+    }
     return rc;
   }
 
   long frames = 0;
   double elapsed = 0;
-  while (!gStop) {
+  while (!StopRequested()) {
     if (options.frames && frames >= *options.frames) break;
     if (options.seconds && elapsed + 1e-6 >= *options.seconds) break;
     if (!host.Frame()) break;
     ++frames;
     elapsed += dt;
+  }
+  if (int signal = StopSignal()) {
+    Log::Info("Stopped by signal {0}.", signal);
+    return 128 + signal;
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/lib/GameSession.h"
+#include "app/lib/StopSignal.h"
 #include "engine/backends/headless/HeadlessBackends.h"
 
 namespace kw::app {
@@ -31,7 +32,7 @@ HeadlessDriver::HeadlessDriver(GameSession& session, float frameTime) : session_
 
 void HeadlessDriver::Frame() { session_.runtime().Frame(frameTime_); }
 void HeadlessDriver::StepFrames(long n) {
-  for (long i = 0; i < n && !session_.runtime().quitRequested(); ++i) Frame();
+  for (long i = 0; i < n && !session_.runtime().quitRequested() && !StopRequested(); ++i) Frame();
 }
 void HeadlessDriver::StepSeconds(float seconds) {
   StepFrames(static_cast<long>(std::ceil(seconds / frameTime_ - 1e-4)));

@@ -11,6 +11,7 @@
 
 #include "app/lib/CommandLine.h"
 #include "app/lib/GameSession.h"
+#include "app/lib/StopSignal.h"
 #include "app/lib/HeadlessDriver.h"
 
 namespace kw::app {
@@ -49,7 +50,7 @@ bool ParseFloat(const std::string& s, float& out) {
   out = std::strtof(s.c_str(), &end);
   return !s.empty() && end == s.c_str() + s.size();
 }
-// A duration: a plain finite number of seconds, at most a day of game time.
+// A duration: a plain finite number of seconds, at most the longest run.
 bool ParseSeconds(const std::string& s, float& out) {
   return s.size() <= 32 && ParseFloat(s, out) && std::isfinite(out) && out >= 0 && out <= kMaxRunSeconds;
 }
@@ -68,6 +69,7 @@ class Script {
       line_ = &l;
       int rc = Execute(l.text);
       if (rc != 0) return rc;
+      if (StopRequested()) return 0;  // the caller reports the signal
     }
     return 0;
   }
