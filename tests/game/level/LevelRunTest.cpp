@@ -12,6 +12,7 @@
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
 #include "app/lib/ScriptRunner.h"
+#include "engine/audio/HeadlessAudio.h"
 #include "engine/backends/headless/HeadlessInput.h"
 #include "platform/carkit.h"
 #include "support/GameFixture.h"
@@ -343,11 +344,24 @@ TEST_F(LevelRunTest, EscPausesAndResumesAndFocusLossPausesWithoutAnAdvert) {
   DriveUntil({engine::KeyCode::Escape}, 0.05f, [] { return false; });
   EXPECT_FALSE(Active("PauseCanvas"));
   EXPECT_EQ(engine::Time::timeScale, 1.0f);
-  engine::Application::SetFocused(false);
+  // The platform says the app went to the background, then came back: sound holds
+  // while away and resumes, the run stays paused.
+  auto& window = session().headlessInput()->windowState;
+  window.background = true;
   StepFrames(2);
-  engine::Application::SetFocused(true);
+  EXPECT_TRUE(engine::Audio::Recorder().backgroundPaused());
+  window.background = false;
+  StepFrames(1);
+  EXPECT_FALSE(engine::Audio::Recorder().backgroundPaused());
   EXPECT_TRUE(Active("PauseCanvas"));
   EXPECT_EQ(engine::Time::timeScale, 0.0f);
+  EXPECT_EQ(f->interstitialRequests(), 1);
+  f->Resume();
+  window.focused = false;  // another window took the focus
+  StepFrames(1);
+  window.focused = true;
+  StepFrames(1);
+  EXPECT_TRUE(Active("PauseCanvas"));
   EXPECT_EQ(f->interstitialRequests(), 1);
   f->Resume();
   f->FailGamePlease();

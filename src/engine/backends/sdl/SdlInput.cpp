@@ -129,20 +129,19 @@ void SdlInput::Apply(const SDL_Event& e, SdlWindow& window) {
     case SDL_QUIT:
       state_.quit = true;
       break;
+    // A phone sends these as the app goes to the background and comes back.
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: state_.background = true; break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND: state_.background = false; break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED: state_.minimized = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN: state_.minimized = false; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          state_.focused = true;
-          Application::SetFocused(true);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          state_.focused = false;
-          Application::SetFocused(false);
-          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: state_.focused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: state_.focused = false; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: state_.resized = true; break;
         case SDL_WINDOWEVENT_CLOSE: state_.quit = true; break;
         default: break;
