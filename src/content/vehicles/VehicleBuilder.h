@@ -2,9 +2,10 @@
 // Builds a catalogue vehicle as engine objects:
 //   root "<name>"      Rigidbody and two BoxColliders (chassis), CarController (handling
 //                      from the catalogue), VehiclesSpecification
-//     0 "Body"          MeshRenderer: paint, trim, glass, plates, livery
-//     1 "Accessories"   MeshRenderer: mirrors (paint) and roof fittings
-//     2 "Lamps"         MeshRenderer: head, tail and indicator lamps
+//     0 "Body"          MeshRenderer: every fixed part (body, mirrors and roof fittings,
+//                       lamps) in one mesh, one sub-mesh per material (BodySlot)
+//     1 "Accessories"   empty: its parts are drawn with the body
+//     2 "Lamps"         empty: likewise
 //     3 "RearView"      reversing lamps and parking guide; hidden until reversing
 //     4..7 "WheelFL", "WheelFR", "WheelRL", "WheelRR"
 //          WheelCollider; child "Visual" (the kit's visual wheel) holding "Tyre" and
