@@ -43,15 +43,29 @@ const SharedMeshes& MeshesOf(int index, const VehicleDesign& d) {
   return cache.emplace(index, std::move(m)).first->second;
 }
 
-MaterialPtr Lamp(const char* name, Color color) {
-  auto m = Material::Create(name, color);
-  m->emission = 1.0f;
-  return m;
-}
-MaterialPtr Finish(std::string name, Color color, float gloss) {
+// Fixed finishes (trim, glass, lamps, tyres, rims). Parked vehicles share one material
+// per finish, so the static batcher draws a whole layout's trim, say, at once; others
+// get their own, to be changed freely.
+bool gShareFinishes = false;
+
+MaterialPtr Finish(std::string name, Color color, float gloss, float emission = 0.0f) {
+  static std::map<std::string, MaterialPtr> shared;
+  std::string key;
+  if (gShareFinishes) {
+    key = name + Format("|{0}|{1}|{2}|{3}|{4}|{5}", color.r, color.g, color.b, color.a, gloss, emission);
+    if (auto it = shared.find(key); it != shared.end()) return it->second;
+  }
   auto m = Material::Create(std::move(name), color);
   m->glossiness = gloss;
+  m->emission = emission;
+  if (gShareFinishes) shared.emplace(key, m);
   return m;
+}
+MaterialPtr Lamp(const char* name, Color color) { return Finish(name, color, 0.0f, 1.0f); }
+
+void MarkStatic(Object& o) {
+  for (MeshRenderer* r : o.GetComponents<MeshRenderer>()) r->isStatic = true;
+  for (Transform* child : o.transform().children()) MarkStatic(child->gameObject());
 }
 
 MeshRenderer* AddRenderer(Object* o, MeshPtr mesh, std::vector<MaterialPtr> materials) {
@@ -89,13 +103,15 @@ void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& option
   const SharedMeshes& meshes = MeshesOf(index, d);
   const BodyShape& s = d.body;
 
-  MaterialPtr paint = options.bodyMaterial ? options.bodyMaterial : Finish(d.name + " paint", d.paints[0], 0.6f);
+  gShareFinishes = options.parked;
+  MaterialPtr paint = options.bodyMaterial ? options.bodyMaterial : Material::Create(d.name + " paint", d.paints[0]);
+  if (!options.bodyMaterial) paint->glossiness = 0.6f;
   MaterialPtr trim = Finish("Trim", {0.07f, 0.07f, 0.08f}, 0.15f);
   MaterialPtr glass = Finish("Glass", {0.1f, 0.14f, 0.18f}, 0.9f);
   MaterialPtr plate = Finish("Plate", {0.95f, 0.95f, 0.9f}, 0.2f);
   MaterialPtr livery = Finish("Livery", {0.96f, 0.96f, 0.96f}, 0.5f);
 
-  AddChassisPhysics(root, d, options.kinematic);
+  AddChassisPhysics(root, d, options.kinematic || options.parked);
   auto* car = root.AddComponent<kit::CarController>();
   car->tuning = d.tuning;
   auto* look = root.AddComponent<game::VehiclesSpecification>();
@@ -173,6 +189,10 @@ void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& option
       w.rims->push_back(rim);
     }
   }
+  gShareFinishes = false;
+  // Parked: every part, wheels too (they do not turn), is static geometry, batched with
+  // the rest of the layout.
+  if (options.parked) MarkStatic(root);
 }
 
 Object* BuildVehicle(int index, const VehicleBuildOptions& options, Object* parent) {

@@ -24,6 +24,11 @@ struct VehicleBuildOptions {
   bool instancedPaint = false;    // useInstantiatedMaterials
   MaterialPtr bodyMaterial;       // carMat shared with other vehicles; null: one of its own
   bool kinematic = false;         // a chassis that stays where it is put (display stands)
+  // A parked car of a layout (an obstacle): a kinematic chassis, and every part drawn as
+  // static batched geometry with fixed finishes shared by all parked vehicles, so a
+  // layout's vehicles cost a draw per paint and one per shared finish. Paint and rim
+  // changes still show (a rim change rebuilds the batches once).
+  bool parked = false;
 };
 
 // Fills `root` (a fresh, empty object) with vehicle `index`. For prefabs and builders.
