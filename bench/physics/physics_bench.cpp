@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "platform/carkit.h"
 #include "engine/physics/BulletArena.h"
 #include "platform/engine.h"

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/core/Runtime.h"
 #include "platform/engine.h"
 #include "support/AllocCounter.h"
 

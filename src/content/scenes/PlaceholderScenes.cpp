@@ -2,7 +2,7 @@
 // log and offers the transitions its screen will make, so the scene flow can be driven
 // end to end before the screens exist.
 #include "content/Scenes.h"
-#include "content/ui/UiBuilder.h"
+#include "content/ui/Ui.h"
 #include "game/state/ApplicationManager.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/MainMenu.h"
@@ -20,10 +20,10 @@ struct Placeholder {
 Placeholder Begin(const std::string& name) {
   Log::Info("Scene {0} is a placeholder.", name);
   auto* cam = Object::Create("Main Camera");
-  cam->AddComponent<Camera>()->backgroundColor = ui::Palette::kBackground;
+  cam->AddComponent<Camera>()->backgroundColor = ui::style::kBackground;
   auto* canvas = ui::MakeCanvas("Canvas");
-  ui::MakeText(canvas, "SceneName", name, {0, 300}, {1600, 160}, 110);
-  ui::MakeText(canvas, "Note", "This screen is still being built.", {0, 190}, {1600, 60}, 40);
+  ui::MakeLabel(canvas, "SceneName", ui::anchor::kCentre, {0, 300}, {1600, 160}, name, 110);
+  ui::MakeLabel(canvas, "Note", ui::anchor::kCentre, {0, 190}, {1600, 60}, "This screen is still being built.", 40);
   auto* menu = Object::Create("MainMenu")->AddComponent<game::MainMenu>();
   return {canvas, menu};
 }
@@ -32,7 +32,7 @@ Placeholder Begin(const std::string& name) {
 void SceneButton(const Placeholder& p, const std::string& name, const std::string& label, int index, float x,
                  float y) {
   auto* menu = p.menu;
-  ui::MakeButton(p.canvas, name, label, {x, y}, {420, 110}, [menu, index] { menu->OnPressButton(index); });
+  ui::MakeButton(p.canvas, name, label, ui::anchor::kCentre, {x, y}, {420, 110}, [menu, index] { menu->OnPressButton(index); });
 }
 
 void LoadLevel(int index) {
@@ -47,12 +47,12 @@ void BuildPlaceholderScene(const char* name) { Begin(name); }
 void BuildMainMenuPlaceholder() {
   auto p = Begin("MainMenu");
   auto* play = p.canvas;
-  ui::MakeButton(play, "Play", "Play", {-460, -40}, {420, 110},
+  ui::MakeButton(play, "Play", "Play", ui::anchor::kCentre, {-460, -40}, {420, 110},
                  [] { SceneManager::LoadSceneAsync("levelSelect"); });
   SceneButton(p, "Garage", "Garage", kGarage, 0, -40);
-  ui::MakeButton(play, "Pro", "Pro", {460, -40}, {420, 110}, [] { SceneManager::LoadScene("Vertical"); });
+  ui::MakeButton(play, "Pro", "Pro", ui::anchor::kCentre, {460, -40}, {420, 110}, [] { SceneManager::LoadScene("Vertical"); });
   auto* quit = Object::Create("ApplicationManager")->AddComponent<game::ApplicationManager>();
-  ui::MakeButton(play, "Quit", "Quit", {0, -200}, {420, 110}, [quit] { quit->Quit(); });
+  ui::MakeButton(play, "Quit", "Quit", ui::anchor::kCentre, {0, -200}, {420, 110}, [quit] { quit->Quit(); });
 }
 
 void BuildLevelSelectPlaceholder() {
@@ -60,21 +60,21 @@ void BuildLevelSelectPlaceholder() {
   float x = -690;
   for (int index : {0, 99, 100, 200, 431}) {
     std::string n = "Level" + std::to_string(index + 1);
-    ui::MakeButton(p.canvas, n, "Level " + std::to_string(index + 1), {x, -40}, {300, 110},
+    ui::MakeButton(p.canvas, n, "Level " + std::to_string(index + 1), ui::anchor::kCentre, {x, -40}, {300, 110},
                    [index] { LoadLevel(index); });
     x += 345;
   }
-  ui::MakeButton(p.canvas, "Back", "Back", {0, -200}, {420, 110}, [] { SceneManager::LoadSceneAsync("MainMenu"); });
+  ui::MakeButton(p.canvas, "Back", "Back", ui::anchor::kCentre, {0, -200}, {420, 110}, [] { SceneManager::LoadSceneAsync("MainMenu"); });
 }
 
 void BuildLevelPlaceholder(const char* sceneName) {
   auto p = Begin(sceneName);
   int index = Prefs::GetInt(game::keys::kLevel);
-  ui::MakeText(p.canvas, "LevelNumber", "Level " + std::to_string(index + 1), {0, 80}, {1600, 90}, 64);
-  ui::MakeButton(p.canvas, "Next", "Next level", {-460, -100}, {420, 110}, [index] { LoadLevel(index + 1); });
-  ui::MakeButton(p.canvas, "Restart", "Restart", {0, -100}, {420, 110},
+  ui::MakeLabel(p.canvas, "LevelNumber", ui::anchor::kCentre, {0, 80}, {1600, 90}, "Level " + std::to_string(index + 1), 64);
+  ui::MakeButton(p.canvas, "Next", "Next level", ui::anchor::kCentre, {-460, -100}, {420, 110}, [index] { LoadLevel(index + 1); });
+  ui::MakeButton(p.canvas, "Restart", "Restart", ui::anchor::kCentre, {0, -100}, {420, 110},
                  [] { SceneManager::LoadScene(SceneManager::GetActiveScene().name); });
-  ui::MakeButton(p.canvas, "Menu", "Main menu", {460, -100}, {420, 110}, [] { SceneManager::LoadScene("mainmenu"); });
+  ui::MakeButton(p.canvas, "Menu", "Main menu", ui::anchor::kCentre, {460, -100}, {420, 110}, [] { SceneManager::LoadScene("mainmenu"); });
 }
 
 }  // namespace kw::content

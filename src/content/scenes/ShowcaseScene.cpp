@@ -6,91 +6,32 @@
 #include <vector>
 
 #include "content/Scenes.h"
+#include "content/scenes/SceneKit.h"
+#include "content/ui/Ui.h"
 #include "platform/engine.h"
 
 namespace kw::content {
 
 namespace {
 
-// --- Objects ---------------------------------------------------------------------------
-
-Object* Solid(const char* name, const MeshPtr& mesh, std::vector<MaterialPtr> mats, Vector3 pos,
-              Object* parent = nullptr, bool isStatic = false) {
-  auto* o = Object::Create(name, parent);
-  o->transform().SetLocalPosition(pos);
-  auto* r = o->AddComponent<MeshRenderer>();
-  r->mesh = mesh;
-  r->materials = std::move(mats);
-  r->isStatic = isStatic;
-  return o;
-}
-Object* Solid(const char* name, const MeshPtr& mesh, const MaterialPtr& mat, Vector3 pos, Object* parent = nullptr,
-              bool isStatic = false) {
-  return Solid(name, mesh, std::vector<MaterialPtr>{mat}, pos, parent, isStatic);
-}
-
-// --- Textures painted by code ---------------------------------------------------------
-
-void Put(Texture& t, int x, int y, Color c) {
-  if (x < 0 || y < 0 || x >= t.width || y >= t.height) return;
-  uint8_t* p = &t.pixels[(static_cast<size_t>(y) * t.width + x) * 4];
-  p[0] = static_cast<uint8_t>(c.r * 255);
-  p[1] = static_cast<uint8_t>(c.g * 255);
-  p[2] = static_cast<uint8_t>(c.b * 255);
-  p[3] = static_cast<uint8_t>(c.a * 255);
-}
-
-// Two icons side by side: a warning triangle and a coin.
-TexturePtr IconSheet() {
-  auto t = std::make_shared<Texture>(128, 64);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      // Triangle, apex at the top (row 0 is the top).
-      float fy = (static_cast<float>(y) - 4.0f) / 56.0f, half = fy * 30.0f, dx = std::fabs(static_cast<float>(x) - 32.0f);
-      if (fy >= 0 && fy <= 1 && dx <= half) {
-        bool border = fy > 0.88f || dx > half - 6.0f;
-        bool bang = dx < 3.5f && ((fy > 0.3f && fy < 0.65f) || (fy > 0.72f && fy < 0.8f));
-        Put(*t, x, y, border ? Color{0.85f, 0.1f, 0.08f} : bang ? Color{0.1f, 0.1f, 0.1f} : Color{1.0f, 0.82f, 0.1f});
-      }
-      float cx = static_cast<float>(x) - 31.5f, cy = static_cast<float>(y) - 31.5f, r = std::sqrt(cx * cx + cy * cy);
-      if (r < 28) Put(*t, x + 64, y, r > 23 ? Color{0.8f, 0.55f, 0.05f} : Color{1.0f, 0.8f, 0.2f});
-    }
-  return t;
-}
-
 // --- UI helpers ------------------------------------------------------------------------
 
-// A UI object centred at (x, y) canvas units from the bottom left of its parent.
+// A UI object centred at (x, y) canvas units from the bottom left of its parent. On the
+// canvas, the upper half hangs from the top edge, so a taller screen (4:3) keeps the
+// mirror and the coins at the top.
 Object* Widget(const char* name, Object* parent, float x, float y, float w, float h) {
-  auto* o = Object::Create(name, parent);
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->anchorMin = rt->anchorMax = {0, 0};
-  rt->sizeDelta = {w, h};
-  // On the canvas, the upper half hangs from the top edge, so a taller screen (4:3)
-  // keeps the mirror and the coins at the top.
-  if (parent && parent->GetComponent<Canvas>() && y > Canvas::kReferenceHeight * 0.5f) {
-    rt->anchorMin = rt->anchorMax = {0, 1};
-    y -= Canvas::kReferenceHeight;
-  }
-  rt->SetAnchoredPosition({x, y});
-  return o;
+  if (parent && parent->GetComponent<Canvas>() && y > Canvas::kReferenceHeight * 0.5f)
+    return ui::Widget(name, parent, ui::anchor::kTopLeft, {x, y - Canvas::kReferenceHeight}, {w, h});
+  return ui::Widget(name, parent, ui::anchor::kBottomLeft, {x, y}, {w, h});
 }
 
 Image* Panel(const char* name, Object* parent, float x, float y, float w, float h, Color c) {
-  auto* img = Widget(name, parent, x, y, w, h)->AddComponent<Image>();
-  img->color = c;
-  return img;
+  return ui::Tint(Widget(name, parent, x, y, w, h), c);
 }
 
 Text* Label(const char* name, Object* parent, float x, float y, float w, float h, const char* s, float size,
             Color c = Color::White(), TextAnchor a = TextAnchor::MiddleCenter, bool bold = false) {
-  auto* t = Widget(name, parent, x, y, w, h)->AddComponent<Text>();
-  t->text = s;
-  t->fontSize = size;
-  t->color = c;
-  t->alignment = a;
-  t->bold = bold;
-  return t;
+  return ui::Label(Widget(name, parent, x, y, w, h), s, size, c, a, bold);
 }
 
 Button* MakeButton(const char* name, Object* parent, float x, float y, const char* caption, bool interactable) {
@@ -180,9 +121,8 @@ void BuildShowcaseScene() {
   }
 
   // A billboard over the pillar.
-  auto icons = IconSheet();
-  auto warning = std::make_shared<Sprite>(Sprite{"warning", icons, 0, 0, 64, 64});
-  auto coin = std::make_shared<Sprite>(Sprite{"coin", icons, 64, 0, 64, 64});
+  auto warning = ui::Icon("warning");
+  auto coin = ui::Icon("coin");
   auto* sign = Object::Create("Warning sign");
   sign->transform().SetPosition({-3.8f, 4.0f, 3.5f});
   sign->AddComponent<SpriteRenderer>()->sprite = warning;

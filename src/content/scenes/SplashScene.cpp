@@ -1,6 +1,6 @@
 #include "content/Scenes.h"
 #include "content/scenes/AdServices.h"
-#include "content/ui/UiBuilder.h"
+#include "content/ui/Ui.h"
 #include "game/state/startingLevel.h"
 
 namespace kw::content {
@@ -11,13 +11,13 @@ void BuildSplashScene() {
   BuildAdServiceObjects();
 
   auto* cam = Object::Create("Main Camera");
-  cam->AddComponent<Camera>()->backgroundColor = ui::Palette::kBackground;
+  cam->AddComponent<Camera>()->backgroundColor = ui::style::kBackground;
 
   auto* canvas = ui::MakeCanvas("Canvas");
-  ui::MakeText(canvas, "Title", "KERBWISE", {0, 120}, {1400, 220}, 180);
-  ui::MakeText(canvas, "Subtitle", "park it like you mean it", {0, -10}, {1400, 80}, 48,
-               {0.96f, 0.68f, 0.12f, 1.0f});
-  auto* loading = ui::MakeText(canvas, "LoadingText", "", {0, -330}, {1400, 80}, 44);
+  ui::MakeLabel(canvas, "Title", ui::anchor::kCentre, {0, 120}, {1400, 220}, "KERBWISE", 180);
+  ui::MakeLabel(canvas, "Subtitle", ui::anchor::kCentre, {0, -10}, {1400, 80}, "park it like you mean it", 48,
+               ui::style::kPrimary, TextAnchor::MiddleCenter, true);
+  auto* loading = ui::MakeLabel(canvas, "LoadingText", ui::anchor::kCentre, {0, -330}, {1400, 80}, "", 44);
 
   auto* flow = Object::Create("StartingLevel");
   auto* splash = flow->AddComponent<game::startingLevel>();

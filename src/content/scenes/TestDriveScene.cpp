@@ -10,6 +10,8 @@
 #include <tuple>
 
 #include "content/Scenes.h"
+#include "content/scenes/SceneKit.h"
+#include "content/ui/Ui.h"
 #include "content/vehicles/VehicleBuilder.h"
 #include "platform/carkit.h"
 #include "platform/engine.h"
@@ -54,24 +56,6 @@ class DriveHud : public Behaviour {
  private:
   int shownKmh_ = -1, shownMode_ = -1;
 };
-
-Object* Solid(const char* name, const MeshPtr& mesh, const MaterialPtr& mat, Vector3 pos, Object* parent = nullptr) {
-  auto* o = Object::Create(name, parent);
-  o->transform().SetLocalPosition(pos);
-  auto* r = o->AddComponent<MeshRenderer>();
-  r->mesh = mesh;
-  r->SetMaterial(mat);
-  return o;
-}
-
-// A static block with a matching collider.
-Object* Block(const char* name, Vector3 size, const MaterialPtr& mat, Vector3 pos, const char* tag = nullptr) {
-  auto* o = Solid(name, MeshFactory::Box(size), mat, pos);
-  o->GetComponent<MeshRenderer>()->isStatic = true;
-  o->AddComponent<BoxCollider>()->size = size;
-  if (tag) o->SetTag(tag);
-  return o;
-}
 
 void BuildLot() {
   auto asphalt = Material::Create("Asphalt", {0.24f, 0.25f, 0.27f});
@@ -149,97 +133,7 @@ void BuildLot() {
   zone->AddComponent<ZoneLogger>();
 }
 
-Object* Widget(const char* name, Object* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-  auto* o = Object::Create(name, parent);
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->anchorMin = rt->anchorMax = anchor;
-  rt->sizeDelta = size;
-  rt->SetAnchoredPosition(pos);
-  return o;
-}
-
-SpritePtr Icon(const char* name) { return IconAtlas::Shared().Get(name); }
-
-Image* Picture(Object* o, const char* sprite, Color color, bool takesHits = true) {
-  auto* image = o->AddComponent<Image>();
-  image->sprite = Icon(sprite);
-  image->color = color;
-  image->preserveAspect = true;
-  image->raycastTarget = takesHits;
-  return image;
-}
-
-Text* Label(Object* o, const std::string& s, float size, TextAnchor alignment = TextAnchor::MiddleCenter) {
-  auto* t = o->AddComponent<Text>();
-  t->text = s;
-  t->fontSize = size;
-  t->bold = true;
-  t->alignment = alignment;
-  return t;
-}
-
-// The renderer darkens a pressed control's own image; an icon drawn on top of it, as a
-// child, follows here so the whole control reads as held.
-class PressShade : public Behaviour {
- public:
-  Selectable* control = nullptr;
-  Image* icon = nullptr;
-  Color normal = Color::White();
-  void Update() override {
-    bool down = control && control->isPressed();
-    if (down == shown_ || !icon) return;
-    shown_ = down;
-    icon->color = down ? Color{normal.r * 0.72f, normal.g * 0.72f, normal.b * 0.72f, normal.a} : normal;
-  }
-
- private:
-  bool shown_ = false;
-};
-
-const Color kPlate{0.08f, 0.09f, 0.11f, 0.55f};
-
-// A white rounded rectangle of that size in canvas units, one texel a unit: atlas
-// panels stretched to a long bar would round their corners into ellipses.
-TexturePtr PanelTexture(int w, int h, float radius) {
-  auto tex = std::make_shared<Texture>(w, h);
-  const float hx = static_cast<float>(w) * 0.5f, hy = static_cast<float>(h) * 0.5f;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      float qx = std::fabs(static_cast<float>(x) + 0.5f - hx) - hx + radius + 1.0f;
-      float qy = std::fabs(static_cast<float>(y) + 0.5f - hy) - hy + radius + 1.0f;
-      float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-      float d = outside + std::min(std::max(qx, qy), 0.0f) - radius;
-      uint8_t* px = &tex->pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-      px[0] = px[1] = px[2] = 255;
-      px[3] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(0.5f - d) * 255.0f));
-    }
-  }
-  ++tex->version;
-  return tex;
-}
-
-// A translucent rounded backing for a HUD object of its own size.
-void Panel(Object* o, Color color = kPlate) {
-  Vector2 size = o->GetComponent<RectTransform>()->sizeDelta;
-  auto* image = o->AddComponent<Image>();
-  image->texture = PanelTexture(static_cast<int>(size.x), static_cast<int>(size.y), std::min(size.y * 0.3f, 36.0f));
-  image->color = color;
-  image->raycastTarget = false;
-}
-
-// A hold control: a translucent plate that takes the presses, and an icon on it.
-Button* IconButton(const char* name, Object* parent, Vector2 anchor, Vector2 pos, float size, const char* plate,
-                   const char* icon, float iconSize, Color iconColor = Color::White()) {
-  auto* o = Widget(name, parent, anchor, pos, {size, size});
-  Picture(o, plate, kPlate);
-  auto* b = o->AddComponent<Button>();
-  auto* face = Widget("Icon", o, {0.5f, 0.5f}, {0, 0}, {iconSize, iconSize});
-  auto* shade = face->AddComponent<PressShade>();
-  shade->control = b;
-  shade->icon = Picture(face, icon, iconColor, false);
-  shade->normal = iconColor;
-  return b;
-}
+const Color kPlate = ui::style::kPlate;
 
 // The gear button's face: the forward or reverse badge, dimmed while the gearbox changes.
 class GearFace : public Behaviour {
@@ -272,60 +166,63 @@ void BuildControls(PointerEvents*& orbitArea) {
 
   auto* mc = canvas->AddComponent<kit::MobileControls>();
   // Pedals bottom right, the steering of each mode bottom left, the gear above the gas.
-  mc->gasPedal = IconButton("Gas", canvas, {1, 0}, {-170, 210}, 300, "rounded_panel", "gas_pedal", 280);
-  mc->brakePedal = IconButton("Brake", canvas, {1, 0}, {-460, 160}, 250, "rounded_panel", "brake_pedal", 250);
-  mc->leftButton = IconButton("Left", canvas, {0, 0}, {170, 170}, 230, "circle", "arrow_left", 150);
-  mc->rightButton = IconButton("Right", canvas, {0, 0}, {440, 170}, 230, "circle", "arrow_right", 150);
+  mc->gasPedal = ui::IconButton(canvas, "Gas", {1, 0}, {-170, 210}, 300, "rounded_panel", "gas_pedal", 280);
+  mc->brakePedal = ui::IconButton(canvas, "Brake", {1, 0}, {-460, 160}, 250, "rounded_panel", "brake_pedal", 250);
+  mc->leftButton = ui::IconButton(canvas, "Left", {0, 0}, {170, 170}, 230, "circle", "arrow_left", 150);
+  mc->rightButton = ui::IconButton(canvas, "Right", {0, 0}, {440, 170}, 230, "circle", "arrow_right", 150);
 
-  auto* gear = Widget("Gear", canvas, {1, 0}, {-170, 470}, {150, 150});
+  auto* gear = ui::Widget("Gear", canvas, {1, 0}, {-170, 470}, {150, 150});
   auto* gearFace = gear->AddComponent<GearFace>();
-  gearFace->forward = Icon("gear_forward");
-  gearFace->reverse = Icon("gear_reverse");
-  gearFace->face = Picture(gear, "gear_forward", Color::White());
+  gearFace->forward = ui::Icon("gear_forward");
+  gearFace->reverse = ui::Icon("gear_reverse");
+  gearFace->face = ui::Picture(gear, "gear_forward", Color::White());
   mc->gearButton = gear->AddComponent<Button>();
 
-  auto* wheel = Widget("Steering Wheel", canvas, {0, 0}, {270, 270}, {400, 400});
-  Picture(wheel, "steering_wheel", {0.86f, 0.87f, 0.9f, 0.92f});
+  auto* wheel = ui::Widget("Steering Wheel", canvas, {0, 0}, {270, 270}, {400, 400});
+  ui::Picture(wheel, "steering_wheel", {0.86f, 0.87f, 0.9f, 0.92f});
   // A mark at the top of the rim turns with the wheel and shows where straight ahead is.
-  auto* top = Widget("Top Mark", wheel, {0.5f, 0.5f}, {0, 150}, {46, 46});
-  Picture(top, "circle", {1.0f, 0.76f, 0.1f, 1}, false);  // presses land on the wheel itself
+  auto* top = ui::Widget("Top Mark", wheel, {0.5f, 0.5f}, {0, 150}, {46, 46});
+  ui::Picture(top, "circle", {1.0f, 0.76f, 0.1f, 1}, false);  // presses land on the wheel itself
   mc->steeringWheel = wheel->AddComponent<kit::SteeringWheel>();
 
-  auto* stick = Widget("Joystick", canvas, {0, 0}, {270, 270}, {380, 380});
-  Picture(stick, "circle", kPlate);
-  auto* well = Widget("Well", stick, {0.5f, 0.5f}, {0, 0}, {250, 250});
-  Picture(well, "circle", {1, 1, 1, 0.08f}, false);
-  auto* knob = Widget("Knob", stick, {0.5f, 0.5f}, {0, 0}, {150, 150});
-  Picture(knob, "circle", {0.9f, 0.9f, 0.93f, 0.92f}, false);
+  auto* stick = ui::Widget("Joystick", canvas, {0, 0}, {270, 270}, {380, 380});
+  ui::Picture(stick, "circle", kPlate);
+  auto* well = ui::Widget("Well", stick, {0.5f, 0.5f}, {0, 0}, {250, 250});
+  ui::Picture(well, "circle", {1, 1, 1, 0.08f}, false);
+  auto* knob = ui::Widget("Knob", stick, {0.5f, 0.5f}, {0, 0}, {150, 150});
+  ui::Picture(knob, "circle", {0.9f, 0.9f, 0.93f, 0.92f}, false);
   auto* joystick = stick->AddComponent<kit::Joystick>();
   joystick->knob = knob->GetComponent<RectTransform>();
   mc->joystick = joystick;
 
   // Readouts along the top: help left, speed in the middle, the mode button right.
   auto* hud = canvas->AddComponent<DriveHud>();
-  auto* speed = Widget("Speed", canvas, {0.5f, 1}, {0, -85}, {300, 130});
-  Panel(speed);
-  hud->speed = Label(Widget("Value", speed, {0.5f, 0.5f}, {0, 14}, {300, 80}), "0", 64);
-  Label(Widget("Unit", speed, {0.5f, 0.5f}, {0, -40}, {300, 36}), "km/h", 26)->color = {0.8f, 0.82f, 0.86f, 1};
+  auto* speed = ui::Widget("Speed", canvas, {0.5f, 1}, {0, -85}, {300, 130});
+  ui::Panel(speed, kPlate);
+  hud->speed = ui::Label(ui::Widget("Value", speed, {0.5f, 0.5f}, {0, 14}, {300, 80}), "0", 64, ui::style::kText,
+                         TextAnchor::MiddleCenter, true);
+  ui::Label(ui::Widget("Unit", speed, {0.5f, 0.5f}, {0, -40}, {300, 36}), "km/h", 26, ui::style::kDimText,
+            TextAnchor::MiddleCenter, true);
 
-  auto* modeButton = Widget("Mode", canvas, {1, 1}, {-260, -85}, {460, 110});
-  Panel(modeButton);
+  auto* modeButton = ui::Widget("Mode", canvas, {1, 1}, {-260, -85}, {460, 110});
+  ui::Panel(modeButton, kPlate);
   modeButton->GetComponent<Image>()->raycastTarget = true;
   modeButton->AddComponent<Button>()->AddListener(
       [] { CarKit::SetMobileControlMode((CarKit::MobileControlMode() + 1) % 4); });
-  hud->mode = Label(Widget("Caption", modeButton, {0.5f, 0.5f}, {0, 0}, {440, 110}), "", 34);
+  hud->mode = ui::Label(ui::Widget("Caption", modeButton, {0.5f, 0.5f}, {0, 0}, {440, 110}), "", 34, ui::style::kText,
+                        TextAnchor::MiddleCenter, true);
 
-  auto* help = Widget("Help", canvas, {0, 1}, {360, -85}, {680, 110});
-  Panel(help);
-  auto* helpText = Label(Widget("Text", help, {0.5f, 0.5f}, {10, 0}, {640, 100}),
-                         "Arrows or WASD: drive    Space: brake\nR: gear    Right-drag: look around", 28,
-                         TextAnchor::MiddleLeft);
-  helpText->bold = false;
+  auto* help = ui::Widget("Help", canvas, {0, 1}, {360, -85}, {680, 110});
+  ui::Panel(help, kPlate);
+  ui::Label(ui::Widget("Text", help, {0.5f, 0.5f}, {10, 0}, {640, 100}),
+            "Arrows or WASD: drive    Space: brake\nR: gear    Right-drag: look around", 28, ui::style::kText,
+            TextAnchor::MiddleLeft);
 
   // Tilt mode has nothing on screen to steer with; say how.
-  auto* tilt = Widget("Tilt Hint", canvas, {0, 0}, {300, 120}, {520, 80});
-  Panel(tilt);
-  Label(Widget("Text", tilt, {0.5f, 0.5f}, {0, 0}, {500, 80}), "Tilt the device to steer", 30);
+  auto* tilt = ui::Widget("Tilt Hint", canvas, {0, 0}, {300, 120}, {520, 80});
+  ui::Panel(tilt, kPlate);
+  ui::Label(ui::Widget("Text", tilt, {0.5f, 0.5f}, {0, 0}, {500, 80}), "Tilt the device to steer", 30, ui::style::kText,
+            TextAnchor::MiddleCenter, true);
   hud->tiltHint = tilt;
 }
 

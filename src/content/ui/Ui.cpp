@@ -1,0 +1,182 @@
+#include "content/ui/Ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+#include "content/ui/PressShade.h"
+
+namespace kw::content::ui {
+
+namespace {
+
+// A white rounded rectangle of that size in canvas units, one texel a unit: atlas
+// panels stretched to a long bar would round their corners into ellipses. Shared by
+// every panel of the same size.
+TexturePtr PanelTexture(int w, int h, float radius) {
+  static std::map<std::tuple<int, int, int>, TexturePtr> cache;
+  auto key = std::make_tuple(w, h, static_cast<int>(radius));
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  auto tex = std::make_shared<Texture>(w, h);
+  const float hx = static_cast<float>(w) * 0.5f, hy = static_cast<float>(h) * 0.5f;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      float qx = std::fabs(static_cast<float>(x) + 0.5f - hx) - hx + radius + 1.0f;
+      float qy = std::fabs(static_cast<float>(y) + 0.5f - hy) - hy + radius + 1.0f;
+      float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+      float d = outside + std::min(std::max(qx, qy), 0.0f) - radius;
+      uint8_t* px = &tex->pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+      px[0] = px[1] = px[2] = 255;
+      px[3] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(0.5f - d) * 255.0f));
+    }
+  }
+  ++tex->version;
+  cache.emplace(key, tex);
+  return tex;
+}
+
+Color ButtonColor(ButtonKind kind) {
+  switch (kind) {
+    case ButtonKind::Secondary: return style::kSecondary;
+    case ButtonKind::Danger: return style::kDanger;
+    case ButtonKind::Primary: break;
+  }
+  return style::kPrimary;
+}
+
+void Shade(Selectable* control, Graphic* face) {
+  auto* shade = face->gameObject().AddComponent<PressShade>();
+  shade->control = control;
+  shade->face = face;
+  shade->normal = face->color;
+}
+
+}  // namespace
+
+Object* MakeCanvas(const std::string& name, int sortingOrder) {
+  auto* o = Object::Create(name);
+  o->AddComponent<Canvas>()->sortingOrder = sortingOrder;
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  rt->sizeDelta = {0, 0};
+  return o;
+}
+
+Object* Widget(const std::string& name, Object* parent, Vector2 anchorPoint, Vector2 position, Vector2 size) {
+  auto* o = Object::Create(name, parent);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = anchorPoint;
+  rt->sizeDelta = size;
+  rt->SetAnchoredPosition(position);
+  return o;
+}
+
+Object* Fill(const std::string& name, Object* parent) {
+  auto* o = Object::Create(name, parent);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  rt->sizeDelta = {0, 0};
+  return o;
+}
+
+SpritePtr Icon(const std::string& name) { return IconAtlas::Shared().Get(name); }
+
+Image* Picture(Object* o, const std::string& sprite, Color color, bool takesHits) {
+  auto* image = o->AddComponent<Image>();
+  image->sprite = Icon(sprite);
+  image->color = color;
+  image->preserveAspect = true;
+  image->raycastTarget = takesHits;
+  return image;
+}
+
+Image* Tint(Object* o, Color color, bool takesHits) {
+  auto* image = o->AddComponent<Image>();
+  image->color = color;
+  image->raycastTarget = takesHits;
+  return image;
+}
+
+Image* Panel(Object* o, Color color, bool takesHits) {
+  Vector2 size = o->GetComponent<RectTransform>()->sizeDelta;
+  auto* image = o->AddComponent<Image>();
+  int w = std::max(1, static_cast<int>(size.x)), h = std::max(1, static_cast<int>(size.y));
+  image->texture = PanelTexture(w, h, std::min(static_cast<float>(std::min(w, h)) * 0.3f, style::kRadius * 1.5f));
+  image->color = color;
+  image->raycastTarget = takesHits;
+  return image;
+}
+
+Text* Label(Object* o, const std::string& text, float size, Color color, TextAnchor alignment, bool bold) {
+  auto* t = o->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = size;
+  t->color = color;
+  t->alignment = alignment;
+  t->bold = bold;
+  return t;
+}
+
+Text* MakeLabel(Object* parent, const std::string& name, Vector2 anchorPoint, Vector2 position, Vector2 size,
+                const std::string& text, float fontSize, Color color, TextAnchor alignment, bool bold) {
+  return Label(Widget(name, parent, anchorPoint, position, size), text, fontSize, color, alignment, bold);
+}
+
+Button* MakeButton(Object* parent, const std::string& name, const std::string& caption, Vector2 anchorPoint,
+                   Vector2 position, Vector2 size, std::function<void()> onClick, ButtonKind kind) {
+  auto* o = Widget(name, parent, anchorPoint, position, size);
+  Panel(o, ButtonColor(kind), true);
+  auto* b = o->AddComponent<Button>();
+  if (onClick) b->AddListener(std::move(onClick));
+  Color textColor = kind == ButtonKind::Primary ? style::kPrimaryText : style::kText;
+  float fontSize = std::min(style::kButton, size.y * 0.42f);
+  auto* text = MakeLabel(o, "Text", anchor::kCentre, {0, 0}, {size.x - 16, size.y}, caption, fontSize, textColor,
+                         TextAnchor::MiddleCenter, true);
+  Shade(b, text);
+  return b;
+}
+
+Button* IconButton(Object* parent, const std::string& name, Vector2 anchorPoint, Vector2 position, float size,
+                   const std::string& plate, const std::string& icon, float iconSize, std::function<void()> onClick,
+                   Color iconColor) {
+  auto* o = Widget(name, parent, anchorPoint, position, {size, size});
+  Picture(o, plate, style::kPlate);
+  auto* b = o->AddComponent<Button>();
+  if (onClick) b->AddListener(std::move(onClick));
+  auto* face = Widget("Icon", o, anchor::kCentre, {0, 0}, {iconSize, iconSize});
+  Shade(b, Picture(face, icon, iconColor, false));
+  return b;
+}
+
+Text* CoinDisplay(Object* parent, const std::string& name, Vector2 anchorPoint, Vector2 position, int coins) {
+  auto* box = Widget(name, parent, anchorPoint, position, {380, 96});
+  Panel(box, style::kPlate);
+  Picture(Widget("CoinIcon", box, anchor::kLeft, {56, 0}, {72, 72}), "coin", Color::White(), false);
+  return MakeLabel(box, "Amount", anchor::kRight, {-150, 0}, {260, 80}, FormatCoins(coins), 52, style::kCoin,
+                   TextAnchor::MiddleRight, true);
+}
+
+Object* LockOverlay(Object* tile, const std::string& name) {
+  auto* overlay = Fill(name, tile);
+  Tint(overlay, style::kDimmed, false);
+  Vector2 size = tile->GetComponent<RectTransform>()->sizeDelta;
+  float side = std::min(size.x, size.y) * 0.55f;
+  Picture(Widget("Icon", overlay, anchor::kCentre, {0, 0}, {side, side}), "lock", Color::White(), false);
+  return overlay;
+}
+
+std::string FormatCoins(long long coins) {
+  std::string digits = std::to_string(coins < 0 ? -coins : coins);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(' ');
+    out.push_back(digits[i]);
+  }
+  return coins < 0 ? "-" + out : out;
+}
+
+}  // namespace kw::content::ui

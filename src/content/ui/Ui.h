@@ -1,0 +1,81 @@
+#pragma once
+// The one vocabulary every screen is written in: anchored widgets, rounded panels,
+// labels, captioned and icon buttons, pedals and the coin display, in canvas units of
+// the 1920 x 1080 reference canvas, with the colours and type sizes of the game's look.
+// Icons come only from the icon atlas.
+#include <functional>
+#include <string>
+
+#include "platform/engine.h"
+
+namespace kw::content::ui {
+
+namespace style {
+inline constexpr Color kPanel{0.16f, 0.2f, 0.27f, 0.9f};     // menus and dialogs
+inline constexpr Color kPlate{0.08f, 0.09f, 0.11f, 0.55f};   // HUD backings over the 3D view
+inline constexpr Color kPrimary{0.96f, 0.68f, 0.13f, 1.0f};  // amber
+inline constexpr Color kPrimaryText{0.1f, 0.1f, 0.12f, 1.0f};
+inline constexpr Color kSecondary{0.26f, 0.31f, 0.4f, 1.0f};  // slate
+inline constexpr Color kDanger{0.72f, 0.28f, 0.26f, 1.0f};    // muted red
+inline constexpr Color kText{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr Color kDimText{0.8f, 0.82f, 0.86f, 1.0f};
+inline constexpr Color kCoin{0.96f, 0.68f, 0.13f, 1.0f};
+inline constexpr Color kReward{0.0f, 1.0f, 0.0f, 1.0f};
+inline constexpr Color kFailure{1.0f, 0.0f, 0.0f, 1.0f};
+inline constexpr Color kBackground{0.12f, 0.2f, 0.3f, 1.0f};
+inline constexpr Color kDimmed{0.0f, 0.0f, 0.0f, 0.55f};      // over locked tiles, behind dialogs
+
+inline constexpr float kTitle = 96, kHeading = 56, kButton = 44, kBody = 34, kSmall = 26;
+inline constexpr float kEdge = 48;        // controls stay this far inside every edge
+inline constexpr float kTouch = 110;      // smallest touch target
+inline constexpr float kGap = 24;         // between touch targets
+inline constexpr float kRadius = 24;      // panel corners
+}  // namespace style
+
+// Anchor points in the parent rectangle.
+namespace anchor {
+inline constexpr Vector2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1}, kBottom{0.5f, 0}, kLeft{0, 0.5f}, kRight{1, 0.5f},
+    kTopLeft{0, 1}, kTopRight{1, 1}, kBottomLeft{0, 0}, kBottomRight{1, 0};
+}
+
+enum class ButtonKind { Primary, Secondary, Danger };
+
+// A screen-space canvas filling the window; higher sorting orders draw on top.
+Object* MakeCanvas(const std::string& name, int sortingOrder = 0);
+// A UI object at `position` from `anchorPoint` of its parent, `size` canvas units.
+Object* Widget(const std::string& name, Object* parent, Vector2 anchorPoint, Vector2 position, Vector2 size);
+// A UI object stretched over the whole of its parent.
+Object* Fill(const std::string& name, Object* parent);
+
+SpritePtr Icon(const std::string& name);
+// An atlas icon drawn on `o`, keeping its aspect.
+Image* Picture(Object* o, const std::string& sprite, Color color = style::kText, bool takesHits = true);
+// A plain rectangle on `o` (backgrounds, dimmers, hit areas).
+Image* Tint(Object* o, Color color, bool takesHits = true);
+// A rounded backing of `o`'s own size; takes no hits unless asked.
+Image* Panel(Object* o, Color color = style::kPanel, bool takesHits = false);
+Text* Label(Object* o, const std::string& text, float size, Color color = style::kText,
+            TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false);
+// A new object holding a label.
+Text* MakeLabel(Object* parent, const std::string& name, Vector2 anchorPoint, Vector2 position, Vector2 size,
+                const std::string& text, float fontSize, Color color = style::kText,
+                TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false);
+
+// A rounded button with a centred caption (its child "Text"); `onClick` may be empty.
+Button* MakeButton(Object* parent, const std::string& name, const std::string& caption, Vector2 anchorPoint,
+                   Vector2 position, Vector2 size, std::function<void()> onClick,
+                   ButtonKind kind = ButtonKind::Primary);
+// A button drawn as an atlas icon on a plate sprite ("rounded_panel", "circle"); the
+// icon (child "Icon") darkens with the plate while held.
+Button* IconButton(Object* parent, const std::string& name, Vector2 anchorPoint, Vector2 position, float size,
+                   const std::string& plate, const std::string& icon, float iconSize,
+                   std::function<void()> onClick = {}, Color iconColor = style::kText);
+// The coin balance: the coin icon, then the amount in bold amber (the returned text).
+Text* CoinDisplay(Object* parent, const std::string& name, Vector2 anchorPoint, Vector2 position, int coins);
+// The lock icon over a dimmed copy of `tile`'s rectangle; returns the overlay object.
+Object* LockOverlay(Object* tile, const std::string& name = "Lock");
+
+// Coin amounts as players read them: "12 600".
+std::string FormatCoins(long long coins);
+
+}  // namespace kw::content::ui
