@@ -1,5 +1,6 @@
 // Bullet's memory comes from the physics world's reserve: contact pairs that come and
 // go reuse it instead of reaching the heap, and a scene reload gives it all back.
+#include "engine/core/Runtime.h"
 #include "engine/physics/BulletArena.h"
 #include "engine/physics/PhysicsFixture.h"
 
