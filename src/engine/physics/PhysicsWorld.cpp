@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletArena.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/SphereCollider.h"
@@ -27,6 +28,11 @@ namespace {
 constexpr float kContactOffset = 0.01f;
 constexpr float kFriction = 0.6f;
 constexpr float kMinExtent = 0.001f;
+// Bullet's pools of manifolds and pair algorithms, sized for the densest level (a car
+// among 200 obstacles touches a handful at a time; a pile of loose props, dozens). A
+// pair beyond them still works, from the arena's reserve.
+constexpr int kManifoldPool = 512;
+constexpr int kAlgorithmPool = 512;
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -209,7 +215,12 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld::Impl::Impl() {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // First, so everything Bullet allocates for us comes from the reserve.
+  BulletArena::Install();
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+  config = std::make_unique<btDefaultCollisionConfiguration>(info);
   filter = std::make_unique<PairFilter>();
   previous.reserve(256);
   current.reserve(256);
