@@ -96,6 +96,7 @@ void Slider::ShowValue() {
     fillRect->sizeDelta = {0, 0};
     fillRect->SetAnchoredPosition({0, 0});
   }
+  if (fillImage) fillImage->fillAmount = t;
   if (handleRect) {
     handleRect->anchorMin = handleRect->anchorMax = {t, 0.5f};
     handleRect->SetAnchoredPosition({0, 0});

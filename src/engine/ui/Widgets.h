@@ -97,13 +97,15 @@ class Toggle : public Selectable {
 
 // A value between minValue and maxValue, set by pressing or dragging along the
 // control's rectangle (the track and its handle alike), or by Left and Right while it
-// has the keyboard focus. Shows the value by stretching `fillRect` from the left edge
-// and centring `handleRect` on it.
+// has the keyboard focus. Shows the value by stretching `fillRect` from the left edge,
+// or by filling `fillImage` that far (a rounded bar keeps its corners), and by
+// centring `handleRect` on it.
 class Slider : public Selectable {
  public:
   float minValue = 0.0f, maxValue = 1.0f;
   float keyStep = 0.1f;  // share of the range one arrow press moves
   RectTransform* fillRect = nullptr;
+  Image* fillImage = nullptr;
   RectTransform* handleRect = nullptr;
   std::vector<std::function<void(float)>> onValueChanged;
 
