@@ -46,7 +46,7 @@ void BuildSettings(Object* canvas, AudioSource* click) {
                 TextAnchor::MiddleCenter, true);
   auto* settings = dialog->AddComponent<game::SoundSettings>();
   auto row = [&](const char* caption, const char* icon, float y) {
-    ui::MakeLabel(box, std::string(caption) + "Label", anchor::kLeft, {230, y}, {300, 80}, caption, style::kBody,
+    ui::MakeLabel(box, std::string(caption) + "Label", anchor::kLeft, {180 + 150, y}, {300, 80}, caption, style::kBody,
                   style::kText, TextAnchor::MiddleLeft, true);
     ui::Picture(ui::Widget(std::string(caption) + "Icon", box, anchor::kLeft, {110, y}, {72, 72}), icon, style::kText,
                 false);
@@ -54,7 +54,7 @@ void BuildSettings(Object* canvas, AudioSource* click) {
                           {-350, y}, 560, 0.0f);
   };
   Slider* sound = row("Effects", "sound_on", 80);
-  Slider* music = row("Music", "play", -60);
+  Slider* music = row("Music", "music", -60);
   sound->focusFirst = true;
   settings->soundSlider = Ref<Slider>(sound);
   settings->musicSlider = Ref<Slider>(music);

@@ -59,8 +59,8 @@ void BuildMenuBackdrop(int vehicle) {
   auto* back = Solid("Bay Back", MeshFactory::ParkingLine(24.0f, 0.12f), paint, {0, 0, -2.5f}, nullptr, true);
   back->transform().SetLocalEulerAngles({0, 90, 0});
   auto coneMesh = MeshFactory::Cone(0.22f, 0.7f, 16), bandMesh = MeshFactory::Cylinder(0.15f, 0.1f, 16);
-  for (Vector3 at : {Vector3{-2.4f, 0.35f, 3.2f}, Vector3{2.5f, 0.35f, 3.6f}, Vector3{-5.6f, 0.35f, 5.0f},
-                     Vector3{6.0f, 0.35f, 4.6f}, Vector3{0.3f, 0.35f, 7.2f}}) {
+  for (Vector3 at : {Vector3{-2.4f, 0.35f, 3.2f}, Vector3{2.5f, 0.35f, 3.6f}, Vector3{-9.5f, 0.35f, 7.5f},
+                     Vector3{10.0f, 0.35f, 6.0f}, Vector3{0.3f, 0.35f, 11.5f}}) {
     auto* cone = Solid("Cone", coneMesh, orange, at, nullptr, true);
     Solid("Band", bandMesh, white, {0, 0.05f, 0}, cone, true);
   }

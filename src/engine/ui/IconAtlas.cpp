@@ -249,6 +249,16 @@ const std::vector<Icon>& Icons() {
       {"play", [](Painter& p) {
          p.Fill([](V q) { return Polygon(q, {{-0.36f, 0.6f}, {-0.36f, -0.6f}, {0.64f, 0}}) - 0.06f; }, kWhite);
        }},
+      {"music",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float heads = Union(Circle(q, {-0.42f, -0.5f}, 0.2f), Circle(q, {0.42f, -0.36f}, 0.2f));
+           float stems = Union(Segment(q, {-0.25f, -0.48f}, {-0.25f, 0.6f}, 0.06f),
+                               Segment(q, {0.59f, -0.34f}, {0.59f, 0.74f}, 0.06f));
+           float beam = Polygon(q, {{-0.31f, 0.46f}, {0.65f, 0.6f}, {0.65f, 0.84f}, {-0.31f, 0.7f}});
+           return Union(Union(heads, stems), beam);
+         }, kWhite);
+       }},
       {"settings",
        [](Painter& p) {
          p.Fill([](V q) {

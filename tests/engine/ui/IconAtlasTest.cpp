@@ -19,7 +19,7 @@ namespace {
 const char* const kNames[] = {"lock",         "coin",          "sound_on",       "sound_off",    "gas_pedal",
                               "brake_pedal",  "arrow_left",    "arrow_right",    "steering_wheel",
                               "gear_forward", "gear_reverse",  "warning",        "white",        "circle",
-                              "rounded_panel", "play",         "settings",      "share",          "star",
+                              "rounded_panel", "play", "music",         "settings",      "share",          "star",
                               "shield",       "close",         "home",          "video",          "more",
                               "car",          "facebook",      "instagram",     "twitter"};
 
