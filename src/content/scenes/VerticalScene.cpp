@@ -130,11 +130,11 @@ void BuildControls(bool steerRight, PointerEvents*& orbitArea, PracticeHud* hud)
   mc->steeringWheel = wheel->AddComponent<kit::SteeringWheel>();
 
   // Along the top: what this is, the speed, the way back.
-  auto* title = ui::Widget("Title", canvas, anchor::kTopLeft, {style::kEdge + 330, -style::kEdge - 55}, {660, 110});
+  auto* title = ui::Widget("Title", canvas, anchor::kTopLeft, {style::kEdge + 370, -style::kEdge - 55}, {740, 110});
   ui::Panel(title, style::kPlate);
-  ui::MakeLabel(title, "Heading", anchor::kLeft, {200, 18}, {360, 60}, "Free drive", style::kBody + 6, style::kText,
-                TextAnchor::MiddleLeft, true);
-  ui::MakeLabel(title, "Hint", anchor::kLeft, {310, -24}, {580, 40}, "No hits counted. Drive as long as you like.",
+  ui::MakeLabel(title, "Heading", anchor::kLeft, {120 + 290, 20}, {580, 56}, "Free drive", style::kBody + 6,
+                style::kText, TextAnchor::MiddleLeft, true);
+  ui::MakeLabel(title, "Hint", anchor::kLeft, {120 + 300, -24}, {600, 40}, "No hits counted. Drive as long as you like.",
                 style::kSmall, style::kDimText, TextAnchor::MiddleLeft);
   ui::Picture(ui::Widget("Icon", title, anchor::kLeft, {60, 0}, {72, 72}), "steering_wheel", style::kPrimary, false);
   auto* speed = ui::Widget("Speed", canvas, anchor::kTop, {0, -style::kEdge - 65}, {300, 130});
