@@ -35,5 +35,7 @@ void BuildVerticalScene();
 // for the transitions the real screen will make.
 void BuildPlaceholderScene(const char* name);
 void BuildLevelPlaceholder(const char* sceneName);
+// A level scene ("1", "2", "3"): one run of the level saved under "level".
+void BuildLevelScene(const char* sceneName);
 
 }  // namespace kw::content

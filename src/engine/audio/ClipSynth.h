@@ -28,6 +28,12 @@ class ClipSynth {
   // tenth of a second, too long for the start-up): the first call starts the work,
   // every call shares its result.
   static std::shared_future<AudioClipPtr> MusicLoopAsync();
+  // An engine at one of kEngineSteps speeds (0 idle .. kEngineSteps - 1 flat out), a
+  // whole number of firing periods long so it loops without a seam.
+  static constexpr int kEngineSteps = 16;
+  static AudioClipPtr EngineLoop(int step);
+  // A dull knock of bodywork on something solid.
+  static AudioClipPtr Thump();
 };
 
 }  // namespace kw::engine

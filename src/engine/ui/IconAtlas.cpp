@@ -245,10 +245,55 @@ const std::vector<Icon>& Icons() {
            return Union(Segment(q, {0, 0.32f}, {0, -0.2f}, 0.085f), Circle(q, {0, -0.44f}, 0.095f));
          }, kInk);
        }},
-      // Menu icons.
-      {"play", [](Painter& p) {
-         p.Fill([](V q) { return Polygon(q, {{-0.36f, 0.6f}, {-0.36f, -0.6f}, {0.64f, 0}}) - 0.06f; }, kWhite);
+      // Level screens: pause, resume, restart, main menu, settings, a chosen option.
+      {"pause",
+       [](Painter& p) {
+         p.Fill([](V q) { return Union(Box(q, {-0.26f, 0}, {0.14f, 0.6f}, 0.05f), Box(q, {0.26f, 0}, {0.14f, 0.6f}, 0.05f)); },
+                kWhite);
        }},
+      {"play",
+       [](Painter& p) {
+         p.Fill([](V q) { return Polygon(q, {{-0.42f, 0.62f}, {0.62f, 0}, {-0.42f, -0.62f}}) - 0.05f; }, kWhite);
+       }},
+      {"restart",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           // A ring open at its top-left quarter, an arrow head on its left end.
+           float ring = std::max(Ring(q, {0, 0}, 0.52f, 0.1f), -std::max(q.x, -q.y));
+           float head = Polygon(q, {{-0.8f, 0.0f}, {-0.24f, 0.0f}, {-0.52f, 0.36f}});
+           return Union(ring, head);
+         }, kWhite);
+       }},
+      {"home",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float roof = Polygon(q, {{0, 0.72f}, {-0.74f, 0.04f}, {0.74f, 0.04f}}) - 0.03f;
+           float walls = Box(q, {0, -0.32f}, {0.5f, 0.38f}, 0.04f);
+           float door = Box(q, {0, -0.44f}, {0.14f, 0.28f}, 0.03f);
+           return std::max(Union(roof, walls), -door);
+         }, kWhite);
+       }},
+      {"settings",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float teeth = 1e9f;
+           for (int i = 0; i < 8; ++i) {
+             float a = static_cast<float>(i) * Mathf::PI / 4.0f;
+             V c{0.6f * std::cos(a), 0.6f * std::sin(a)};
+             teeth = Union(teeth, Circle(q, c, 0.15f));
+           }
+           float body = Union(Circle(q, {0, 0}, 0.6f), teeth);
+           return std::max(body, -Circle(q, {0, 0}, 0.24f));
+         }, kWhite);
+       }},
+      {"ring", [](Painter& p) { p.Fill([](V q) { return Ring(q, {0, 0}, 0.62f, 0.09f); }, kWhite); }},
+      {"check",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           return Union(Segment(q, {-0.6f, 0.02f}, {-0.16f, -0.44f}, 0.11f), Segment(q, {-0.16f, -0.44f}, {0.64f, 0.5f}, 0.11f));
+         }, kWhite);
+       }},
+      // Menu icons.
       {"music",
        [](Painter& p) {
          p.Fill([](V q) {
@@ -257,18 +302,6 @@ const std::vector<Icon>& Icons() {
                                Segment(q, {0.59f, -0.34f}, {0.59f, 0.74f}, 0.06f));
            float beam = Polygon(q, {{-0.31f, 0.46f}, {0.65f, 0.6f}, {0.65f, 0.84f}, {-0.31f, 0.7f}});
            return Union(Union(heads, stems), beam);
-         }, kWhite);
-       }},
-      {"settings",
-       [](Painter& p) {
-         p.Fill([](V q) {
-           float d = Circle(q, {0, 0}, 0.54f);
-           for (int i = 0; i < 8; ++i) {
-             float a = static_cast<float>(i) * Mathf::PI / 4.0f, c = std::cos(a), sn = std::sin(a);
-             V r{q.x * c + q.y * sn, -q.x * sn + q.y * c};
-             d = Union(d, Box(r, {0.66f, 0}, {0.18f, 0.14f}, 0.04f));
-           }
-           return std::max(d, -Circle(q, {0, 0}, 0.23f));
          }, kWhite);
        }},
       {"share",
@@ -306,14 +339,6 @@ const std::vector<Icon>& Icons() {
          p.Fill([](V q) {
            return Union(Segment(q, {-0.52f, -0.52f}, {0.52f, 0.52f}, 0.12f),
                         Segment(q, {-0.52f, 0.52f}, {0.52f, -0.52f}, 0.12f));
-         }, kWhite);
-       }},
-      {"home",
-       [](Painter& p) {
-         p.Fill([](V q) {
-           float roof = Polygon(q, {{-0.8f, 0.02f}, {0, 0.76f}, {0.8f, 0.02f}}) - 0.04f;
-           float body = Box(q, {0, -0.36f}, {0.52f, 0.44f}, 0.06f);
-           return std::max(Union(roof, body), -Box(q, {0, -0.52f}, {0.15f, 0.3f}, 0.04f));
          }, kWhite);
        }},
       {"video",

@@ -43,7 +43,8 @@ TEST_F(SoundAndMusicTest, EnteringAndLeavingLevelsKeepsOneOfEachServiceAndTheMus
     ASSERT_TRUE(WaitForScene("1"));
     StepFrames(2);
     ExpectOneOfEach("level");
-    ASSERT_TRUE(Press("Menu"));
+    ASSERT_TRUE(Press("pause"));
+    ASSERT_TRUE(Press("GoToMainMenu"));
     ASSERT_TRUE(WaitForScene("MainMenu"));
     StepSeconds(2.2f);
   }

@@ -7,6 +7,7 @@
 
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 
 namespace kw::engine::sdl {
@@ -138,8 +139,14 @@ void SdlInput::Apply(const SDL_Event& e, SdlWindow& window) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN: state_.minimized = false; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: state_.focused = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: state_.focused = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          state_.focused = true;
+          Application::SetFocused(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          state_.focused = false;
+          Application::SetFocused(false);
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: state_.resized = true; break;
         case SDL_WINDOWEVENT_CLOSE: state_.quit = true; break;
         default: break;
