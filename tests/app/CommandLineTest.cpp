@@ -109,11 +109,14 @@ frames 1
 expect-log Warming up the engine...
 wait 5.2
 expect-scene MainMenu
-expect-log Scene MainMenu is a placeholder.
-press Canvas/Play
+expect-log Level savestore 0
+pref set clear int 431
+press StartGame
+pref set level int 200
 frames 2
 expect-scene levelSelect
-press Level201
+press 201
+frames 2
 expect-scene 3
 pref expect level 200
 frames 2

@@ -76,9 +76,9 @@ class DesktopSessionTest : public ::testing::Test {
 };
 
 TEST_F(DesktopSessionTest, AMouseClickOverAButtonFiresItOnce) {
-  int* clicks = CountClicks("Garage");
+  int* clicks = CountClicks("OnPressButton");
   float fx, fy;
-  SDL_Point p = WindowPoint("Garage", fx, fy);
+  SDL_Point p = WindowPoint("OnPressButton", fx, fy);
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
   e.motion.x = p.x;

@@ -51,7 +51,7 @@ TEST_F(ScriptRunnerTest, BadNumbersAndMissingNamesAreMalformed) {
       {"pref set k float 0.25\npref expect k 0.25", 0, ""},
       {"pref set k float 0.25\npref expect k 1", 1, "found:    0.25"},
   };
-  ASSERT_TRUE(Boot("MainMenu"));
+  ASSERT_TRUE(Boot("showcase"));  // a scene that writes no settings of its own
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 60));
     std::string err;

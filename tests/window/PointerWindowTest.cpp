@@ -33,8 +33,9 @@ TEST(PointerWindowTest, ARealPointerClickOnTheMainMenuChangesTheScene) {
   if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "xvfb-run and xdotool come with scripts/install-deps";
   fs::path dir = fs::temp_directory_path() / ("kw-pointer-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  // The main menu's "Play" button sits at (-460, -40) canvas units from the centre of the
-  // 1920 x 1080 canvas: at 1280 x 720, x = 640 - 460 * 2/3 and y = 360 + 40 * 2/3.
+  // The main menu's play button ("StartGame") is centred 348 canvas units in from the
+  // right edge and 110 above the middle of the 1920 x 1080 canvas: at 1280 x 720,
+  // x = (1920 - 348) * 2/3 and y = 360 - 110 * 2/3.
   const std::string script = (dir / "click.sh").string();
   {
     std::ofstream s(script);
@@ -44,7 +45,7 @@ TEST(PointerWindowTest, ARealPointerClickOnTheMainMenuChangesTheScene) {
       << "game=$!\n"
       << "for i in $(seq 1 50); do xdotool search --name Kerbwise >/dev/null 2>&1 && break; sleep 0.1; done\n"
       << "sleep 0.8\n"
-      << "xdotool mousemove 333 387 click 1\n"
+      << "xdotool mousemove 1048 287 click 1\n"
       << "sleep 1.5\n"
       << "kill $game\n"
       << "wait $game\n";

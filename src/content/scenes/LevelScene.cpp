@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/Scenes.h"
+#include "content/scenes/MusicPlayer.h"
 #include "content/levels/LayoutBuilder.h"
 #include "content/ui/Ui.h"
 #include "content/vehicles/VehicleBuilder.h"
@@ -376,6 +377,8 @@ void BuildLevelScene(const char* sceneName) {
     kitConfigured = true;
     kit::CarKit::SetMobileControlMode(2);
   }
+  // A run can start here too (--scene); the player of an earlier scene keeps playing.
+  BuildMusicPlayer();
   RenderSettings::fog = true;
   auto* sun = Object::Create("Sun");
   sun->transform().SetEulerAngles({50, -30, 0});

@@ -198,6 +198,33 @@ void FrameCollector::CollectUi(const Runtime&, RenderFrame& frame) {
   UiSystem::CanvasesInDrawOrder(canvases_);
   const Rect root = RectTransform::RootRect();
   for (Canvas* c : canvases_) WalkUi(c->gameObject(), root, frame, scale, UiTransform{}, 0.0f);
+  CollectFocus(frame, scale);
+}
+
+void FrameCollector::CollectFocus(RenderFrame& frame, float scale) {
+  // The keyboard focus: an amber frame round the control, above every canvas, so it
+  // shows on any background.
+  UiSystem* ui = UiSystem::Current();
+  Rect r;
+  if (!ui || !ui->focus().ShownRect(r)) return;
+  auto frameOf = [&](float out, float w, Color color) {
+    const float x0 = r.x - out, y0 = r.y - out, x1 = r.x + r.w + out, y1 = r.y + r.h + out;
+    const Rect strips[4] = {{x0, y0, x1 - x0, w}, {x0, y1 - w, x1 - x0, w}, {x0, y0 + w, w, y1 - y0 - 2 * w},
+                            {x1 - w, y0 + w, w, y1 - y0 - 2 * w}};
+    for (const Rect& s : strips) {
+      UiDraw d;
+      d.x = s.x * scale;
+      d.y = s.y * scale;
+      d.w = s.w * scale;
+      d.h = s.h * scale;
+      d.color = color;
+      frame.ui.push_back(d);
+    }
+  };
+  // A thin dark edge outside the amber keeps it visible on amber and white alike.
+  const float gap = FocusNavigator::kOutlineGap, w = FocusNavigator::kOutlineWidth;
+  frameOf(gap + w + 3.0f, w + 3.0f, kFocusEdge);
+  frameOf(gap + w, w, kFocusColor);
 }
 
 void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& frame, float scale,

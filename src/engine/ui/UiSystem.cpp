@@ -199,6 +199,7 @@ void UiSystem::Down(Pointer& p, Vector2 pos) {
   p.swallowed = false;
   p.pressed.Reset();
   p.pressEvents.Reset();
+  focus_.PointerUsed();
 
   Selectable* s = HandlerOf<Selectable>(hit);
   if (s && !s->interactable) {
@@ -210,6 +211,7 @@ void UiSystem::Down(Pointer& p, Vector2 pos) {
     hitsDirty_ = true;
     s->SetPressed(true);  // no-op when another finger already holds it
     EventSystem::SetSelectedGameObject(&s->gameObject());
+    if (auto* slider = dynamic_cast<Slider*>(s)) slider->DragTo(pos);
   } else {
     EventSystem::SetSelectedGameObject(nullptr);  // pressing elsewhere deselects
   }
@@ -225,6 +227,7 @@ void UiSystem::Move(Pointer& p, Vector2 pos) {
   // Touches only hover while down; the mouse hovers always.
   if (!p.touch || p.down) Hover(p, Raycast(pos));
   if (!p.down || p.swallowed) return;
+  if (auto* slider = dynamic_cast<Slider*>(p.pressed.Get())) slider->DragTo(pos);
   PointerEvents* pe = p.pressEvents.Get();
   if (!pe) return;
   if (!p.dragging && (pos - p.pressPosition).Magnitude() >= kDragThreshold) {
@@ -343,11 +346,13 @@ void UiSystem::PollInput() {
   }
   PollMouse();
   PollTouches();
+  focus_.Poll();
   polling_ = false;
 }
 
 void UiSystem::OnSceneUnloaded() {
   parts_.clear();
+  focus_.Reset();  // a shown focus moves to the next screen's first control
   // Targets died with the scene; a finger still down must not click the next one.
   for (auto& p : pointers_) {
     p.pressed.Reset();

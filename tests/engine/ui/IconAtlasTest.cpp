@@ -20,7 +20,9 @@ const char* const kNames[] = {"lock",         "coin",          "sound_on",      
                               "brake_pedal",  "arrow_left",    "arrow_right",    "steering_wheel",
                               "gear_forward", "gear_reverse",  "warning",        "white",        "circle",
                               "rounded_panel", "pause",        "play",           "restart",      "home",
-                              "settings",     "ring",          "check"};
+                              "settings",     "ring",          "check",        "music",         "share",         "star",         "shield",
+                              "close",        "video",         "more",          "car",          "facebook",
+                              "instagram",    "twitter"};
 
 uint8_t Alpha(const Sprite& s, int x, int y) {
   const Texture& t = *s.texture;
