@@ -3,13 +3,19 @@
 // with the real OpenGL renderer in a window, and the same with the headless renderer,
 // in one run so their ratio means something. The GL case needs a display (run under
 // xvfb-run on a machine without one) and is skipped with a message otherwise.
+// The vehicles scene (every catalogue vehicle in every look, 143 of them) is timed as
+// whole frames in the window: the render step, the driver finishing it, and the swap,
+// once over the whole lot (1 s in) and once from its close-up (4 s in). Budget: 16 ms
+// a frame on the software renderer at 1280 x 720.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
 
+#include "engine/core/Runtime.h"
 #include "content/Scenes.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/headless/NullRenderer.h"
@@ -128,6 +134,59 @@ void Render_ShowcaseGlRender(benchmark::State& state) {
 }
 BENCHMARK(Render_ShowcaseGlRender)->Name("Render/ShowcaseRender_GL")->Unit(benchmark::kMicrosecond);
 
+// A runtime on the vehicles scene, `seconds` into its camera's round.
+struct VehiclesScene {
+  VehiclesScene(float seconds) : store(PrefsStore::InMemory()) {
+    Log::ClearSinks();
+    Prefs::Use(store.get());
+    runtime = std::make_unique<Runtime>();
+    runtime->RegisterScene("vehicles", 0, kw::content::BuildVehiclesScene);
+    runtime->Boot(0);
+    for (float t = 0; t < seconds; t += kFrame) runtime->Frame(kFrame);
+  }
+  ~VehiclesScene() {
+    runtime.reset();
+    Prefs::Use(nullptr);
+  }
+  std::unique_ptr<PrefsStore> store;
+  std::unique_ptr<Runtime> runtime;
+};
+
+void Render_VehiclesGlFrame(benchmark::State& state) {
+  sdl::SdlWindow window;
+  sdl::SdlWindow::Settings ws;
+  ws.title = "Kerbwise render benchmark";
+  ws.vsync = false;
+  std::string error;
+  if (!window.Open(ws, error)) {
+    state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
+    return;
+  }
+  VehiclesScene s(static_cast<float>(state.range(0)));
+  gl::GlRenderer renderer;
+  if (!renderer.Init(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  renderer.SetScreenSize(window.drawableWidth(), window.drawableHeight());
+  renderer.Render();  // uploads outside the timing
+  renderer.Finish();
+  window.Swap();
+  using Clock = std::chrono::steady_clock;
+  double seconds = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    renderer.Render();
+    renderer.Finish();
+    window.Swap();
+    seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  state.counters["frame_ms"] = seconds / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["draw_calls"] = renderer.drawCalls();
+  state.SetLabel(window.glRenderer());
+}
+BENCHMARK(Render_VehiclesGlFrame)->Name("Render/VehiclesFrame_GL")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
 void Summary(const kw::bench::RecordingReporter& r) {
   std::printf("Figures:\n");
   double draws = r.Counter("Render/ShowcaseFrame_Headless", "draw_calls");
@@ -145,6 +204,12 @@ void Summary(const kw::bench::RecordingReporter& r) {
                  "", 0);
   } else
     std::printf("GL render step: skipped (no display)\n");
+  for (const char* at : {"1", "4"}) {
+    double ms = r.Counter(std::string("Render/VehiclesFrame_GL/") + at, "frame_ms");
+    if (ms < 0) continue;
+    std::printf("%-60s %8.1f ms  (target <= 16)  %s\n", (std::string("Vehicles scene frame, GL, ") + at + " s in").c_str(),
+                ms, ms <= 16.0 ? "ok" : "MISSED");
+  }
 }
 
 }  // namespace

@@ -12,13 +12,13 @@ void RegisterScenes() {
   };
   static const Entry kScenes[] = {
       {"Splash", kSplash, BuildSplashScene},
-      {"MainMenu", kMainMenu, BuildMainMenuPlaceholder},
-      {"levelSelect", kLevelSelect, BuildLevelSelectPlaceholder},
+      {"MainMenu", kMainMenu, BuildMainMenuScene},
+      {"levelSelect", kLevelSelect, BuildLevelSelectScene},
       {"garage", kGarage, [] { BuildPlaceholderScene("garage"); }},
       {"1", kLevelScene1, [] { BuildLevelScene("1"); }},
       {"2", kLevelScene2, [] { BuildLevelScene("2"); }},
       {"3", kLevelScene3, [] { BuildLevelScene("3"); }},
-      {"Vertical", kVertical, [] { BuildPlaceholderScene("Vertical"); }},
+      {"Vertical", kVertical, BuildVerticalScene},
       {"showcase", kShowcase, BuildShowcaseScene},
       {"testdrive", kTestDrive, BuildTestDriveScene},
       {"vehicles", kVehicles, BuildVehiclesScene},

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/Scenes.h"
+#include "content/scenes/MusicPlayer.h"
 #include "content/levels/LayoutBuilder.h"
 #include "content/ui/Ui.h"
 #include "content/vehicles/VehicleBuilder.h"
@@ -266,7 +267,7 @@ void BuildLoadingAndNotice(finishscript* fs) {
 // One option button of the settings: a caption and a mark showing Selected or not.
 Object* OptionButton(Object* row, const std::string& name, const std::string& caption, float x,
                      std::function<void()> click, Object** mark, const char* markName) {
-  auto* b = ui::MakeButton(row, name, caption, ui::anchor::kLeft, {x, 0}, {300, 110}, std::move(click),
+  auto* b = ui::MakeButton(row, name, caption, ui::anchor::kLeft, {x, 0}, {226, 110}, std::move(click),
                            ui::ButtonKind::Secondary);
   auto* m = ui::Widget(markName, &b->gameObject(), ui::anchor::kTopRight, {-18, -18}, {46, 46});
   ui::Picture(m, "check", st::kPrimary, false);
@@ -282,36 +283,36 @@ void BuildSettings(finishscript* fs) {
 
   auto rowAt = [panel](const char* name, const char* caption, float y) {
     auto* row = ui::Widget(name, panel, ui::anchor::kTop, {0, y}, {1000, 120});
-    ui::MakeLabel(row, "Caption", ui::anchor::kLeft, {120, 0}, {240, 100}, caption, st::kBody, st::kDimText,
+    ui::MakeLabel(row, "Caption", ui::anchor::kLeft, {115, 0}, {230, 100}, caption, st::kBody, st::kDimText,
                   TextAnchor::MiddleLeft, true);
     return row;
   };
   // Steering: the three schemes; the highlight follows the kit's mode.
   auto* steer = rowAt("Steering", "Steer", -250);
   Object* unused = nullptr;
-  OptionButton(steer, "ChangeControlsTilt", "Tilt", 400, [fs] { fs->ChangeControls("tilt"); }, &fs->Tilltyellow,
+  OptionButton(steer, "ChangeControlsTilt", "Tilt", 360, [fs] { fs->ChangeControls("tilt"); }, &fs->Tilltyellow,
                "Tilltyellow");
-  OptionButton(steer, "ChangeControlsButtons", "Buttons", 720, [fs] { fs->ChangeControls("Button Touch"); },
+  OptionButton(steer, "ChangeControlsButtons", "Buttons", 610, [fs] { fs->ChangeControls("Button Touch"); },
                &fs->touchyellow, "touchyellow");
-  OptionButton(steer, "ChangeControlsSteering", "Wheel", 1040 - 0, [fs] { fs->ChangeControls("Steering"); },
+  OptionButton(steer, "ChangeControlsSteering", "Wheel", 860, [fs] { fs->ChangeControls("Steering"); },
                &fs->steertyellow, "steertyellow");
   (void)unused;
 
   auto* side = rowAt("Side", "Steer on", -400);
-  auto* leftButton = ui::MakeButton(side, "USeLeftSymmetry", "Left", ui::anchor::kLeft, {400, 0}, {300, 110},
+  auto* leftButton = ui::MakeButton(side, "USeLeftSymmetry", "Left", ui::anchor::kLeft, {360, 0}, {226, 110},
                                     [fs] { fs->ButtonClickSound(); fs->USeLeftSymmetry(); }, ui::ButtonKind::Secondary);
   fs->Leftsymetrtt = ui::Widget("Leftsymetrtt", &leftButton->gameObject(), ui::anchor::kTopRight, {-18, -18}, {46, 46});
   ui::Picture(fs->Leftsymetrtt, "check", st::kPrimary, false);
-  auto* rightButton = ui::MakeButton(side, "USeRightSymmtery", "Right", ui::anchor::kLeft, {720, 0}, {300, 110},
+  auto* rightButton = ui::MakeButton(side, "USeRightSymmtery", "Right", ui::anchor::kLeft, {610, 0}, {226, 110},
                                      [fs] { fs->ButtonClickSound(); fs->USeRightSymmtery(); }, ui::ButtonKind::Secondary);
   fs->Righsymetrtt = ui::Widget("Righsymetrtt", &rightButton->gameObject(), ui::anchor::kTopRight, {-18, -18}, {46, 46});
   ui::Picture(fs->Righsymetrtt, "ring", st::kPrimary, false);
 
   auto* vib = rowAt("Vibration", "Vibration", -550);
-  auto* vto = ui::Widget("VibrationToggle", vib, ui::anchor::kLeft, {400, 0}, {300, 110});
+  auto* vto = ui::Widget("VibrationToggle", vib, ui::anchor::kLeft, {360, 0}, {226, 110});
   ui::Panel(vto, ui::style::kSecondary, true);
   auto* toggle = vto->AddComponent<Toggle>();
-  auto* toggleText = ui::MakeLabel(vto, "Text", ui::anchor::kCentre, {0, 0}, {280, 110}, "On", st::kButton, st::kText,
+  auto* toggleText = ui::MakeLabel(vto, "Text", ui::anchor::kCentre, {0, 0}, {210, 110}, "On", st::kButton, st::kText,
                                    TextAnchor::MiddleCenter, true);
   toggle->SetIsOn(true, false);
   toggle->onValueChanged.push_back([fs](bool) {
@@ -326,7 +327,7 @@ void BuildSettings(finishscript* fs) {
   ui::Picture(fs->VibrationOn, "check", st::kPrimary, false);
 
   // The frame-rate counter, shown on request.
-  auto* fpsToggle = ui::MakeButton(vib, "ShowFps", "FPS counter", ui::anchor::kLeft, {720, 0}, {300, 110}, {},
+  auto* fpsToggle = ui::MakeButton(vib, "ShowFps", "FPS", ui::anchor::kLeft, {610, 0}, {226, 110}, {},
                                    ui::ButtonKind::Secondary);
   fpsToggle->AddListener([fs] {
     fs->ButtonClickSound();
@@ -376,6 +377,8 @@ void BuildLevelScene(const char* sceneName) {
     kitConfigured = true;
     kit::CarKit::SetMobileControlMode(2);
   }
+  // A run can start here too (--scene); the player of an earlier scene keeps playing.
+  BuildMusicPlayer();
   RenderSettings::fog = true;
   auto* sun = Object::Create("Sun");
   sun->transform().SetEulerAngles({50, -30, 0});

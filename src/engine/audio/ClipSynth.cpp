@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <mutex>
 #include <vector>
 
 namespace kw::engine {
@@ -328,6 +329,14 @@ AudioClipPtr ClipSynth::MusicLoop() {
     for (int e = 0; e < 4; ++e) t.Noise(at + (e + 0.5) * kBeat, 0.025, 0.08, 0.05f);
   }
   return t.Finish("Music", 0.8f);
+}
+
+std::shared_future<AudioClipPtr> ClipSynth::MusicLoopAsync() {
+  static std::mutex mutex;
+  static std::shared_future<AudioClipPtr> music;
+  std::lock_guard lock(mutex);
+  if (!music.valid()) music = std::async(std::launch::async, &ClipSynth::MusicLoop).share();
+  return music;
 }
 
 }  // namespace kw::engine

@@ -25,7 +25,9 @@ struct Touch {
 };
 
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
-enum class GamepadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, Count };
+enum class GamepadButton {
+  A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight, Count
+};
 
 // The whole input state of one frame; backends fill it, Input reads it.
 struct InputState {

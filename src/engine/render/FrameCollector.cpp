@@ -32,6 +32,40 @@ void StableSort(std::vector<T>& v, Less less) {
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// The six planes of a view, from its view-projection matrix, normalised, inside
+// positive (left, right, bottom, top, near, far).
+struct Frustum {
+  float planes[6][4];
+  explicit Frustum(const Matrix4& m) {
+    for (int i = 0; i < 6; ++i) {
+      int axis = i / 2;
+      float sign = (i % 2 == 0) ? 1.0f : -1.0f;
+      float len2 = 0;
+      for (int c = 0; c < 4; ++c) {
+        planes[i][c] = m.At(3, c) + sign * m.At(axis, c);
+        if (c < 3) len2 += planes[i][c] * planes[i][c];
+      }
+      float inv = len2 > 0 ? 1.0f / std::sqrt(len2) : 1.0f;
+      for (float& v : planes[i]) v *= inv;
+    }
+  }
+  bool SphereVisible(Vector3 c, float r) const {
+    for (const auto& p : planes)
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+    return true;
+  }
+};
+
+// World-space bounding sphere of a mesh under `model` (scale included).
+void WorldSphere(const Mesh& mesh, const Matrix4& model, Vector3& centre, float& radius) {
+  const Bounds& b = mesh.cachedBounds();
+  centre = model.MultiplyPoint(b.center);
+  float sx = Vector3{model.At(0, 0), model.At(1, 0), model.At(2, 0)}.Magnitude();
+  float sy = Vector3{model.At(0, 1), model.At(1, 1), model.At(2, 1)}.Magnitude();
+  float sz = Vector3{model.At(0, 2), model.At(1, 2), model.At(2, 2)}.Magnitude();
+  radius = b.size.Magnitude() * 0.5f * std::max({sx, sy, sz});
+}
+
 void AddMesh(CameraPass& pass, const MeshPtr& mesh, const std::vector<MaterialPtr>& materials,
              const Matrix4& model, Vector3 worldCenter) {
   float dist = Vector3::Distance(worldCenter, pass.position);
@@ -114,15 +148,33 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
     float aspect = static_cast<float>(pass.viewportW) / static_cast<float>(pass.viewportH);
     pass.projection = Matrix4::Perspective(cam->fieldOfView, aspect, cam->nearClip, cam->farClip);
 
+    // What lies wholly outside the view is left out; a mesh that looks small enough
+    // draws its low-detail stand-in.
+    const Frustum frustum(pass.projection * pass.view);
+    const float halfViewHeight = std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
     for (auto& b : batcher_.batches()) {
       if (b.mesh->subMeshes[0].empty()) continue;
+      Vector3 c;
+      float r;
+      WorldSphere(*b.mesh, Matrix4::Identity(), c, r);
+      if (!frustum.SphereVisible(c, r)) continue;
       MeshDraw d{&b.mesh, 0, b.material.get(), Matrix4::Identity(), 0.0f};
       (b.material->transparent || b.material->color().a < 0.999f ? pass.transparent : pass.opaque).push_back(d);
     }
     for (const MeshRenderer* mr : dynamic_) {
       const Transform& mt = mr->transform();
       Matrix4 model = Matrix4::TRS(mt.position(), mt.rotation(), mt.lossyScale());
-      AddMesh(pass, mr->mesh, mr->materials, model, mt.position());
+      Vector3 c;
+      float r;
+      WorldSphere(*mr->mesh, model, c, r);
+      if (!frustum.SphereVisible(c, r)) continue;
+      const MeshPtr* mesh = &mr->mesh;
+      if (mr->lowDetailMesh && mr->lowDetailBelow > 0) {
+        float dist = Vector3::Distance(c, pass.position);
+        // Diameter as a fraction of the view's height.
+        if (dist > r && 2.0f * r < mr->lowDetailBelow * 2.0f * dist * halfViewHeight) mesh = &mr->lowDetailMesh;
+      }
+      AddMesh(pass, *mesh, mr->materials, model, mt.position());
     }
     // Transparent geometry draws back to front.
     StableSort(pass.transparent,
@@ -146,6 +198,33 @@ void FrameCollector::CollectUi(const Runtime&, RenderFrame& frame) {
   UiSystem::CanvasesInDrawOrder(canvases_);
   const Rect root = RectTransform::RootRect();
   for (Canvas* c : canvases_) WalkUi(c->gameObject(), root, frame, scale, UiTransform{}, 0.0f);
+  CollectFocus(frame, scale);
+}
+
+void FrameCollector::CollectFocus(RenderFrame& frame, float scale) {
+  // The keyboard focus: an amber frame round the control, above every canvas, so it
+  // shows on any background.
+  UiSystem* ui = UiSystem::Current();
+  Rect r;
+  if (!ui || !ui->focus().ShownRect(r)) return;
+  auto frameOf = [&](float out, float w, Color color) {
+    const float x0 = r.x - out, y0 = r.y - out, x1 = r.x + r.w + out, y1 = r.y + r.h + out;
+    const Rect strips[4] = {{x0, y0, x1 - x0, w}, {x0, y1 - w, x1 - x0, w}, {x0, y0 + w, w, y1 - y0 - 2 * w},
+                            {x1 - w, y0 + w, w, y1 - y0 - 2 * w}};
+    for (const Rect& s : strips) {
+      UiDraw d;
+      d.x = s.x * scale;
+      d.y = s.y * scale;
+      d.w = s.w * scale;
+      d.h = s.h * scale;
+      d.color = color;
+      frame.ui.push_back(d);
+    }
+  };
+  // A thin dark edge outside the amber keeps it visible on amber and white alike.
+  const float gap = FocusNavigator::kOutlineGap, w = FocusNavigator::kOutlineWidth;
+  frameOf(gap + w + 3.0f, w + 3.0f, kFocusEdge);
+  frameOf(gap + w, w, kFocusColor);
 }
 
 void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& frame, float scale,

@@ -27,8 +27,13 @@ class FrameCollector {
 
   const StaticBatcher& batcher() const { return batcher_; }
 
+  // The keyboard focus outline: amber.
+  static constexpr Color kFocusColor{0.96f, 0.68f, 0.13f, 1.0f};
+  static constexpr Color kFocusEdge{0.1f, 0.1f, 0.12f, 0.85f};
+
  private:
   void CollectUi(const Runtime& runtime, RenderFrame& frame);
+  void CollectFocus(RenderFrame& frame, float scale);
   // `parentXf` and `parentRotation`: the accumulated turns and scales of the UI ancestors.
   void WalkUi(Object& o, const Rect& parentRect, RenderFrame& frame, float scale, const UiTransform& parentXf,
               float parentRotation);

@@ -15,6 +15,11 @@ class MeshRenderer : public Component {
   std::vector<MaterialPtr> materials;
   bool isStatic = false;  // level geometry that never moves: batched per material
   bool castShadows = true;
+  // A cheaper stand-in (same material slots), drawn while the mesh looks smaller than
+  // `lowDetailBelow` of the view's height: a wheel's spokes and rounded tread are lost
+  // on a few pixels anyway.
+  MeshPtr lowDetailMesh;
+  float lowDetailBelow = 0.0f;
 
   MaterialPtr material() const { return materials.empty() ? nullptr : materials[0]; }
   void SetMaterial(MaterialPtr m) {

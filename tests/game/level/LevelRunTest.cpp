@@ -1,6 +1,7 @@
 // One run of a level through the real level scenes, headless.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 
 #include "game/level/FailAndComplete.h"
@@ -10,6 +11,9 @@
 #include "game/level/finishscript.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
+#include "app/lib/ScriptRunner.h"
+#include "engine/audio/HeadlessAudio.h"
+#include "engine/backends/headless/HeadlessInput.h"
 #include "platform/carkit.h"
 #include "support/GameFixture.h"
 
@@ -43,14 +47,14 @@ class LevelRunTest : public GameFixture {
   // Holds keys until `done` or the time runs out; true when done.
   template <class F>
   bool DriveUntil(std::initializer_list<engine::KeyCode> ks, float seconds, F done) {
-    auto& input = session().headlessInput();
+    auto* input = session().headlessInput();
     std::vector<engine::KeyCode> held(ks);
-    input.Queue([held](engine::InputState& s) {
+    input->Queue([held](engine::InputState& s) {
       for (auto k : held) s.SetKey(k, true);
     });
     bool ok = false;
     for (float t = 0; t < seconds && !(ok = done()); t += kFrame) Frame();
-    input.Queue([held](engine::InputState& s) {
+    input->Queue([held](engine::InputState& s) {
       for (auto k : held) s.SetKey(k, false);
     });
     Frame();
@@ -340,11 +344,24 @@ TEST_F(LevelRunTest, EscPausesAndResumesAndFocusLossPausesWithoutAnAdvert) {
   DriveUntil({engine::KeyCode::Escape}, 0.05f, [] { return false; });
   EXPECT_FALSE(Active("PauseCanvas"));
   EXPECT_EQ(engine::Time::timeScale, 1.0f);
-  engine::Application::SetFocused(false);
+  // The platform says the app went to the background, then came back: sound holds
+  // while away and resumes, the run stays paused.
+  auto& window = session().headlessInput()->windowState;
+  window.background = true;
   StepFrames(2);
-  engine::Application::SetFocused(true);
+  EXPECT_TRUE(engine::Audio::Recorder().backgroundPaused());
+  window.background = false;
+  StepFrames(1);
+  EXPECT_FALSE(engine::Audio::Recorder().backgroundPaused());
   EXPECT_TRUE(Active("PauseCanvas"));
   EXPECT_EQ(engine::Time::timeScale, 0.0f);
+  EXPECT_EQ(f->interstitialRequests(), 1);
+  f->Resume();
+  window.focused = false;  // another window took the focus
+  StepFrames(1);
+  window.focused = true;
+  StepFrames(1);
+  EXPECT_TRUE(Active("PauseCanvas"));
   EXPECT_EQ(f->interstitialRequests(), 1);
   f->Resume();
   f->FailGamePlease();
@@ -380,6 +397,31 @@ TEST_F(LevelRunTest, NoLayoutForTheLevelReturnsToTheMainMenu) {
   StartLevel(600, "3");  // clamped to 500, and the main menu asked for at once
   StepFrames(1);
   EXPECT_EQ(SceneName(), "MainMenu");
+}
+
+}  // namespace
+}  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// A script drives a level with the driving inputs and reads the canvases.
+TEST_F(GameFixture, ScriptDrivesALevelToTheClearedCanvas) {
+  std::string script = R"(pref set level int 0
+scene 1
+frames 3
+expect-text LevelNo Level: 1
+expect-active MainCanvass
+expect-inactive ClearCanvas
+drive g 12
+wait 1.5
+expect-active ClearCanvas
+expect-text hitCountText HITS: 4
+pref expect coins 600
+)";
+  engine::Prefs::SetInt("coins", 0);
+  EXPECT_EQ(app::RunScriptText(script, "drive.kws", session(), log(), kFrame, std::cerr), 0);
+  EXPECT_EQ(app::RunScriptText("drive q 1\n", "bad.kws", session(), log(), kFrame, std::cerr), 2);
 }
 
 }  // namespace

@@ -69,6 +69,10 @@ int MapButton(Uint8 b) {
     case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(GamepadButton::Start);
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(GamepadButton::LeftShoulder);
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(GamepadButton::RightShoulder);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(GamepadButton::DpadUp);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(GamepadButton::DpadDown);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(GamepadButton::DpadLeft);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(GamepadButton::DpadRight);
     default: return -1;
   }
 }
@@ -129,20 +133,19 @@ void SdlInput::Apply(const SDL_Event& e, SdlWindow& window) {
     case SDL_QUIT:
       state_.quit = true;
       break;
+    // A phone sends these as the app goes to the background and comes back.
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: state_.background = true; break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND: state_.background = false; break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED: state_.minimized = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN: state_.minimized = false; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          state_.focused = true;
-          Application::SetFocused(true);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          state_.focused = false;
-          Application::SetFocused(false);
-          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: state_.focused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: state_.focused = false; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: state_.resized = true; break;
         case SDL_WINDOWEVENT_CLOSE: state_.quit = true; break;
         default: break;
