@@ -31,7 +31,11 @@ void BM_ReplayAllProofDrives(benchmark::State& state) {
           auto t0 = std::chrono::steady_clock::now();
           kw::app::Options options;
           options.headless = true;
-          kw::app::GameSession session(options, {.logToStderr = false, .logToFile = false, .memoryStore = true});
+                  std::string error;
+          auto owned =
+              kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+          if (!owned) continue;
+          kw::app::GameSession& session = *owned;
           Prefs::SetInt(kw::game::keys::kLevel, layout->index);
           Prefs::SetInt(kw::game::keys::kCar, proof.vehicle);
           session.runtime().Boot(kw::game::LevelSceneName(layout->index));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/lib/GameSession.h"
+#include "engine/backends/headless/HeadlessInput.h"
 #include "content/levels/LayoutBuilder.h"
 #include "game/level/FailAndComplete.h"
 #include "game/level/finishscript.h"
@@ -31,9 +32,13 @@ const lv::LevelLayout* CurrentLayout() {
 
 ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs) {
   ProofRun run;
-  auto& input = session.headlessInput();
-  auto keys = [&input](uint8_t flags, uint8_t previous) {
-    input.Queue([flags, previous](InputState& s) {
+  auto* input = session.headlessInput();
+  if (!input) {
+    Log::Error("A proof drive can be replayed only in a headless run.");
+    return run;
+  }
+  auto keys = [input](uint8_t flags, uint8_t previous) {
+    input->Queue([flags, previous](InputState& s) {
       s.SetKey(KeyCode::Up, (flags & lv::kGas) != 0);
       s.SetKey(KeyCode::Space, (flags & lv::kBrake) != 0);
       s.SetKey(KeyCode::Left, (flags & lv::kLeft) != 0);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/lib/GameSession.h"
+#include "engine/backends/headless/HeadlessInput.h"
 #include "app/lib/ProofReplay.h"
 #include "content/levels/LayoutBuilder.h"
 #include "game/level/FailAndComplete.h"
@@ -30,8 +31,10 @@ struct DriveWorld::Impl {
     session.reset();
     app::Options options;
     options.headless = true;
-    session = std::make_unique<app::GameSession>(
-        options, app::GameSession::Setup{.logToStderr = false, .logToFile = false, .memoryStore = true});
+    std::string error;
+    session = app::GameSession::Open(
+        options, app::GameSession::Setup{.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+    if (!session) return false;
     Log::ClearSinks();
     lv::LevelLayout l = layout;
     if (shift.sideways != 0 || shift.degrees != 0) {
@@ -75,7 +78,7 @@ struct DriveWorld::Impl {
 
   // One step; true once the run is over.
   bool Step(uint8_t flags, uint8_t previous, DriveResult& r) {
-    session->headlessInput().Queue([flags, previous](InputState& s) {
+    session->headlessInput()->Queue([flags, previous](InputState& s) {
       s.SetKey(KeyCode::Up, (flags & lv::kGas) != 0);
       s.SetKey(KeyCode::Space, (flags & lv::kBrake) != 0);
       s.SetKey(KeyCode::Left, (flags & lv::kLeft) != 0);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
+// The writer itself is compiled once, with the desktop screenshots (kw_engine_desktop).
 #include <stb_image_write.h>
 
 namespace kw::tools {

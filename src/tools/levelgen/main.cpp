@@ -131,7 +131,13 @@ int Generate(const Args& a) {
 bool ReplayInScene(const lv::LevelLayout& l, const lv::ProofDrive& p, std::string& why, double& seconds) {
   kw::app::Options options;
   options.headless = true;
-  kw::app::GameSession session(options, {.logToStderr = false, .logToFile = false, .memoryStore = true});
+  std::string error;
+  auto owned = kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+  if (!owned) {
+    why = error;
+    return false;
+  }
+  kw::app::GameSession& session = *owned;
   kw::engine::Prefs::SetInt(kw::game::keys::kLevel, l.index);
   kw::engine::Prefs::SetInt(kw::game::keys::kCar, p.vehicle);
   kw::engine::Prefs::SetInt(kw::game::keys::kCoins, 0);

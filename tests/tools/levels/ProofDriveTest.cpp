@@ -36,7 +36,10 @@ TEST_P(ProofDriveTest, EveryProofDriveFinishesWithoutAHit) {
       for (const lv::ProofDrive& proof : layout->proofDrives) {
         app::Options options;
         options.headless = true;
-        app::GameSession session(options, {.logToStderr = false, .logToFile = false, .memoryStore = true});
+        std::string error;
+        auto owned = app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+        ASSERT_TRUE(owned) << error;
+        app::GameSession& session = *owned;
         Prefs::SetInt(keys::kLevel, layout->index);
         Prefs::SetInt(keys::kCar, proof.vehicle);
         Prefs::SetInt(keys::kCoins, 0);
