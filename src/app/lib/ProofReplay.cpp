@@ -26,7 +26,8 @@ const lv::ProofDrive* ProofFor(const lv::LevelLayout& layout, int vehicle) {
 }
 
 const lv::LevelLayout* CurrentLayout() {
-  int index = std::clamp(Prefs::GetInt(game::keys::kLevel), 0, 500);
+  int index = std::max(Prefs::GetInt(game::keys::kLevel), 0);
+  if (index > 500) return nullptr;  // the level start sends such an index to the main menu
   return lv::SceneLevelFile(game::LevelSceneName(index)).Find(index);
 }
 
@@ -95,7 +96,7 @@ ProofRun DriveProof(GameSession& session, std::string& error) {
     if (phase < kProofStep * 0.51 || phase > period - kProofStep * 0.51) break;
     rt.Frame(kProofStep);
   }
-  SceneManager::LoadScene(SceneManager::GetActiveScene().name);
+  SceneManager::LoadScene(game::LevelSceneName(layout->index));
   rt.Frame(kProofStep);
   return ReplayProof(session, *inputs);
 }

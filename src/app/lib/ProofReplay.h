@@ -32,7 +32,7 @@ const content::levels::LevelLayout* CurrentLayout();
 // the inputs run out. Call it right after the level scene has loaded.
 ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs);
 
-// Restarts the current level and replays its proof drive from the level start. A
+// (Re)starts the saved level's scene and replays its proof drive from the level start. A
 // sliding prop follows game time, so the restart waits for the slide to be where it
 // was when the proof was recorded (a level start at time 0). `error` names what is
 // missing when there is no proof to drive.

@@ -3,10 +3,12 @@
 // are split into shards so that CTest runs them side by side.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "app/lib/GameSession.h"
 #include "app/lib/ProofReplay.h"
+#include "app/lib/ScriptRunner.h"
 #include "content/levels/LayoutBuilder.h"
 #include "game/level/finishscript.h"
 #include "game/state/LevelScenes.h"
@@ -60,6 +62,45 @@ TEST_P(ProofDriveTest, EveryProofDriveFinishesWithoutAHit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ProofDriveTest, ::testing::Range(0, kShards));
+
+}  // namespace
+}  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// The script command completes a level from wherever a script is: after other frames
+// (game time no longer at zero, which a sliding prop follows), with a sliding prop, and
+// in reverse-parking levels.
+TEST(DriveProofCommand, CompletesTheCurrentLevelFromAScript) {
+  struct Case {
+    int level;
+    const char* wait;
+  } cases[] = {{3, "0"}, {128, "1.37"}, {277, "0.5"}};
+  for (const Case& c : cases) {
+    app::Options options;
+    options.headless = true;
+    std::string error;
+    auto session = app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+    ASSERT_TRUE(session) << error;
+    engine::CaptureSink log;
+    std::ostringstream err;
+    std::string scene = game::LevelSceneName(c.level);
+    std::string script = "pref set level int " + std::to_string(c.level) + "\npref set coins int 0\nscene " + scene +
+                         "\nwait " + c.wait + "\ndrive-proof\npref expect coins 600\n";
+    EXPECT_EQ(app::RunScriptText(script, "drive.kws", *session, log, 1.0f / 60.0f, err), 0) << c.level << "\n" << err.str();
+  }
+  // A level without a proof drive is named.
+  app::Options options;
+  options.headless = true;
+  std::string error;
+  auto session = app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+  ASSERT_TRUE(session) << error;
+  engine::CaptureSink log;
+  std::ostringstream err;
+  EXPECT_EQ(app::RunScriptText("pref set level int 700\ndrive-proof\n", "drive.kws", *session, log, 1.0f / 60.0f, err), 1);
+  EXPECT_NE(err.str().find("no layout for level index 700"), std::string::npos) << err.str();
+}
 
 }  // namespace
 }  // namespace kw::test
