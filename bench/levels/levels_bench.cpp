@@ -18,30 +18,27 @@ namespace {
 namespace lv = kw::content::levels;
 using kw::engine::Prefs;
 
+// One session, every proof drive started afresh by the drive-proof command.
 void BM_ReplayAllProofDrives(benchmark::State& state) {
-  double game = 0, real = 0;
+  double game = 0;
   int drives = 0;
+  kw::app::Options options;
+  options.headless = true;
+  std::string error;
+  auto session = kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+  if (!session) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   for (auto _ : state) {
     for (const char* scene : {"1", "2", "3"}) {
       for (const auto& layout : lv::SceneLevelFile(scene).layouts) {
         if (!layout) continue;
         for (const lv::ProofDrive& proof : layout->proofDrives) {
-          auto inputs = lv::DecodeInputs(proof.inputs);
-          if (!inputs) continue;
-          auto t0 = std::chrono::steady_clock::now();
-          kw::app::Options options;
-          options.headless = true;
-                  std::string error;
-          auto owned =
-              kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
-          if (!owned) continue;
-          kw::app::GameSession& session = *owned;
           Prefs::SetInt(kw::game::keys::kLevel, layout->index);
           Prefs::SetInt(kw::game::keys::kCar, proof.vehicle);
-          session.runtime().Boot(kw::game::LevelSceneName(layout->index));
-          kw::app::ProofRun run = kw::app::ReplayProof(session, *inputs);
-          real += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-          game += run.steps * kw::app::kProofStep;
+          std::string why;
+          game += kw::app::DriveProof(*session, why).steps * kw::app::kProofStep;
           ++drives;
         }
       }
@@ -49,7 +46,7 @@ void BM_ReplayAllProofDrives(benchmark::State& state) {
   }
   state.counters["drives"] = drives;
   state.counters["game_s"] = game;
-  state.counters["x_real_time"] = real > 0 ? game / real : 0;
+  state.counters["x_real_time"] = benchmark::Counter(game, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReplayAllProofDrives)->Iterations(1)->Unit(benchmark::kSecond);
 

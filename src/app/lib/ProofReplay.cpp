@@ -50,6 +50,9 @@ ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs) {
   uint8_t previous = 0;
   const int coins = Prefs::GetInt(game::keys::kCoins);
   int after = -1;  // frames run since the outcome
+  // Found once: a search of the scene every step would cost more than the step.
+  Ref<game::finishscript> fs;
+  Ref<game::FailAndComplete> car;
   for (size_t i = 0; after < 50 && !session.runtime().quitRequested(); ++i) {
     uint8_t flags = i < inputs.size() ? inputs[i] : static_cast<uint8_t>(lv::kBrake);
     if (i >= inputs.size() + 50 && after < 0) break;
@@ -57,8 +60,8 @@ ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs) {
     previous = flags;
     session.runtime().Frame(kProofStep);
     ++run.steps;
-    auto* fs = FindObjectOfType<game::finishscript>();
-    auto* car = fs && fs->CarPlayer ? fs->CarPlayer->GetComponent<game::FailAndComplete>() : nullptr;
+    if (!fs) fs = Ref<game::finishscript>(FindObjectOfType<game::finishscript>());
+    if (fs && !car && fs->CarPlayer) car = Ref<game::FailAndComplete>(fs->CarPlayer->GetComponent<game::FailAndComplete>());
     if (fs) run.hitsLeft = fs->hitCount;
     Object* failed = game::finishscript::FailedCanvas.Get();
     if (after < 0 && failed && failed->activeSelf()) run.failed = true;

@@ -127,27 +127,15 @@ int Generate(const Args& a) {
   return failures == 0 ? 0 : 1;
 }
 
-// One proof drive through the real level scene, in a fresh headless session.
-bool ReplayInScene(const lv::LevelLayout& l, const lv::ProofDrive& p, std::string& why, double& seconds) {
-  kw::app::Options options;
-  options.headless = true;
-  std::string error;
-  auto owned = kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
-  if (!owned) {
-    why = error;
-    return false;
-  }
-  kw::app::GameSession& session = *owned;
+// One proof drive through the drive-proof command's replay, in one session for all.
+bool ReplayInScene(kw::app::GameSession& session, const lv::LevelLayout& l, const lv::ProofDrive& p, std::string& why,
+                   double& seconds) {
   kw::engine::Prefs::SetInt(kw::game::keys::kLevel, l.index);
   kw::engine::Prefs::SetInt(kw::game::keys::kCar, p.vehicle);
   kw::engine::Prefs::SetInt(kw::game::keys::kCoins, 0);
-  auto inputs = lv::DecodeInputs(p.inputs);
   lv::ReplaceSceneLayout(kw::game::LevelSceneName(l.index), l);
-  if (!inputs || !session.runtime().Boot(kw::game::LevelSceneName(l.index))) {
-    why = "cannot start";
-    return false;
-  }
-  kw::app::ProofRun r = kw::app::ReplayProof(session, *inputs);
+  kw::app::ProofRun r = kw::app::DriveProof(session, why);
+  if (!why.empty()) return false;
   seconds += r.steps * 0.02;
   int coins = kw::engine::Prefs::GetInt(kw::game::keys::kCoins);
   if (r.finished && r.hitsLeft == HitAllowance(l.index) && coins == 600) return true;
@@ -158,6 +146,17 @@ bool ReplayInScene(const lv::LevelLayout& l, const lv::ProofDrive& p, std::strin
 
 int Verify(const Args& a) {
   DriveWorld world;
+  std::unique_ptr<kw::app::GameSession> session;
+  if (a.real) {
+    kw::app::Options options;
+    options.headless = true;
+    std::string error;
+    session = kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+    if (!session) {
+      std::cerr << "kerbwise-levelgen: " << error << "\n";
+      return 1;
+    }
+  }
   int bad = 0, total = 0;
   auto t0 = std::chrono::steady_clock::now();
   double game = 0;
@@ -172,7 +171,7 @@ int Verify(const Args& a) {
         if (a.real) {
           ++total;
           std::string why;
-          if (!ReplayInScene(*l, p, why, game)) {
+          if (!ReplayInScene(*session, *l, p, why, game)) {
             ++bad;
             std::cerr << "level " << l->index << " vehicle " << p.vehicle << ": " << why << "\n";
           }

@@ -26,7 +26,14 @@ constexpr int kShards = 8;
 
 class ProofDriveTest : public ::testing::TestWithParam<int> {};
 
+// One session a shard, as a script would run them one after another: each proof drive
+// starts its level afresh through the drive-proof command.
 TEST_P(ProofDriveTest, EveryProofDriveFinishesWithoutAHit) {
+  app::Options options;
+  options.headless = true;
+  std::string error;
+  auto session = app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+  ASSERT_TRUE(session) << error;
   int replayed = 0;
   for (const char* scene : {"1", "2", "3"}) {
     const lv::LevelFile& file = lv::SceneLevelFile(scene);
@@ -36,20 +43,13 @@ TEST_P(ProofDriveTest, EveryProofDriveFinishesWithoutAHit) {
       if (layout->index % kShards != GetParam()) continue;
       ASSERT_EQ(layout->proofDrives.size(), 2u) << "level " << layout->index;
       for (const lv::ProofDrive& proof : layout->proofDrives) {
-        app::Options options;
-        options.headless = true;
-        std::string error;
-        auto owned = app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
-        ASSERT_TRUE(owned) << error;
-        app::GameSession& session = *owned;
         Prefs::SetInt(keys::kLevel, layout->index);
         Prefs::SetInt(keys::kCar, proof.vehicle);
         Prefs::SetInt(keys::kCoins, 0);
-        ASSERT_TRUE(session.runtime().Boot(game::LevelSceneName(layout->index)));
-        auto inputs = lv::DecodeInputs(proof.inputs);
-        ASSERT_TRUE(inputs) << "level " << layout->index;
-        app::ProofRun run = app::ReplayProof(session, *inputs);
+        std::string why;
+        app::ProofRun run = app::DriveProof(*session, why);
         std::string where = "level " + std::to_string(layout->index) + ", vehicle " + std::to_string(proof.vehicle);
+        ASSERT_TRUE(why.empty()) << where << ": " << why;
         EXPECT_TRUE(run.finished) << where;
         EXPECT_EQ(run.hitsLeft, game::HitAllowance(layout->index)) << where;
         EXPECT_EQ(Prefs::GetInt(keys::kCoins), 600) << where;
