@@ -14,7 +14,7 @@ void RegisterScenes() {
       {"Splash", kSplash, BuildSplashScene},
       {"MainMenu", kMainMenu, BuildMainMenuPlaceholder},
       {"levelSelect", kLevelSelect, BuildLevelSelectPlaceholder},
-      {"garage", kGarage, [] { BuildPlaceholderScene("garage"); }},
+      {"garage", kGarage, BuildGarageScene},
       {"1", kLevelScene1, [] { BuildLevelPlaceholder("1"); }},
       {"2", kLevelScene2, [] { BuildLevelPlaceholder("2"); }},
       {"3", kLevelScene3, [] { BuildLevelPlaceholder("3"); }},

@@ -27,6 +27,8 @@ void BuildTestDriveScene();
 void BuildVehiclesScene();
 
 void BuildSplashScene();
+// The showroom and its garage overlay (build index 3).
+void BuildGarageScene();
 
 // Scenes that are not built yet: a canvas naming the scene, one log line, and buttons
 // for the transitions the real screen will make.

@@ -73,7 +73,20 @@ Button* IconButton(Object* parent, const std::string& name, Vector2 anchorPoint,
 // The coin balance: the coin icon, then the amount in bold amber (the returned text).
 Text* CoinDisplay(Object* parent, const std::string& name, Vector2 anchorPoint, Vector2 position, int coins);
 // The lock icon over a dimmed copy of `tile`'s rectangle; returns the overlay object.
+// On wide tiles (list rows) the icon sits at the right end, clear of the caption.
 Object* LockOverlay(Object* tile, const std::string& name = "Lock");
+
+// A rounded rectangle of `size` canvas units as a sprite, in `fill`; with an `accent`
+// of non-zero alpha, an accent bar along its bottom edge (a selected tab).
+SpritePtr PanelSprite(Vector2 size, Color fill, Color accent = Color::Clear());
+
+// A modal dialog: a dimmer over the whole of `parent` that takes every hit below it,
+// and a centred panel of `size` with `title` as its heading (child "Title").
+struct Dialog {
+  Object* root;   // the dimmer; show and hide this
+  Object* panel;  // put the body and the buttons here
+};
+Dialog MakeDialog(Object* parent, const std::string& name, Vector2 size, const std::string& title);
 
 // Coin amounts as players read them: "12 600".
 std::string FormatCoins(long long coins);
