@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/ui/Ui.h"
 #include "content/vehicles/VehicleCatalogue.h"
 
 namespace kw::content {
@@ -61,6 +62,13 @@ void GarageOptionPanels::Fit(game::VehiclesSpecification& vehicle) {
           break;
       }
     }
+  }
+  for (int kind = 0; kind < 4; ++kind) {
+    const Layout& l = layouts[static_cast<size_t>(kind)];
+    if (!l.panel) continue;
+    const size_t shown = std::min(counts[kind], options[static_cast<size_t>(kind)].size());
+    const size_t rows = (shown + static_cast<size_t>(l.perRow) - 1) / static_cast<size_t>(std::max(1, l.perRow));
+    ui::ResizePanel(&l.panel->gameObject(), {l.panel->sizeDelta.x, l.padding + static_cast<float>(rows) * l.rowStep});
   }
   if (title) title->text = design.name;
 }

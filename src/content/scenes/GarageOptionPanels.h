@@ -27,6 +27,14 @@ class GarageOptionPanels : public Behaviour {
   game::ModificationsController* controller = nullptr;
   Text* title = nullptr;  // names the vehicle
   std::array<std::vector<Option>, 4> options;  // by kind
+  // The panel of each kind grows down from its top edge: `padding` plus one `rowStep`
+  // for every row of `perRow` options.
+  struct Layout {
+    RectTransform* panel = nullptr;
+    int perRow = 1;
+    float rowStep = 0, padding = 0;
+  };
+  std::array<Layout, 4> layouts;
 
   // Fits the panels to `vehicle` and hands the controller its lists.
   void Fit(game::VehiclesSpecification& vehicle);

@@ -77,11 +77,28 @@ class MirrorText : public Behaviour {
 
 // ---- Building blocks -------------------------------------------------------------
 
-Object* ViewPoint(const char* name, Object* pivot, Vector3 position, Vector3 lookAt) {
-  auto* o = Object::Create(name, pivot);
-  o->transform().SetLocalPosition(position);
-  o->transform().LookAt(pivot->transform().TransformPoint(lookAt));
-  return o;
+// Puts a view at `eye` looking at `subject` (both in the vehicles' frame), turned a
+// little so the subject sits left of centre, between the tabs and the option panel.
+void Aim(Transform& view, Vector3 eye, Vector3 subject) {
+  Transform* pivot = view.parent();
+  view.SetLocalPosition(eye);
+  Vector3 eyeWS = pivot->TransformPoint(eye), subjectWS = pivot->TransformPoint(subject);
+  Vector3 towards = subjectWS - eyeWS;
+  Vector3 right = Vector3::Cross(Vector3::Up(), towards).Normalized();
+  view.LookAt(subjectWS + right * (0.108f * towards.Magnitude()));
+}
+
+// The garage's preset views, fitted to the vehicle's size and its front left wheel.
+void PlaceViews(Object* views, const VehicleDesign& d) {
+  const BodyShape& b = d.body;
+  const Vector3 wheel{-b.Track() * 0.5f, b.wheelRadius, b.frontAxleZ};
+  const float reach = b.length / 3.9f;  // 1 for the starter hatchback
+  Transform& t = views->transform();
+  Aim(*t.GetChild(0), Vector3{-5.3f, 2.6f, 6.5f} * reach, {0, 0.55f, 0.3f});
+  Aim(*t.GetChild(1), wheel + Vector3{-3.2f, 0.7f, 2.1f}, wheel + Vector3{0.2f, 0.05f, -0.3f});
+  // Camber: low in front of the wheel and just outside it, where its lean shows.
+  Aim(*t.GetChild(2), wheel + Vector3{-1.05f, 0.08f, 2.9f}, wheel);
+  Aim(*t.GetChild(3), {-7.4f * reach, 0.75f, -0.1f}, {0, 0.5f, -0.1f});
 }
 
 // Plays the click before the action (for operations that do not click themselves).
@@ -113,11 +130,11 @@ Stage BuildStage() {
   sun->AddComponent<Light>()->intensity = 1.15f;
 
   Solid("Floor", MeshFactory::Plane(90, 90), Material::Create("Showroom floor", kFloor), {0, 0, 0}, nullptr, true);
-  auto ring = Material::Create("Stand ring", style::kPrimary);
-  ring->glossiness = 0.6f;
+  auto ring = Material::Create("Stand ring", {0.55f, 0.4f, 0.1f, 1.0f});
+  ring->glossiness = 0.2f;
   Solid("Stand Ring", MeshFactory::Cylinder(4.25f, 0.04f, 64), ring, {0, 0.0f, 0}, nullptr, true);
-  auto disc = Material::Create("Stand", {0.22f, 0.25f, 0.3f, 1.0f});
-  disc->glossiness = 0.7f;
+  auto disc = Material::Create("Stand", {0.2f, 0.22f, 0.26f, 1.0f});
+  disc->glossiness = 0.35f;
   Solid("Stand", MeshFactory::Cylinder(4.0f, 0.06f, 64), disc, {0, 0.0f, 0}, nullptr, true);
 
   auto* spot = Object::Create("Cars");
@@ -127,14 +144,11 @@ Stage BuildStage() {
   auto* target = Object::Create("Cars Target");
   target->transform().SetLocalPosition({0, 0.75f, 0});
 
-  // Views in the vehicles' own frame (front +Z, right +X), aimed a little to the right
-  // of what they show so that it sits between the tabs and the option panel.
+  // Views in the vehicles' own frame (front +Z, right +X).
   auto* views = Object::Create("Garage Views");
   views->transform().SetLocalRotation(spot->transform().rotation());
-  ViewPoint("View Paint", views, {-4.6f, 2.3f, 5.6f}, {-0.8f, 0.55f, 0.3f});
-  ViewPoint("View Rims", views, {-3.7f, 0.85f, 3.0f}, {-0.6f, 0.35f, 1.05f});
-  ViewPoint("View Camber", views, {-0.55f, 0.6f, 6.6f}, {-0.55f, 0.42f, 0.0f});
-  ViewPoint("View Suspension", views, {-7.4f, 0.75f, -0.9f}, {0.0f, 0.55f, -0.9f});
+  for (const char* name : {"View Paint", "View Rims", "View Camber", "View Suspension"}) Object::Create(name, views);
+  PlaceViews(views, GetVehicleDesign(0));
   return {spot, target, views};
 }
 
@@ -200,7 +214,7 @@ Showroom BuildShowroomScreen(CharacterSelector* cs, AudioSource* click, MenuCame
   cs->NextB = next;
 
   // Share, rate and the store page, out of the way in the bottom left.
-  const float small = 260;
+  const float small = 300;
   ui::MakeButton(root, "more", "More games", anchor::kBottomLeft, {48 + small / 2, 48 + 55}, {small, 110},
                  [cs] { cs->more(); }, ui::ButtonKind::Secondary);
   ui::MakeButton(root, "Rate_us", "Rate", anchor::kBottomLeft, {48 + small / 2, 48 + 55 + 134}, {small, 110},
@@ -255,7 +269,7 @@ struct GarageUi {
   Canvas* canvas;
 };
 
-GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, AudioSource* click) {
+GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, AudioSource* click, Object* views) {
   auto* root = ui::MakeCanvas("Garage", 1);
   mc->thisCanvas = root->GetComponent<Canvas>();
   auto* panels = root->AddComponent<GarageOptionPanels>();
@@ -278,7 +292,7 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
   Image** tabs[] = {&mc->paintButton, &mc->rimsButton, &mc->camberButton, &mc->suspensionButton};
   for (int k = 0; k < 4; ++k) {
     auto* tab = ui::Widget(std::string(tabNames[k]) + "Tab", root, anchor::kTopLeft,
-                           {48 + tabSize.x / 2, -230 - static_cast<float>(k) * (tabSize.y + style::kGap)}, tabSize);
+                           {48 + tabSize.x / 2, -300 - static_cast<float>(k) * (tabSize.y + style::kGap)}, tabSize);
     auto* image = tab->AddComponent<Image>();
     image->sprite = mc->originalTex;
     auto* b = tab->AddComponent<Button>();
@@ -296,12 +310,22 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
     most[2] = std::max(most[2], static_cast<size_t>(d.camberOptions));
     most[3] = std::max(most[3], static_cast<size_t>(d.suspensionOptions));
   }
-  const Vector2 panelSize{640, 870};
+  const float panelWidth = 640, rowStep = 110 + style::kGap, swatchStep = 120 + 2 * 12;
   Object** panelFields[] = {&mc->paintModPanel, &mc->rimsModPanel, &mc->camberModPanel, &mc->suspensionModPanel};
   const char* previewNames[] = {"PreviewPaint", "PreviewRims", "PreviewCamber", "PreviewSuspension"};
   for (int k = 0; k < 4; ++k) {
-    auto* panel = ui::Widget(std::string(tabNames[k]) + "Panel", root, anchor::kTopRight,
-                             {-48 - panelSize.x / 2, -170 - panelSize.y / 2}, panelSize);
+    // Each panel as tall as the vehicle's options: paints in rows of four, the others
+    // one a row (fitted when the garage opens).
+    GarageOptionPanels::Layout layout;
+    layout.perRow = k == 0 ? 4 : 1;
+    layout.rowStep = k == 0 ? swatchStep : rowStep;
+    layout.padding = k == 0 ? 76 : 80 - style::kGap;
+    const float rows = std::ceil(static_cast<float>(most[k]) / static_cast<float>(layout.perRow));
+    auto* panel = ui::Widget(std::string(tabNames[k]) + "Panel", root, anchor::kTopRight, {-48 - panelWidth / 2, -170},
+                             {panelWidth, layout.padding + rows * layout.rowStep});
+    layout.panel = panel->GetComponent<RectTransform>();
+    layout.panel->pivot = {0.5f, 1.0f};
+    panels->layouts[static_cast<size_t>(k)] = layout;
     ui::Panel(panel, style::kPanel, true);
     *panelFields[k] = panel;
     for (size_t i = 0; i < most[k]; ++i) {
@@ -320,12 +344,11 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
       GarageOptionPanels::Option o;
       if (kind == ModificationType::Paint) {
         // A grid of colour swatches, four a row.
-        const float cell = 120 + 2 * 12;
-        Vector2 at{(static_cast<float>(i % 4) - 1.5f) * cell, -60 - 60 - static_cast<float>(i / 4) * cell};
+        Vector2 at{(static_cast<float>(i % 4) - 1.5f) * swatchStep, -40 - 60 - static_cast<float>(i / 4) * swatchStep};
         o = OptionButton(panel, name, at, {120, 120}, pick, true);
         mc->paintButtons.push_back(o.face);
       } else {
-        Vector2 at{0, -40 - 55 - static_cast<float>(i) * (110 + style::kGap)};
+        Vector2 at{0, -40 - 55 - static_cast<float>(i) * rowStep};
         o = OptionButton(panel, name, at, {560, 110}, pick, false);
         if (kind == ModificationType::Rims) {
           o.swatch = ui::Picture(ui::Widget("Finish", &o.face->gameObject(), anchor::kLeft, {60, 0}, {70, 70}), "circle",
@@ -398,6 +421,7 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
   cs->InsufficientCoin1 = broke.root;
 
   mc->onPrepare.push_back([panels](game::VehiclesSpecification& v) { panels->Fit(v); });
+  mc->onPrepare.push_back([views](game::VehiclesSpecification& v) { PlaceViews(views, GetVehicleDesign(v.indexOfVeh)); });
   mc->onStart.push_back(refresh);
   mc->thisCanvas->SetEnabled(false);
   return {mc->thisCanvas};
@@ -465,7 +489,7 @@ void BuildGarageScene() {
   auto* mode = showroom.canvas->gameObject().AddComponent<OrbitInputMode>();
   mode->camera = orbit;
   orbit->allowTouchOrbit = Input::touchSupported();
-  BuildGarageScreen(mc, cs, click);
+  BuildGarageScreen(mc, cs, click, stage.views);
 
   // The garage hides the showroom's own controls and holds the orbit while it is open.
   Canvas* showroomCanvas = showroom.canvas;

@@ -101,14 +101,24 @@ Image* Tint(Object* o, Color color, bool takesHits) {
   return image;
 }
 
-Image* Panel(Object* o, Color color, bool takesHits) {
-  Vector2 size = o->GetComponent<RectTransform>()->sizeDelta;
-  auto* image = o->AddComponent<Image>();
+TexturePtr RoundedFor(Vector2 size) {
   int w = std::max(1, static_cast<int>(size.x)), h = std::max(1, static_cast<int>(size.y));
-  image->texture = PanelTexture(w, h, std::min(static_cast<float>(std::min(w, h)) * 0.3f, style::kRadius * 1.5f));
+  return PanelTexture(w, h, std::min(static_cast<float>(std::min(w, h)) * 0.3f, style::kRadius * 1.5f));
+}
+
+Image* Panel(Object* o, Color color, bool takesHits) {
+  auto* image = o->AddComponent<Image>();
+  image->texture = RoundedFor(o->GetComponent<RectTransform>()->sizeDelta);
   image->color = color;
   image->raycastTarget = takesHits;
   return image;
+}
+
+void ResizePanel(Object* o, Vector2 size) {
+  auto* rt = o->GetComponent<RectTransform>();
+  if (rt->sizeDelta == size) return;
+  rt->sizeDelta = size;
+  if (auto* image = o->GetComponent<Image>(); image && image->texture) image->texture = RoundedFor(size);
 }
 
 Text* Label(Object* o, const std::string& text, float size, Color color, TextAnchor alignment, bool bold) {
@@ -174,7 +184,7 @@ Object* LockOverlay(Object* tile, const std::string& name) {
 
 SpritePtr PanelSprite(Vector2 size, Color fill, Color accent) {
   int w = std::max(1, static_cast<int>(size.x)), h = std::max(1, static_cast<int>(size.y));
-  TexturePtr shape = PanelTexture(w, h, std::min(static_cast<float>(std::min(w, h)) * 0.3f, style::kRadius * 1.5f));
+  TexturePtr shape = RoundedFor(size);
   auto tex = std::make_shared<Texture>(w, h);
   const int bar = accent.a > 0 ? std::max(6, h / 12) : 0;
   auto channel = [](float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
