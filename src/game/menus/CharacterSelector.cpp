@@ -34,6 +34,8 @@ void CharacterSelector::Start() {
   CheckLock();
   if (soundsource) soundsource->SetVolume(Prefs::GetFloat(keys::kSoundVolume));
   Prefs::SetInt(keys::kCheckpoint, 0);
+  if (int coins = Prefs::GetInt(keys::kCoins); coins < 0)
+    Log::Error("The coin balance is negative ({0}); it buys nothing until it is above a price.", coins);
   Show(LoadingPanel, false);
   Show(coinmsg, false);
   // Still the scene's index (the first vehicle, free): this grants it its lock key.
@@ -132,7 +134,8 @@ void CharacterSelector::unlock() {
     // A scene whose price list is shorter than its vehicles: nothing is sold on a guess.
     Log::Error("Vehicle {0} has no price in the showroom's list of {1}; it cannot be bought.", index,
                pricesofcars.size());
-  } else if (coins < price) {
+  } else if (price > 0 && coins < price) {
+    // A free vehicle is free whatever the balance, even a negative one.
     Show(InsufficientCoin, false);
     Show(InsufficientCoin, true);
     Show(coinmsg, true);
@@ -141,6 +144,8 @@ void CharacterSelector::unlock() {
     Show(NextB, true);
     Prefs::SetInt(keys::kCoins, coins - price);
     Prefs::SetInt(keys::VehicleLockKey(index), kUnlocked);
+    // The vehicle is now usable: the hint goes and the confirm button works again.
+    LockCheckCar();
   }
   RefreshPriceWidgets();
 }
