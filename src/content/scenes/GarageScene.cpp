@@ -70,6 +70,7 @@ class MirrorText : public Behaviour {
  public:
   Text* source = nullptr;
   Text* target = nullptr;
+  void OnEnable() override { Update(); }  // right as it appears, not a frame late
   void Update() override {
     if (source && target && target->text != source->text) target->text = source->text;
   }
