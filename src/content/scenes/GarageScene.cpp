@@ -99,7 +99,7 @@ void PlaceViews(Object* views, const VehicleDesign& d) {
   Aim(*t.GetChild(1), wheel + Vector3{-3.2f, 0.7f, 2.1f}, wheel + Vector3{0.2f, 0.05f, -0.3f});
   // Camber: low in front of the wheel and just outside it, where its lean shows.
   Aim(*t.GetChild(2), wheel + Vector3{-1.05f, 0.08f, 2.9f}, wheel);
-  Aim(*t.GetChild(3), {-7.4f * reach, 0.75f, -0.1f}, {0, 0.5f, -0.1f});
+  Aim(*t.GetChild(3), {-8.2f * reach, 0.8f, -0.1f}, {0, 0.5f, -0.1f});
 }
 
 // Plays the click before the action (for operations that do not click themselves).
@@ -215,7 +215,7 @@ Showroom BuildShowroomScreen(CharacterSelector* cs, AudioSource* click, MenuCame
   cs->NextB = next;
 
   // Share, rate and the store page, out of the way in the bottom left.
-  const float small = 300;
+  const float small = 340;
   ui::MakeButton(root, "more", "More games", anchor::kBottomLeft, {48 + small / 2, 48 + 55}, {small, 110},
                  [cs] { cs->more(); }, ui::ButtonKind::Secondary);
   ui::MakeButton(root, "Rate_us", "Rate", anchor::kBottomLeft, {48 + small / 2, 48 + 55 + 134}, {small, 110},
@@ -381,7 +381,7 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
   mc->unsavedChanges = pending;
 
   // Leaving with changes pending: buy them, discard them, or stay.
-  auto prompt = ui::MakeDialog(root, "unsavedChangesTotal", {1120, 600}, "Changes not bought");
+  auto prompt = ui::MakeDialog(root, "unsavedChangesTotal", {1280, 600}, "Changes not bought");
   BodyText(prompt.panel, "Body", 100, 1000, "Buy your changes before you leave, or discard them.");
   auto* promptTotal = ui::Widget("Total", prompt.panel, anchor::kCentre, {0, 0}, {340, 90});
   ui::Picture(ui::Widget("CoinIcon", promptTotal, anchor::kLeft, {40, 0}, {66, 66}), "coin", Color::White(), false);
@@ -391,7 +391,7 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
                                  TextAnchor::MiddleRight, true);
   Object* promptRoot = prompt.root;
   const float y = 48 + 55;
-  ui::MakeButton(prompt.panel, "BuyAndLeave", "Buy and leave", anchor::kBottom, {-350, y}, {320, 110},
+  ui::MakeButton(prompt.panel, "BuyAndLeave", "Buy and leave", anchor::kBottom, {-400, y}, {376, 110},
                  WithClick(click, [mc, promptRoot, refresh] {
                    mc->UnsavedBuyAll();
                    refresh();
@@ -399,14 +399,14 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
                    promptRoot->SetActive(false);
                    mc->Back();
                  }));
-  ui::MakeButton(prompt.panel, "DiscardAndLeave", "Discard", anchor::kBottom, {0, y}, {320, 110},
+  ui::MakeButton(prompt.panel, "DiscardAndLeave", "Discard", anchor::kBottom, {0, y}, {376, 110},
                  WithClick(click, [mc, promptRoot] {
                    mc->ResetAndGoBack();
                    promptRoot->SetActive(false);
                    mc->Back();
                  }),
                  ui::ButtonKind::Danger);
-  ui::MakeButton(prompt.panel, "KeepEditing", "Keep editing", anchor::kBottom, {350, y}, {320, 110},
+  ui::MakeButton(prompt.panel, "KeepEditing", "Keep editing", anchor::kBottom, {400, y}, {376, 110},
                  WithClick(click, [promptRoot] { promptRoot->SetActive(false); }), ui::ButtonKind::Secondary);
   prompt.root->SetActive(false);
   mc->unsavedChangesTotal = prompt.root;
