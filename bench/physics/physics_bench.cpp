@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "platform/carkit.h"
 #include "platform/engine.h"
 #include "support/AllocCounter.h"

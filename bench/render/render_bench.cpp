@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Runtime.h"
 #include "content/Scenes.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/headless/NullRenderer.h"

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/core/Runtime.h"
 #include "platform/engine.h"
 
 using namespace kw::engine;

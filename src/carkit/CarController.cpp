@@ -1,5 +1,7 @@
 #include "carkit/CarController.h"
 
+#include "engine/physics/BulletBridge.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -116,7 +118,7 @@ void CarController::Awake() {
 void CarController::OnDisable() { DropVehicle(); }
 
 void CarController::DropVehicle() {
-  if (native_->vehicle) engine::PhysicsWorld::Instance().RemoveAction(native_->vehicle.get());
+  if (native_->vehicle) engine::BulletBridge::RemoveAction(engine::PhysicsWorld::Instance(), native_->vehicle.get());
   native_->vehicle.reset();
   native_->chassis = nullptr;
   native_->index.fill(-1);
@@ -126,9 +128,9 @@ bool CarController::EnsureVehicle() {
   engine::Rigidbody* rb = body_.Get();
   // A kinematic chassis has no mass for Bullet's suspension to divide by: the vehicle
   // stands down until the body is dynamic again.
-  btRigidBody* chassis = rb && rb->isActiveAndEnabled() && !rb->isKinematic() ? rb->nativeBody() : nullptr;
+  btRigidBody* chassis = rb && rb->isActiveAndEnabled() && !rb->isKinematic() ? engine::BulletBridge::Body(*rb) : nullptr;
   auto& world = engine::PhysicsWorld::Instance();
-  if (native_->vehicle && (chassis != native_->chassis || !world.HasAction(native_->vehicle.get()))) DropVehicle();
+  if (native_->vehicle && (chassis != native_->chassis || !engine::BulletBridge::HasAction(world, native_->vehicle.get()))) DropVehicle();
   if (!chassis) return false;
   if (native_->vehicle) return true;
 
@@ -150,7 +152,7 @@ bool CarController::EnsureVehicle() {
     native_->index[i] = n++;
   }
   ApplyWheelSettings(true);
-  world.AddAction(native_->vehicle.get(), rb);
+  engine::BulletBridge::AddAction(world, native_->vehicle.get(), rb);
   return true;
 }
 

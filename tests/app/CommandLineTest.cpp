@@ -125,4 +125,27 @@ expect-inactive NoSuchThing
   EXPECT_EQ(missing.code, 2);
 }
 
+TEST_F(BinaryTest, TermAndIntEndAHeadlessRunOrScriptCleanly) {
+  const std::string longScript = Script("wait 100000\n");
+  struct Case {
+    const char* signal;
+    std::string args;
+    const char* said;
+  };
+  const Case cases[] = {{"TERM", Base() + " --seconds 100000", "Stopped by signal 15."},
+                        {"INT", Base() + " --script " + longScript, "Stopped by signal 2."}};
+  for (const Case& c : cases) {
+    std::string cmd = std::string("timeout -s ") + c.signal + " 1 " + KW_BINARY + " " + c.args + " 2>&1";
+    RunResult r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    pclose(p);
+    // Ended by its own hand after the signal, not killed by it: the last line is its own.
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << c.signal << "\n" << r.output;
+  }
+}
+
 }  // namespace

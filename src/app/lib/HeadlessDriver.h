@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/backends/headless/HeadlessInput.h"
 #include "platform/engine.h"
 
 namespace kw::app {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/lib/GameSession.h"
+#include "app/lib/StopSignal.h"
 #include "app/lib/HeadlessDriver.h"
 
 namespace kw::app {
@@ -61,6 +62,7 @@ class Script {
       line_ = &l;
       int rc = Execute(l.text);
       if (rc != 0) return rc;
+      if (StopRequested()) return 0;  // the caller reports the signal
     }
     return 0;
   }

@@ -75,7 +75,7 @@ void AddChassisPhysics(Object& root, const VehicleDesign& d, bool kinematic) {
 }  // namespace
 
 void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& options) {
-  Runtime::BuildScope scope;
+  BuildScope scope;
   const VehicleDesign& d = GetVehicleDesign(index);
   if (index < 0 || index >= VehicleCount()) index = 0;
   const SharedMeshes& meshes = MeshesOf(index, d);
@@ -162,7 +162,7 @@ void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& option
 }
 
 Object* BuildVehicle(int index, const VehicleBuildOptions& options, Object* parent) {
-  Runtime::BuildScope scope;
+  BuildScope scope;
   const VehicleDesign& d = GetVehicleDesign(index);  // logs an unknown index, once
   if (index < 0 || index >= VehicleCount()) index = 0;
   auto* root = Object::Create(d.name, parent);

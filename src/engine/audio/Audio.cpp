@@ -3,22 +3,26 @@
 
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/core/Object.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 
 namespace kw::engine {
 
 namespace {
-AudioBackend* gBackend = nullptr;
 bool gPaused = false;
 }  // namespace
 
 void Audio::UseBackend(AudioBackend* backend) {
-  gBackend = backend;
+  Services::Current().audio = backend;
   Backend().SetPaused(gPaused);
 }
 AudioBackend& Audio::Backend() {
-  static HeadlessAudio headless;
-  return gBackend ? *gBackend : headless;
+  AudioBackend* current = Services::Current().audio;
+  return current ? *current : Recorder();
+}
+HeadlessAudio& Audio::Recorder() {
+  static HeadlessAudio recorder;
+  return recorder;
 }
 
 void AudioListener::SetPause(bool paused) {

@@ -20,6 +20,7 @@ class AudioClip {
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
 class AudioSource;
+class HeadlessAudio;
 
 // What a platform's sound system does for sources. One channel per playing source.
 class AudioBackend {
@@ -67,6 +68,8 @@ class Audio {
  public:
   static void UseBackend(AudioBackend* backend);  // not owned; null: back to headless
   static AudioBackend& Backend();
+  // The headless recorder that serves when no backend is set (tests read its record).
+  static HeadlessAudio& Recorder();
 };
 
 }  // namespace kw::engine

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/physics/BulletBridge.h"
+
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -281,19 +283,19 @@ long PhysicsWorld::stepCount() const { return impl_->steps; }
 size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 size_t PhysicsWorld::touchingPairCount() const { return impl_->previous.size(); }
-btDiscreteDynamicsWorld* PhysicsWorld::nativeWorld() { return impl_->world.get(); }
+btDiscreteDynamicsWorld* BulletBridge::World(PhysicsWorld& world) { return world.impl_->world.get(); }
 
-void PhysicsWorld::AddAction(btActionInterface* action, Rigidbody* owner) {
+void BulletBridge::AddAction(PhysicsWorld& world, btActionInterface* action, Rigidbody* owner) {
   if (!action) return;
-  for (auto& a : impl_->actions)
+  for (auto& a : world.impl_->actions)
     if (a.action == action) return;
-  Impl::Action a{action, owner, false};
+  PhysicsWorld::Impl::Action a{action, owner, false};
   a.inWorld = owner && owner->record_ && owner->record_->inWorld;
-  impl_->actions.push_back(a);
+  world.impl_->actions.push_back(a);
 }
 
-void PhysicsWorld::RemoveAction(btActionInterface* action) {
-  auto& list = impl_->actions;
+void BulletBridge::RemoveAction(PhysicsWorld& world, btActionInterface* action) {
+  auto& list = world.impl_->actions;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].action != action) continue;
     list.erase(list.begin() + static_cast<long>(i));
@@ -301,8 +303,8 @@ void PhysicsWorld::RemoveAction(btActionInterface* action) {
   }
 }
 
-bool PhysicsWorld::HasAction(btActionInterface* action) const {
-  for (auto& a : impl_->actions)
+bool BulletBridge::HasAction(const PhysicsWorld& world, btActionInterface* action) {
+  for (auto& a : world.impl_->actions)
     if (a.action == action) return true;
   return false;
 }

@@ -5,6 +5,8 @@
 // bytes are in the OS page cache); only a power loss can take the last writes.
 #include "engine/prefs/PrefsStore.h"
 
+#include "engine/core/Services.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -384,16 +386,14 @@ bool PrefsStore::persistent() const { return impl_->upsert != nullptr; }
 const std::filesystem::path& PrefsStore::file() const { return impl_->file; }
 size_t PrefsStore::size() const { return impl_->entries.size(); }
 
-namespace {
-PrefsStore* gStore = nullptr;
-}
-void Prefs::Use(PrefsStore* store) { gStore = store; }
+void Prefs::Use(PrefsStore* store) { Services::Current().prefs = store; }
 PrefsStore& Prefs::Store() {
-  if (!gStore) {
+  PrefsStore* current = Services::Current().prefs;
+  if (!current) {
     static std::unique_ptr<PrefsStore> fallback = PrefsStore::InMemory();
     return *fallback;
   }
-  return *gStore;
+  return *current;
 }
 
 }  // namespace kw::engine

@@ -1,10 +1,12 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/Runtime.h"
 #include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Services.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 
@@ -12,7 +14,6 @@ namespace kw::engine {
 
 namespace {
 
-UiSystem* gCurrent = nullptr;
 std::vector<UiSystem*> gLive;  // so Current() falls back when the newest goes away
 
 
@@ -36,15 +37,15 @@ bool IsInside(const Object* o, const Object* ancestor) {
 UiSystem::UiSystem() {
   pointers_.reserve(16);  // handlers that press scripted pointers must not move ours
   gLive.push_back(this);
-  gCurrent = this;
+  Services::Current().ui = this;
 }
 
 UiSystem::~UiSystem() {
   std::erase(gLive, this);
-  gCurrent = gLive.empty() ? nullptr : gLive.back();
+  if (Services::Current().ui == this) Services::Current().ui = gLive.empty() ? nullptr : gLive.back();
 }
 
-UiSystem* UiSystem::Current() { return gCurrent; }
+UiSystem* UiSystem::Current() { return Services::Current().ui; }
 
 float UiSystem::ScaleFactor() {
   return Canvas::ScaleFactor(static_cast<float>(std::max(1, Screen::width())),

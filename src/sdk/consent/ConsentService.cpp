@@ -1,5 +1,7 @@
 #include "sdk/consent/ConsentService.h"
 
+#include "engine/core/Services.h"
+
 #include <fstream>
 #include <system_error>
 
@@ -39,6 +41,9 @@ ConsentSettings ConsentSettings::Parse(std::string_view text) {
 
 ConsentService& ConsentService::Get() {
   static ConsentService service;
+  // A new run of the engine starts the service afresh.
+  static const bool registered = (engine::Services::OnReset("consent", [] { service.Reset(); }), true);
+  (void)registered;
   return service;
 }
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/core/Runtime.h"
 #include "content/vehicles/VehicleBody.h"
 #include "content/vehicles/VehicleBuilder.h"
 #include "game/garage/ModificationsController.h"

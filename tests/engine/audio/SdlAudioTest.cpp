@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/Runtime.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "support/EngineFixture.h"
 

@@ -2,6 +2,7 @@
 // and how many draw calls it costs.
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
 #include "engine/backends/headless/NullRenderer.h"
 #include "engine/render/FrameCollector.h"
 #include "engine/ui/UiSystem.h"

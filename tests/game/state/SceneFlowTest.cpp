@@ -4,6 +4,7 @@
 #include "game/state/PersistentInstance.h"
 #include "game/state/startingLevel.h"
 #include "support/GameFixture.h"
+#include "engine/backends/headless/NullRenderer.h"
 
 using namespace kw::engine;
 using kw::game::LevelSceneFirstIndex;
@@ -182,7 +183,7 @@ namespace {
 TEST_F(SceneFlowTest, HeadlessSessionsWalkTheFrameAWindowWouldDraw) {
   ASSERT_TRUE(Boot("MainMenu"));
   Frame();
-  EXPECT_GT(session().nullRenderer().drawCalls(), 4) << "the placeholder's texts and buttons are drawn";
+  EXPECT_GT(session().nullRenderer()->drawCalls(), 4) << "the placeholder's texts and buttons are drawn";
 }
 
 }  // namespace
