@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "game/menus/InputManager.h"
 #include "game/menus/MenuCamera.h"
 #include "support/EngineFixture.h"

@@ -1,6 +1,7 @@
 // The compact vehicle bar: its level-scene choice and the vehicle numbers it stores.
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
 #include "game/menus/MenusScript.h"
 #include "game/state/PrefKeys.h"
 #include "support/EngineFixture.h"
