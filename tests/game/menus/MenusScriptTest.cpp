@@ -1,6 +1,9 @@
 // The compact vehicle bar: its level-scene choice and the vehicle numbers it stores.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/Runtime.h"
 #include "game/menus/MenusScript.h"
 #include "game/state/PrefKeys.h"
@@ -35,11 +38,12 @@ TEST_F(MenusScriptTest, EachButtonStoresItsOneBasedVehicleNumber) {
   auto* bar = Object::Create("Bar")->AddComponent<MenusScript>();
   bar->levelname = "1";
   Frame();
-  void (MenusScript::*ops[])() = {&MenusScript::car1, &MenusScript::car2,  &MenusScript::car3, &MenusScript::car4,
-                                  &MenusScript::car5, &MenusScript::car6,  &MenusScript::car7, &MenusScript::car8,
-                                  &MenusScript::car9, &MenusScript::car10, &MenusScript::car11, &MenusScript::car12};
+  const std::vector<std::function<void()>> ops = {
+      [bar] { bar->car1(); },  [bar] { bar->car2(); },  [bar] { bar->car3(); },  [bar] { bar->car4(); },
+      [bar] { bar->car5(); },  [bar] { bar->car6(); },  [bar] { bar->car7(); },  [bar] { bar->car8(); },
+      [bar] { bar->car9(); },  [bar] { bar->car10(); }, [bar] { bar->car11(); }, [bar] { bar->car12(); }};
   for (int i = 0; i < 12; ++i) {
-    (bar->*ops[i])();
+    ops[static_cast<size_t>(i)]();
     EXPECT_EQ(Prefs::GetInt(kw::game::keys::kCar), i + 1);
   }
 }

@@ -19,7 +19,7 @@ namespace {
 
 using namespace engine;
 
-class ShowroomTouchTest : public ::testing::Test {
+class DesktopSessionShowroomTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -61,7 +61,7 @@ class ShowroomTouchTest : public ::testing::Test {
   std::unique_ptr<app::GameSession> session_;
 };
 
-TEST_F(ShowroomTouchTest, ATapStepsToTheNextVehicleAndADragTurnsTheView) {
+TEST_F(DesktopSessionShowroomTest, ATapStepsToTheNextVehicleAndADragTurnsTheView) {
   auto* selector = FindObjectOfType<game::CharacterSelector>();
   auto* camera = FindObjectOfType<game::MenuCamera>();
   ASSERT_TRUE(selector && camera);
