@@ -36,5 +36,7 @@ void BuildPlaceholderScene(const char* name);
 void BuildMainMenuPlaceholder();
 void BuildLevelSelectPlaceholder();
 void BuildLevelPlaceholder(const char* sceneName);
+// A level scene ("1", "2", "3"): one run of the level saved under "level".
+void BuildLevelScene(const char* sceneName);
 
 }  // namespace kw::content

@@ -28,6 +28,17 @@ TEST(CommandLineTest, ParsesOptionsAndNamesBadOnes) {
       {{"--seconds", "-1"}, false, "not '-1'"},
       {{"--seconds", "1", "--frames", "2"}, false, "not both"},
       {{"--size", "10x10"}, false, "at least 320x240"},
+      {{"--size", "16384x16384", "--frame-time", "0.001"}, true, ""},
+      {{"--size", "4294967297x4294967297"}, false, "option --size takes WIDTHxHEIGHT of at least 320x240 and at most"},
+      {{"--size", "16385x720"}, false, "not '16385x720'"},
+      {{"--seconds", "inf"}, false, "option --seconds takes a number of seconds from 0 to 1000000, not 'inf'"},
+      {{"--seconds", "1e39"}, false, "option --seconds takes a number of seconds from 0 to 1000000, not '1e39'"},
+      {{"--seconds", "nan"}, false, "option --seconds takes"},
+      {{"--seconds", "1000001"}, false, "option --seconds takes"},
+      {{"--screenshot-at", "inf"}, false, "option --screenshot-at takes"},
+      {{"--frame-time", "1e-30"}, false, "option --frame-time takes a number of seconds from 0.0001 to 1, not '1e-30'"},
+      {{"--frame-time", "0"}, false, "option --frame-time takes a number of seconds from 0.0001 to 1, not '0'"},
+      {{"--frame-time", "inf"}, false, "option --frame-time takes"},
   };
   for (auto& c : cases) {
     std::string error;
@@ -51,7 +62,8 @@ struct RunResult {
 };
 
 RunResult RunKerbwise(const std::string& args) {
-  std::string cmd = std::string(KW_BINARY) + " " + args + " 2>&1";
+  // Under a time limit: a run that never ends fails here instead of stalling the suite.
+  std::string cmd = "timeout 60 " + std::string(KW_BINARY) + " " + args + " 2>&1";
   RunResult r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -104,10 +116,11 @@ expect-scene levelSelect
 press Level201
 expect-scene 3
 pref expect level 200
-expect-text Canvas/LevelNumber Level 201
+frames 2
+expect-text LevelNo Level: 201
 pref set sound float 0.5
 pref expect sound 0.5
-expect-active Canvas/Next
+expect-active MainCanvass/pause
 expect-inactive NoSuchThing
 )"));
   EXPECT_EQ(pass.code, 0) << pass.output;
@@ -123,6 +136,25 @@ expect-inactive NoSuchThing
 
   auto missing = RunKerbwise(Base() + " --script " + (dir_ / "none.kws").string());
   EXPECT_EQ(missing.code, 2);
+}
+
+// What the parser or the script reader rejects ends the run with 2 and a sentence.
+TEST_F(BinaryTest, UnusableOptionsExitTwoNamingTheProblem) {
+  struct Case {
+    std::string args;
+    const char* fragment;
+  } cases[] = {
+      {" --script " + dir_.string(), "is not a regular file"},
+      {" --script /dev/zero", "/dev/zero is not a regular file"},
+      {" --seconds inf", "option --seconds takes"},
+      {" --frame-time 0", "option --frame-time takes"},
+      {" --size 4294967297x4294967297", "option --size takes"},
+  };
+  for (auto& c : cases) {
+    auto r = RunKerbwise(Base() + c.args);
+    EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.fragment), std::string::npos) << r.output;
+  }
 }
 
 TEST_F(BinaryTest, TermAndIntEndAHeadlessRunOrScriptCleanly) {

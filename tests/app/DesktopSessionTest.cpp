@@ -138,6 +138,28 @@ TEST_F(DesktopSessionTest, AKeyDownIsSeenInExactlyOneFrame) {
   EXPECT_FALSE(Input::GetKey(KeyCode::R));
 }
 
+TEST_F(DesktopSessionTest, GoingToTheBackgroundAndBackIsSeenByTheGame) {
+  struct Case {
+    Uint32 away, back;
+    SDL_WindowEventID awayWindow, backWindow;
+  };
+  const Case cases[] = {{SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND, SDL_WINDOWEVENT_NONE, SDL_WINDOWEVENT_NONE},
+                        {SDL_WINDOWEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}};
+  for (const Case& c : cases) {
+    SDL_Event e{};
+    e.type = c.away;
+    e.window.event = static_cast<Uint8>(c.awayWindow);
+    Push(e);
+    Frames(1);
+    EXPECT_FALSE(Application::isFocused()) << c.away;
+    e.type = c.back;
+    e.window.event = static_cast<Uint8>(c.backWindow);
+    Push(e);
+    Frames(1);
+    EXPECT_TRUE(Application::isFocused()) << c.back;
+  }
+}
+
 TEST(BackendTableTest, APlayerGetsTheDesktopAndTheHeadlessEntryIsLastAndTakenByName) {
   app::Options player;
   EXPECT_STREQ(app::BackendFor(player).name, "desktop");

@@ -120,4 +120,20 @@ void HeadlessDriver::HoldKey(KeyCode key, float seconds) {
   Frame();
 }
 
+void HeadlessDriver::HoldKeys(const std::vector<KeyCode>& keys, float seconds) {
+  auto* input = session_.headlessInput();
+  if (!input) {
+    Log::Error("Keys can be held only in a headless run.");
+    return;
+  }
+  input->Queue([keys](InputState& s) {
+    for (KeyCode k : keys) s.SetKey(k, true);
+  });
+  StepSeconds(seconds);
+  input->Queue([keys](InputState& s) {
+    for (KeyCode k : keys) s.SetKey(k, false);
+  });
+  Frame();
+}
+
 }  // namespace kw::app

@@ -1,12 +1,15 @@
 #include "app/lib/ScriptRunner.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 #include <vector>
 
+#include "app/lib/CommandLine.h"
 #include "app/lib/GameSession.h"
 #include "app/lib/StopSignal.h"
 #include "app/lib/HeadlessDriver.h"
@@ -47,6 +50,10 @@ bool ParseFloat(const std::string& s, float& out) {
   out = std::strtof(s.c_str(), &end);
   return !s.empty() && end == s.c_str() + s.size();
 }
+// A duration: a plain finite number of seconds, at most the longest run.
+bool ParseSeconds(const std::string& s, float& out) {
+  return s.size() <= 32 && ParseFloat(s, out) && std::isfinite(out) && out >= 0 && out <= kMaxRunSeconds;
+}
 bool ParseInt(const std::string& s, int& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
@@ -68,6 +75,14 @@ class Script {
   }
 
  private:
+  inline static const std::string kSecondsRange = " (a number from 0 to " + std::to_string(long(kMaxRunSeconds)) + ")";
+
+  // Seconds that become a whole number of frames without overflow.
+  bool Seconds(const std::string& text, float& out) const {
+    return ParseSeconds(text, out) && driver_.frameTime() > 0 &&
+           static_cast<double>(out) / driver_.frameTime() <= 1e12;
+  }
+
   int Malformed(const std::string& why) {
     err_ << source_ << ":" << line_->number << ": malformed line: " << why << "\n  " << line_->text << "\n";
     return 2;
@@ -97,7 +112,7 @@ class Script {
     }
     if (cmd == "wait") {
       float s;
-      if (!ParseFloat(rest, s) || s < 0) return Malformed("wait needs SECONDS");
+      if (!Seconds(rest, s)) return Malformed("wait needs SECONDS" + kSecondsRange);
       driver_.StepSeconds(s);
       return 0;
     }
@@ -118,7 +133,7 @@ class Script {
       float s;
       // A name may not contain spaces; the seconds follow it.
       auto parts = Words(rest, 3);
-      if (parts.size() != 2 || !ParseFloat(parts[1], s) || s < 0) return Malformed("hold needs NAME SECONDS");
+      if (parts.size() != 2 || !Seconds(parts[1], s)) return Malformed("hold needs NAME SECONDS" + kSecondsRange);
       auto r = driver_.Hold(parts[0], s);
       if (r != HeadlessDriver::PressResult::Done) return Failed("a control " + parts[0] + " to hold", HeadlessDriver::Describe(r));
       return 0;
@@ -126,10 +141,28 @@ class Script {
     if (cmd == "key") {
       auto parts = Words(rest, 3);
       float s;
-      if (parts.size() != 2 || !ParseFloat(parts[1], s) || s < 0) return Malformed("key needs KEY SECONDS");
+      if (parts.size() != 2 || !Seconds(parts[1], s)) return Malformed("key needs KEY SECONDS" + kSecondsRange);
       auto key = ParseKeyCode(parts[0]);
       if (!key) return Malformed("unknown key '" + parts[0] + "'");
       driver_.HoldKey(*key, s);
+      return 0;
+    }
+    if (cmd == "drive") {
+      // The driving inputs through the kit's input path: g gas, b brake, l left,
+      // r right, x gear (pressed at the start), - none.
+      auto parts = Words(rest, 3);
+      float s;
+      if (parts.size() != 2 || !ParseFloat(parts[1], s) || s < 0) return Malformed("drive needs INPUTS SECONDS");
+      std::vector<KeyCode> held;
+      for (char c : parts[0]) {
+        if (c == 'g') held.push_back(KeyCode::Up);
+        else if (c == 'b') held.push_back(KeyCode::Space);
+        else if (c == 'l') held.push_back(KeyCode::Left);
+        else if (c == 'r') held.push_back(KeyCode::Right);
+        else if (c == 'x') held.push_back(KeyCode::R);
+        else if (c != '-') return Malformed(std::string("drive: unknown input '") + c + "' (g b l r x -)");
+      }
+      driver_.HoldKeys(held, s);
       return 0;
     }
     if (cmd == "pref") return Pref(rest);
@@ -167,6 +200,7 @@ class Script {
       return 0;
     }
     if (cmd == "expect-scene") {
+      if (rest.empty()) return Malformed("expect-scene needs a NAME");
       std::string now = SceneManager::GetActiveScene().name;
       std::string wanted = SceneManager::ResolveName(rest);
       if (wanted.empty() || wanted != now) return Failed("scene " + rest, "scene " + now);
@@ -185,7 +219,8 @@ class Script {
         Prefs::SetInt(w[1], v);
       } else if (w[2] == "float") {
         float v;
-        if (!ParseFloat(w[3], v)) return Malformed("'" + w[3] + "' is not a number");
+        // The store cannot keep nan or infinity: SQLite has no such value.
+        if (!ParseFloat(w[3], v) || !std::isfinite(v)) return Malformed("'" + w[3] + "' is not a finite number");
         Prefs::SetFloat(w[1], v);
       } else {
         return Malformed("pref set takes int or float, not '" + w[2] + "'");
@@ -197,12 +232,12 @@ class Script {
       if (e.size() != 3) return Malformed("pref expect needs KEY VALUE");
       const std::string& key = e[1];
       if (!Prefs::HasKey(key)) return Failed(key + " = " + e[2], "no entry");
-      // An entry holds one kind: an int reads back through GetInt, a float through GetFloat.
-      constexpr int kSentinel = -2147483647;
-      int iv = Prefs::GetInt(key, kSentinel);
+      // An entry holds one kind: an int reads back through GetInt whatever the default,
+      // a float reads the default there.
+      int iv = Prefs::GetInt(key, 0);
       std::string found;
       bool match;
-      if (iv != kSentinel) {
+      if (iv == Prefs::GetInt(key, 1)) {
         int want;
         match = ParseInt(e[2], want) && want == iv;
         found = std::to_string(iv);
@@ -240,14 +275,32 @@ int RunScriptText(const std::string& text, const std::string& sourceName, GameSe
 }
 
 int RunScript(const std::string& path, GameSession& session, CaptureSink& log, float frameTime, std::ostream& err) {
-  std::ifstream file(path);
-  if (!file) {
+  // A script is a small text file; a folder, a device or a pipe is not one.
+  constexpr size_t kMaxScriptBytes = 1 << 20;
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    err << "kerbwise: script " << path << " is not a regular file\n";
+    return 2;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (ec || !file) {
     err << "kerbwise: cannot read script " << path << "\n";
     return 2;
   }
-  std::stringstream ss;
-  ss << file.rdbuf();
-  return RunScriptText(ss.str(), path, session, log, frameTime, err);
+  // Read one byte past the limit, so a file that grows while we read is caught too.
+  std::string text(kMaxScriptBytes + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(file.gcount()));
+  if (file.bad()) {
+    err << "kerbwise: cannot read script " << path << "\n";
+    return 2;
+  }
+  if (text.size() > kMaxScriptBytes) {
+    err << "kerbwise: script " << path << " is larger than " << (kMaxScriptBytes >> 20) << " MiB\n";
+    return 2;
+  }
+  return RunScriptText(text, path, session, log, frameTime, err);
 }
 
 }  // namespace kw::app

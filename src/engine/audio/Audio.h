@@ -32,6 +32,9 @@ class AudioBackend {
   virtual void SetVolume(AudioSource& source, float volume) = 0;
   virtual void SetPaused(bool paused) = 0;
   virtual void Forget(AudioSource& source) = 0;  // the source is going away
+  // The app went to the background (or came back): every sound holds, whatever the
+  // listener pause says.
+  virtual void SetBackgroundPaused(bool /*paused*/) {}
 };
 
 class AudioSource : public Component {

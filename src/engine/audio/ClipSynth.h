@@ -22,6 +22,12 @@ class ClipSynth {
   // About 29 s of calm music (chords, bass, a simple tune, a soft beat) whose end runs
   // straight into its start.
   static AudioClipPtr MusicLoop();
+  // An engine at one of kEngineSteps speeds (0 idle .. kEngineSteps - 1 flat out), a
+  // whole number of firing periods long so it loops without a seam.
+  static constexpr int kEngineSteps = 16;
+  static AudioClipPtr EngineLoop(int step);
+  // A dull knock of bodywork on something solid.
+  static AudioClipPtr Thump();
 };
 
 }  // namespace kw::engine

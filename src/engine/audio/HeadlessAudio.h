@@ -22,6 +22,8 @@ class HeadlessAudio : public AudioBackend {
   bool IsPlaying(const AudioSource& source) const override;
   void SetVolume(AudioSource& source, float volume) override;
   void SetPaused(bool paused) override { paused_ = paused; }
+  void SetBackgroundPaused(bool paused) override { backgroundPaused_ = paused; }
+  bool backgroundPaused() const { return backgroundPaused_; }
   void Forget(AudioSource& source) override;
 
   bool paused() const { return paused_; }
@@ -34,6 +36,7 @@ class HeadlessAudio : public AudioBackend {
   };
   std::map<const AudioSource*, Playing> playing_;
   bool paused_ = false;
+  bool backgroundPaused_ = false;
 };
 
 }  // namespace kw::engine

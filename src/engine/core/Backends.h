@@ -17,6 +17,9 @@ struct WindowState {
   bool quit = false;  // closed by the player
   bool minimized = false;
   bool focused = true;
+  bool background = false;  // the app is in the background (Android's lifecycle)
+  // Shown and in front: the game plays sound and a level runs.
+  bool foreground() const { return focused && !minimized && !background; }
 };
 
 class InputBackend {

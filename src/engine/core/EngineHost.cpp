@@ -8,7 +8,17 @@
 
 namespace kw::engine {
 
-void EngineHost::InputPoll::PollInput() { input->Poll(Input::State()); }
+void EngineHost::Poll() {
+  InputBackend& input = backends_->input();
+  input.Poll(Input::State());
+  // Focus lost, minimised or sent to the background: sound holds and the game can pause
+  // (a level in progress does); coming back resumes sound only.
+  bool foreground = input.window().foreground();
+  if (foreground != Application::isFocused()) {
+    Application::SetFocused(foreground);
+    Audio::Backend().SetBackgroundPaused(!foreground);
+  }
+}
 
 EngineHost::EngineHost(std::unique_ptr<Backends> backends, std::vector<EngineService*> extra)
     : backends_(std::move(backends)) {
@@ -18,7 +28,7 @@ EngineHost::EngineHost(std::unique_ptr<Backends> backends, std::vector<EngineSer
   runtime_ = std::make_unique<Runtime>();
   ui_ = std::make_unique<UiSystem>();
   TweenSystem::SetCurrent(&tweens_);
-  poll_.input = &backends_->input();
+  poll_.host = this;
 
   // The frame order of services; see the class comment.
   runtime_->AddService(&poll_);
@@ -46,7 +56,7 @@ bool EngineHost::Frame() {
   if (w.minimized) {
     // Nothing to show: sleep until something happens, and do not count the time.
     input.WaitForEvent(100);
-    input.Poll(Input::State());
+    Poll();
     backends_->clock().Restart();
     return !input.window().quit;
   }

@@ -37,9 +37,11 @@ class EngineHost {
 
  private:
   struct InputPoll : EngineService {
-    InputBackend* input = nullptr;
-    void PollInput() override;
+    EngineHost* host = nullptr;
+    void PollInput() override { host->Poll(); }
   };
+  // Input for this frame, then the app's foreground state from the window's.
+  void Poll();
 
   std::unique_ptr<Backends> backends_;
   InputPoll poll_;

@@ -45,6 +45,7 @@ void Services::Reset() {
   Device::Headless() = HeadlessDevice{};
   Audio::Recorder() = HeadlessAudio{};
   AudioListener::SetPause(false);
+  Application::SetFocused(true);
   PhysicsWorld::Instance().Reset();
 }
 

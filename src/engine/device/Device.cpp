@@ -20,6 +20,13 @@ void Application::Quit() {
   Log::Info("Application quit requested.");
   if (auto* rt = Runtime::Current()) rt->RequestQuit();
 }
+namespace {
+bool gFocused = true;
+}  // namespace
+
+bool Application::isFocused() { return gFocused; }
+void Application::SetFocused(bool focused) { gFocused = focused; }
+
 bool Application::isQuitting() {
   auto* rt = Runtime::Current();
   return rt && rt->quitRequested();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -209,6 +210,7 @@ void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& fram
         if (fill <= 0.0f) continue;
         d.w *= fill;
         d.u1 = d.u0 + (d.u1 - d.u0) * fill;
+        if (img->flipHorizontally) std::swap(d.u0, d.u1);
         frame.ui.push_back(d);
       } else if (auto* txt = dynamic_cast<Text*>(c.get())) {
         d.color = Multiply(txt->color, tint);

@@ -245,6 +245,54 @@ const std::vector<Icon>& Icons() {
            return Union(Segment(q, {0, 0.32f}, {0, -0.2f}, 0.085f), Circle(q, {0, -0.44f}, 0.095f));
          }, kInk);
        }},
+      // Level screens: pause, resume, restart, main menu, settings, a chosen option.
+      {"pause",
+       [](Painter& p) {
+         p.Fill([](V q) { return Union(Box(q, {-0.26f, 0}, {0.14f, 0.6f}, 0.05f), Box(q, {0.26f, 0}, {0.14f, 0.6f}, 0.05f)); },
+                kWhite);
+       }},
+      {"play",
+       [](Painter& p) {
+         p.Fill([](V q) { return Polygon(q, {{-0.42f, 0.62f}, {0.62f, 0}, {-0.42f, -0.62f}}) - 0.05f; }, kWhite);
+       }},
+      {"restart",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           // A ring open at its top-left quarter, an arrow head on its left end.
+           float ring = std::max(Ring(q, {0, 0}, 0.52f, 0.1f), -std::max(q.x, -q.y));
+           float head = Polygon(q, {{-0.8f, 0.0f}, {-0.24f, 0.0f}, {-0.52f, 0.36f}});
+           return Union(ring, head);
+         }, kWhite);
+       }},
+      {"home",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float roof = Polygon(q, {{0, 0.72f}, {-0.74f, 0.04f}, {0.74f, 0.04f}}) - 0.03f;
+           float walls = Box(q, {0, -0.32f}, {0.5f, 0.38f}, 0.04f);
+           float door = Box(q, {0, -0.44f}, {0.14f, 0.28f}, 0.03f);
+           return std::max(Union(roof, walls), -door);
+         }, kWhite);
+       }},
+      {"settings",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float teeth = 1e9f;
+           for (int i = 0; i < 8; ++i) {
+             float a = static_cast<float>(i) * Mathf::PI / 4.0f;
+             V c{0.6f * std::cos(a), 0.6f * std::sin(a)};
+             teeth = Union(teeth, Circle(q, c, 0.15f));
+           }
+           float body = Union(Circle(q, {0, 0}, 0.6f), teeth);
+           return std::max(body, -Circle(q, {0, 0}, 0.24f));
+         }, kWhite);
+       }},
+      {"ring", [](Painter& p) { p.Fill([](V q) { return Ring(q, {0, 0}, 0.62f, 0.09f); }, kWhite); }},
+      {"check",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           return Union(Segment(q, {-0.6f, 0.02f}, {-0.16f, -0.44f}, 0.11f), Segment(q, {-0.16f, -0.44f}, {0.64f, 0.5f}, 0.11f));
+         }, kWhite);
+       }},
   };
   return icons;
 }

@@ -41,6 +41,7 @@ class Image : public Graphic {
   TexturePtr texture;        // drawn whole instead of a sprite (the mirror's render target)
   float fillAmount = 1.0f;   // horizontal fill from the left, 0..1
   bool preserveAspect = false;
+  bool flipHorizontally = false;  // drawn left-right mirrored (a rear-view mirror's picture)
 };
 
 // A control that can be pressed. Presses come from the pointer or touch (through the

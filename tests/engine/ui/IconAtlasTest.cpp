@@ -19,7 +19,8 @@ namespace {
 const char* const kNames[] = {"lock",         "coin",          "sound_on",       "sound_off",    "gas_pedal",
                               "brake_pedal",  "arrow_left",    "arrow_right",    "steering_wheel",
                               "gear_forward", "gear_reverse",  "warning",        "white",        "circle",
-                              "rounded_panel"};
+                              "rounded_panel", "pause",        "play",           "restart",      "home",
+                              "settings",     "ring",          "check"};
 
 uint8_t Alpha(const Sprite& s, int x, int y) {
   const Texture& t = *s.texture;

@@ -91,7 +91,9 @@ TEST_F(SceneFlowTest, PlaceholderTransitionsFollowTheLevelRule) {
   Frame();
   EXPECT_EQ(SceneName(), "2");
   EXPECT_EQ(Prefs::GetInt("level"), 100);
-  ASSERT_TRUE(Press("Canvas/Menu"));
+  Frame();
+  ASSERT_TRUE(Press("MainCanvass/pause"));
+  ASSERT_TRUE(Press("PauseCanvas/Panel/GoToMainMenu"));
   Frame();
   EXPECT_EQ(SceneName(), "MainMenu") << "the level run's \"mainmenu\" reaches the main menu";
   ASSERT_TRUE(Press("Canvas/Garage"));

@@ -14,6 +14,10 @@ class HeadlessInput : public InputBackend {
   // Runs against the input state at the next poll, after the frame has begun.
   void Queue(std::function<void(InputState&)> change) { queued_.push_back(std::move(change)); }
   void Poll(InputState& state) override;
+  WindowState window() const override { return windowState; }
+
+  // What a test or script says the window is doing (focus, background, closed).
+  WindowState windowState;
 
  private:
   std::vector<std::function<void(InputState&)>> queued_, applying_;

@@ -26,12 +26,11 @@ DesktopBackends::~DesktopBackends() {
 
 void DesktopBackends::Input::Poll(InputState& /*state*/) {
   owner_.sdlInput_.Pump(owner_.window_);
-  owner_.audio_.SetFocusPaused(!owner_.sdlInput_.window().focused);
 }
 
 WindowState DesktopBackends::Input::window() const {
   const auto& w = owner_.sdlInput_.window();
-  return {w.quit, w.minimized, w.focused};
+  return {w.quit, w.minimized, w.focused, w.background};
 }
 
 void DesktopBackends::Renderer::Render() {

@@ -7,6 +7,7 @@
 
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 
 namespace kw::engine::sdl {
@@ -129,6 +130,11 @@ void SdlInput::Apply(const SDL_Event& e, SdlWindow& window) {
     case SDL_QUIT:
       state_.quit = true;
       break;
+    // A phone sends these as the app goes to the background and comes back.
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: state_.background = true; break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND: state_.background = false; break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED: state_.minimized = true; break;
