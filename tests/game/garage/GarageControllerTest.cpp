@@ -295,3 +295,34 @@ TEST_F(GarageControllerTest, SavedLookOutsideTheVehiclesOptionsShowsTheStockOpti
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GarageControllerTest, TheLevelDrivesTheConfirmedVehicleInTheLookBoughtForIt) {
+  Prefs::SetInt(keys::VehicleLockKey(2), 2);
+  OpenGarage(2, 1000);
+  Pick(ModificationType::Paint, 5);
+  Tab(ModificationType::Rims);
+  Pick(ModificationType::Rims, 1);
+  ASSERT_TRUE(Press("UnsavedBuyAll"));
+  ASSERT_TRUE(Press("Garage/Back"));
+  ASSERT_TRUE(Press("NextRace"));
+  StepFrames(3);
+  ASSERT_EQ(SceneName(), "levelSelect");
+  ASSERT_TRUE(Press("Level1"));
+  StepSeconds(0.5f);
+  ASSERT_EQ(SceneName(), "1");
+  VehiclesSpecification* driven = nullptr;
+  for (auto* look : FindObjectsOfType<VehiclesSpecification>()) driven = look;
+  ASSERT_NE(driven, nullptr);
+  EXPECT_EQ(driven->indexOfVeh, 2);
+  Color paint = kw::content::GetVehicleDesign(2).paints[5];
+  Color shown = driven->carMat->color();
+  EXPECT_NEAR(shown.r, paint.r, 1e-6f);
+  EXPECT_NEAR(shown.g, paint.g, 1e-6f);
+  EXPECT_NEAR(shown.b, paint.b, 1e-6f);
+  EXPECT_TRUE(driven->rimsFL[1]->activeSelf());
+  EXPECT_FALSE(driven->rimsFL[0]->activeSelf());
+}
+
+}  // namespace
