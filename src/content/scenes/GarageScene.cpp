@@ -170,8 +170,10 @@ Showroom BuildShowroomScreen(CharacterSelector* cs, AudioSource* click, MenuCame
   drag->onEnter.push_back([camera](const PointerEventData&) { camera->MouseOverRectTransform(true); });
   drag->onExit.push_back([camera](const PointerEventData&) { camera->MouseOverRectTransform(false); });
 
+  // Esc or B takes each screen's way back; the focus starts on Select.
   ui::MakeButton(root, "back", "Back", anchor::kTopLeft, {48 + 140, -48 - 55}, {280, 110}, [cs] { cs->back(); },
-                 ui::ButtonKind::Secondary);
+                 ui::ButtonKind::Secondary)
+      ->isCancel = true;
   cs->coinss = ui::CoinDisplay(root, "Coins", anchor::kTopRight, {-48 - 190, -48 - 48}, 0);
 
   auto* caption = root->AddComponent<ShowroomCaption>();
@@ -212,6 +214,7 @@ Showroom BuildShowroomScreen(CharacterSelector* cs, AudioSource* click, MenuCame
                           cs->NextRace();
                           SceneManager::LoadSceneAsync("levelSelect");
                         })->gameObject();
+  cs->PlayBtnToLevel->GetComponent<Button>()->focusFirst = true;
   cs->NextB = next;
 
   // Share, rate and the store page, out of the way in the bottom left.
@@ -227,7 +230,8 @@ Showroom BuildShowroomScreen(CharacterSelector* cs, AudioSource* click, MenuCame
   BodyText(notice.panel, "Body", 40, 860, "This vehicle costs more coins than you have.");
   cs->coinmsg = &BodyText(notice.panel, "coinmsg", -40, 860, "Finish a level to earn 600 coins.")->gameObject();
   ui::MakeButton(notice.panel, "msgforcoinfalse", "OK", anchor::kBottom, {0, 48 + 55}, {360, 110},
-                 WithClick(click, [cs] { cs->msgforcoinfalse(); }));
+                 WithClick(click, [cs] { cs->msgforcoinfalse(); }))
+      ->isCancel = true;
   notice.root->SetActive(false);
   cs->InsufficientCoin = notice.root;
 
@@ -278,7 +282,8 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
   auto refresh = [panels] { panels->Refresh(); };
 
   ui::MakeButton(root, "Back", "Back", anchor::kTopLeft, {48 + 140, -48 - 55}, {280, 110},
-                 WithClick(click, [mc] { mc->Back(); }), ui::ButtonKind::Secondary);
+                 WithClick(click, [mc] { mc->Back(); }), ui::ButtonKind::Secondary)
+      ->isCancel = true;
   ui::MakeLabel(root, "GarageTitle", anchor::kTop, {0, -48 - 30}, {900, 60}, "GARAGE", style::kSmall, style::kDimText,
                 TextAnchor::MiddleCenter, true);
   panels->title = ui::MakeLabel(root, "VehicleName", anchor::kTop, {0, -48 - 85}, {900, 70}, "", style::kHeading,
@@ -407,7 +412,8 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
                  }),
                  ui::ButtonKind::Danger);
   ui::MakeButton(prompt.panel, "KeepEditing", "Keep editing", anchor::kBottom, {400, y}, {376, 110},
-                 WithClick(click, [promptRoot] { promptRoot->SetActive(false); }), ui::ButtonKind::Secondary);
+                 WithClick(click, [promptRoot] { promptRoot->SetActive(false); }), ui::ButtonKind::Secondary)
+      ->isCancel = true;
   prompt.root->SetActive(false);
   mc->unsavedChangesTotal = prompt.root;
 
@@ -416,7 +422,8 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
   BodyText(broke.panel, "Body", 40, 880, "These changes cost more coins than you have.");
   BodyText(broke.panel, "Hint", -40, 880, "Finish a level to earn 600 coins.");
   ui::MakeButton(broke.panel, "Close", "OK", anchor::kBottom, {0, 48 + 55}, {360, 110},
-                 WithClick(click, [cs] { cs->msgforcoinfalse(); }));
+                 WithClick(click, [cs] { cs->msgforcoinfalse(); }))
+      ->isCancel = true;
   broke.root->SetActive(false);
   mc->notEnoughCoins = broke.root;
   cs->InsufficientCoin1 = broke.root;
