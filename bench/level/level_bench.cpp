@@ -189,12 +189,13 @@ void Level_Frame(benchmark::State& state) {
   Bare bare(s.runtime());
   using Clock = std::chrono::steady_clock;
   double oursSeconds = 0, bareSeconds = 0;
-  uint64_t allocs = 0;
+  uint64_t allocs = 0, frameAllocs = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    uint64_t a0 = kw::bench::AllocationCount();
+    uint64_t a0 = kw::bench::AllocationCount(), f0 = kw::bench::ThisThreadAllocationCount();
     s.runtime().Frame(kStep);
     allocs += kw::bench::AllocationCount() - a0;
+    frameAllocs += kw::bench::ThisThreadAllocationCount() - f0;
     auto t1 = Clock::now();
     bare.Step();
     auto t2 = Clock::now();
@@ -205,7 +206,9 @@ void Level_Frame(benchmark::State& state) {
   state.counters["ours_us"] = oursSeconds / n * 1e6;
   state.counters["bare_us"] = bareSeconds / n * 1e6;
   state.counters["ratio"] = bareSeconds > 0 ? oursSeconds / bareSeconds : 0;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+  // The frame's own (main thread), and everything the process allocated meanwhile.
+  state.counters["allocs_per_frame"] = static_cast<double>(frameAllocs) / n;
+  state.counters["allocs_all_threads"] = static_cast<double>(allocs) / n;
   state.counters["bodies"] = static_cast<double>(bare.objects.size());
 }
 BENCHMARK(Level_Frame)->Name("Level/DrivingFrame_OursAndBare")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -25,8 +25,13 @@ void __libc_free(void* p);
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};
+// Plain and zero-initialised, so reaching it allocates nothing, even in a new thread.
+thread_local uint64_t tAllocations = 0;
 
-void Count() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
+void Count() {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  ++tAllocations;
+}
 
 bool PowerOfTwo(size_t a) { return a != 0 && (a & (a - 1)) == 0; }
 
@@ -61,6 +66,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 
 namespace kw::bench {
 uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+uint64_t ThisThreadAllocationCount() { return tAllocations; }
 }  // namespace kw::bench
 
 // ---- C entry points

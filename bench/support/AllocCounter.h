@@ -10,6 +10,9 @@ namespace kw::bench {
 
 // Allocations since the program started, on every thread.
 uint64_t AllocationCount();
+// Allocations made on the calling thread: a frame's own, without the background work
+// (the music synthesis, the SDK workers) that happens to run beside it.
+uint64_t ThisThreadAllocationCount();
 
 // Allocations made between construction and Count().
 class AllocScope {

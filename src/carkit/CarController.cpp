@@ -259,7 +259,10 @@ void CarController::LateUpdate() { UpdateVisualWheels(); }
 
 void CarController::UpdateVisualWheels() {
   btRaycastVehicle* v = native_->vehicle.get();
-  if (!v) return;
+  if (!v) {
+    PoseStandingWheels();
+    return;
+  }
   const Quaternion chassisRot = transform().rotation();
   // Placed from the last step's suspension, as Bullet would, without touching its
   // wheel state (its own transform update clears the contact flags).
@@ -279,7 +282,34 @@ void CarController::UpdateVisualWheels() {
                      Quaternion::AngleAxis(roll, Vector3::Forward()) *
                      Quaternion::AngleAxis(std::fmod(wi.m_rotation * engine::Mathf::Rad2Deg, 360.0f), Vector3::Right());
     w->visualWheel->SetPositionAndRotation(hub, rot);
+    restSpin_[i] = std::fmod(wi.m_rotation * engine::Mathf::Rad2Deg, 360.0f);
+    restSteer_[i] = wi.m_steering * engine::Mathf::Rad2Deg;
   }
+}
+
+void CarController::PoseStandingWheels() {
+  for (size_t i = 0; i < 4; ++i) {
+    WheelCollider* w = wheels[i];
+    if (!w || !w->visualWheel || w->visualWheel->parent() != &w->transform()) continue;
+    // Hanging at rest: a longer travel lowers the wheel from its hub mark by the
+    // difference (on the ground that is the body rising), camber tilts it.
+    float travel = engine::Mathf::Clamp(w->suspensionDistance, 0.0f, kMaxSuspension);
+    float camber = engine::Mathf::Clamp(w->camber, -kMaxCamber, kMaxCamber);
+    float roll = w->isLeft() ? -camber : camber;
+    Quaternion rot = Quaternion::AngleAxis(restSteer_[i], Vector3::Up()) * Quaternion::AngleAxis(roll, Vector3::Forward()) *
+                     Quaternion::AngleAxis(restSpin_[i], Vector3::Right());
+    // Only on a change: a parked car's wheels are static geometry, batched once.
+    const Vector3 hub{0, WheelCollider::kReferenceSuspension - travel, 0};
+    if (w->visualWheel->localPosition() != hub) w->visualWheel->SetLocalPosition(hub);
+    if (w->visualWheel->localRotation() != rot) w->visualWheel->SetLocalRotation(rot);
+  }
+}
+
+float CarController::standingLift() const {
+  float lift = 0;
+  for (WheelCollider* w : wheels)
+    if (w) lift = std::max(lift, engine::Mathf::Clamp(w->suspensionDistance, 0.0f, kMaxSuspension) - WheelCollider::kReferenceSuspension);
+  return lift;
 }
 
 }  // namespace kw::kit

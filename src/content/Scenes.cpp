@@ -14,7 +14,7 @@ void RegisterScenes() {
       {"Splash", kSplash, BuildSplashScene},
       {"MainMenu", kMainMenu, BuildMainMenuScene},
       {"levelSelect", kLevelSelect, BuildLevelSelectScene},
-      {"garage", kGarage, [] { BuildPlaceholderScene("garage"); }},
+      {"garage", kGarage, BuildGarageScene},
       {"1", kLevelScene1, [] { BuildLevelScene("1"); }},
       {"2", kLevelScene2, [] { BuildLevelScene("2"); }},
       {"3", kLevelScene3, [] { BuildLevelScene("3"); }},

@@ -30,6 +30,8 @@ void BuildSplashScene();
 void BuildMainMenuScene();
 void BuildLevelSelectScene();
 void BuildVerticalScene();
+// The showroom and its garage overlay (build index 3).
+void BuildGarageScene();
 
 // Scenes that are not built yet: a canvas naming the scene, one log line, and buttons
 // for the transitions the real screen will make.

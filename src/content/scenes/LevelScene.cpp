@@ -104,6 +104,7 @@ Object* Anchor(Object* controls, const char* name, Vector2 at) {
 
 void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orbitArea, const std::string& hint) {
   auto* canvas = ui::MakeCanvas("MainCanvass", 0);
+  canvas->GetComponent<Canvas>()->keyNavigation = false;  // the arrows drive here
   fs->MainCanvass = canvas;
 
   auto* area = ui::Fill("OrbitArea", canvas);

@@ -101,14 +101,24 @@ Image* Tint(Object* o, Color color, bool takesHits) {
   return image;
 }
 
-Image* Panel(Object* o, Color color, bool takesHits) {
-  Vector2 size = o->GetComponent<RectTransform>()->sizeDelta;
-  auto* image = o->AddComponent<Image>();
+TexturePtr RoundedFor(Vector2 size) {
   int w = std::max(1, static_cast<int>(size.x)), h = std::max(1, static_cast<int>(size.y));
-  image->texture = PanelTexture(w, h, std::min(static_cast<float>(std::min(w, h)) * 0.3f, style::kRadius * 1.5f));
+  return PanelTexture(w, h, std::min(static_cast<float>(std::min(w, h)) * 0.3f, style::kRadius * 1.5f));
+}
+
+Image* Panel(Object* o, Color color, bool takesHits) {
+  auto* image = o->AddComponent<Image>();
+  image->texture = RoundedFor(o->GetComponent<RectTransform>()->sizeDelta);
   image->color = color;
   image->raycastTarget = takesHits;
   return image;
+}
+
+void ResizePanel(Object* o, Vector2 size) {
+  auto* rt = o->GetComponent<RectTransform>();
+  if (rt->sizeDelta == size) return;
+  rt->sizeDelta = size;
+  if (auto* image = o->GetComponent<Image>(); image && image->texture) image->texture = RoundedFor(size);
 }
 
 Text* Label(Object* o, const std::string& text, float size, Color color, TextAnchor alignment, bool bold) {
@@ -250,10 +260,13 @@ Text* CoinDisplay(Object* parent, const std::string& name, Vector2 anchorPoint, 
 
 Object* LockOverlay(Object* tile, const std::string& name) {
   auto* overlay = Fill(name, tile);
-  Tint(overlay, style::kDimmed, false);
   Vector2 size = tile->GetComponent<RectTransform>()->sizeDelta;
+  Panel(overlay, style::kDimmed);
   float side = std::min(size.x, size.y) * 0.55f;
-  Picture(Widget("Icon", overlay, anchor::kCentre, {0, 0}, {side, side}), "lock", Color::White(), false);
+  bool wide = size.x > size.y * 2.0f;
+  Vector2 at = wide ? anchor::kRight : anchor::kCentre;
+  Vector2 offset = wide ? Vector2{-side * 0.5f - style::kGap, 0} : Vector2{0, 0};
+  Picture(Widget("Icon", overlay, at, offset, {side, side}), "lock", Color::White(), false);
   return overlay;
 }
 
@@ -267,6 +280,42 @@ AudioSource* ClickSource(Object* o) {
   source->clip = ClickSound();
   source->SetVolume(Prefs::HasKey("sound") ? Prefs::GetFloat("sound") : 1.0f);
   return source;
+}
+
+SpritePtr PanelSprite(Vector2 size, Color fill, Color accent) {
+  int w = std::max(1, static_cast<int>(size.x)), h = std::max(1, static_cast<int>(size.y));
+  TexturePtr shape = RoundedFor(size);
+  auto tex = std::make_shared<Texture>(w, h);
+  const int bar = accent.a > 0 ? std::max(6, h / 12) : 0;
+  auto channel = [](float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+  for (int y = 0; y < h; ++y) {
+    // Row 0 is the top; the bar runs along the bottom, inset from the rounded corners.
+    bool inBar = y >= h - bar - static_cast<int>(style::kRadius * 0.5f) && y < h - static_cast<int>(style::kRadius * 0.5f);
+    for (int x = 0; x < w; ++x) {
+      size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+      bool accentHere = inBar && x >= static_cast<int>(style::kRadius) && x < w - static_cast<int>(style::kRadius);
+      Color c = accentHere ? accent : fill;
+      tex->pixels[i] = channel(c.r);
+      tex->pixels[i + 1] = channel(c.g);
+      tex->pixels[i + 2] = channel(c.b);
+      tex->pixels[i + 3] = static_cast<uint8_t>(std::lround(static_cast<float>(shape->pixels[i + 3]) * Mathf::Clamp01(fill.a)));
+    }
+  }
+  ++tex->version;
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = "panel";
+  sprite->texture = tex;
+  sprite->w = w;
+  sprite->h = h;
+  return sprite;
+}
+
+TitledDialog MakeDialog(Object* parent, const std::string& name, Vector2 size, const std::string& title) {
+  Object* root = Dialog(parent, name, size);
+  Object* panel = &root->transform().GetChild(0)->gameObject();
+  MakeLabel(panel, "Title", anchor::kTop, {0, -70}, {size.x - 2 * style::kEdge, 80}, title, style::kHeading,
+            style::kText, TextAnchor::MiddleCenter, true);
+  return {root, panel};
 }
 
 std::string FormatCoins(long long coins) {

@@ -97,3 +97,29 @@ TEST_F(KeyboardNavigationTest, GamepadBGoesBackFromTheGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The showroom and the garage by keyboard alone: the focus starts on Select, Esc leaves
+// the garage (its prompt first when something is pending) and then the showroom.
+TEST_F(KeyboardNavigationTest, TheShowroomAndGarageAnswerEnterAndEsc) {
+  Prefs::SetInt(keys::kCoins, 5000);
+  ASSERT_TRUE(Boot("garage"));
+  StepFrames(3);
+  Key(KeyCode::Down);
+  EXPECT_EQ(Focused(), "NextRace");
+  Key(KeyCode::Left);
+  EXPECT_EQ(Focused(), "GoToModification");
+  Key(KeyCode::Return);
+  StepFrames(2);
+  auto garageShown = [this] { return Find("Garage")->GetComponent<Canvas>()->isActiveAndEnabled(); };
+  ASSERT_TRUE(garageShown()) << "Enter opened the garage";
+  Key(KeyCode::Escape);
+  StepSeconds(1.2f);
+  EXPECT_FALSE(garageShown()) << "Esc is the garage's Back";
+  Key(KeyCode::Escape);
+  StepFrames(3);
+  EXPECT_EQ(SceneName(), "MainMenu") << "Esc in the showroom is its Back";
+}
+
+}  // namespace

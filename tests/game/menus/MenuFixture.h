@@ -24,7 +24,7 @@ class MenuFixture : public GameFixture {
   static engine::HeadlessAudio& Sound() { return dynamic_cast<engine::HeadlessAudio&>(engine::Audio::Backend()); }
   static int MusicPlays() {
     int n = 0;
-    for (auto& p : Sound().plays) n += p.clip == "Music" && !p.oneShot;
+    for (auto& p : Sound().plays) n += p.clip() == "Music" && !p.oneShot;
     return n;
   }
   // Steps until the scene is `name` (at most `seconds`); true when it got there.

@@ -103,7 +103,7 @@ TEST_F(SceneFlowTest, PlaceholderTransitionsFollowTheLevelRule) {
   ASSERT_TRUE(Press("OnPressButton"));
   Frame();
   EXPECT_EQ(SceneName(), "garage") << "OnPressButton loads by build index";
-  EXPECT_TRUE(LogHas("Scene garage is a placeholder."));
+  EXPECT_NE(Find("GoToModification"), nullptr) << "the showroom, with its way into the garage";
 }
 
 TEST_F(SceneFlowTest, QuitEndsTheLoop) {

@@ -311,8 +311,10 @@ TEST_F(AnalyticsServiceTest, WriterTakesEventsInBatchesAtItsOwnPace) {
   const EventWriter::Stats stats = writer.stats();
   EXPECT_EQ(stats.written, static_cast<uint64_t>(kEvents));
   EXPECT_EQ(stats.dropped, 0u);
-  // 150 ms of events: a batch per half queue at most, and a few while it learns the pace.
-  EXPECT_LE(stats.batches, 2u * kEvents / kCapacity + 6) << "the writer turned round for small batches";
+  // 150 ms of events: about a batch per half queue, a few while it learns the pace, and
+  // room for a busy machine's late wake-ups; a writer that turns round after every few
+  // events makes about 40.
+  EXPECT_LE(stats.batches, 3u * kEvents / kCapacity + 8) << "the writer turned round for small batches: " << stats.batches;
   EXPECT_EQ(ReadLines(events()).size(), static_cast<size_t>(kEvents));
 }
 

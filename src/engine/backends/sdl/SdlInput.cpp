@@ -103,6 +103,7 @@ void SdlInput::Init() {
     }
   }
   // Controllers present at start arrive as SDL_CONTROLLERDEVICEADDED events.
+  Input::State().touchScreen = SDL_GetNumTouchDevices() > 0;
 }
 
 void SdlInput::Shutdown() {
