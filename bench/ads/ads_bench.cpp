@@ -3,6 +3,7 @@
 // the heap allocations per steady frame (budget: 0).
 #include <benchmark/benchmark.h>
 
+#include "engine/core/Runtime.h"
 #include "game/ads/AdsCallerManager.h"
 #include "platform/engine.h"
 #include "sdk/ads/AdsService.h"

@@ -42,6 +42,8 @@ void Report(benchmark::State& state, const sdk::AnalyticsService::Stats& before)
   auto after = sdk::Analytics::Service().stats();
   state.counters["written"] = static_cast<double>(after.writer.written - before.writer.written);
   state.counters["dropped"] = static_cast<double>(after.writer.dropped - before.writer.dropped);
+  // Each is a wake of the writer thread and a turn of the lock it shares with the caller.
+  state.counters["writes"] = static_cast<double>(after.writer.batches - before.writer.batches);
 }
 
 void BM_LevelEvent(benchmark::State& state) {
@@ -80,6 +82,7 @@ void BM_LevelEventPaced(benchmark::State& state) {
   std::sort(samples.begin(), samples.end());
   state.counters["median_ns"] = samples[samples.size() / 2];
   state.counters["p99_ns"] = samples[samples.size() * 99 / 100];
+  state.counters["p999_ns"] = samples[samples.size() * 999 / 1000];
   Report(state, before);
 }
 BENCHMARK(BM_LevelEventPaced)->UseManualTime()->Iterations(50000);

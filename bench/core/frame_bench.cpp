@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Runtime.h"
 #include "platform/engine.h"
 #include "support/AllocCounter.h"
 #include "support/RecordingReporter.h"

@@ -2,15 +2,21 @@
 // 0.34 scale and 5 trigger zones, stepped through our layer (runtime frame of one
 // fixed step: the car's controller, the physics world with its pushes, write-backs
 // and contact diff) beside the same bodies in bare Bullet, in the same run. Budgets:
-// ours at most 1.5 x bare Bullet, and no heap allocation per steady step.
+// ours at most 1.5 x bare Bullet, and no heap allocation per steady step, counted at
+// every allocator entry point (Bullet allocates with malloc, not operator new). The
+// bumping case drives the car into the obstacles over and over, so contact pairs and
+// manifolds keep forming and ending.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "platform/carkit.h"
+#include "engine/physics/BulletArena.h"
 #include "platform/engine.h"
 #include "support/AllocCounter.h"
 
@@ -31,13 +37,45 @@ void StaticBox(int i, Vector3& pos, Vector3& size) {
 }
 Vector3 TriggerPos(int i) { return {(i - 2) * 12.0f, 1, 6.0f}; }
 
+// Drives among the obstacles from one to the next, across the grid: on touching the
+// one it aims at it backs off for a second and aims at another. It meets others on its
+// way, so pairs, manifolds and solver rows keep forming and ending.
+class Bumper : public Behaviour {
+ public:
+  kw::kit::CarController* car = nullptr;
+  int touches = 0;
+  void FixedUpdate() override {
+    Vector3 p, s;
+    StaticBox(target_, p, s);
+    Vector3 to = p * kLayoutScale - transform().position();
+    Vector3 fwd = transform().forward();
+    float angle = std::atan2(fwd.x * to.z - fwd.z * to.x, fwd.x * to.x + fwd.z * to.z) * Mathf::Rad2Deg;
+    float steer = Mathf::Clamp(-angle / 30.0f, -1.0f, 1.0f);
+    if (backing_ > 0 && --backing_ == 0) car->ChangeGear(1);
+    car->SetInput(backing_ > 0 ? 0.6f : 0.8f, 0, backing_ > 0 ? -steer : steer);
+  }
+  void OnCollisionEnter(const Collision& c) override {
+    if (!c.gameObject->CompareTag("Barrier")) return;
+    ++touches;
+    if (backing_ > 0) return;
+    car->ChangeGear(-1);
+    backing_ = 50;
+    target_ = (target_ + 47) % kStatics;
+  }
+
+ private:
+  int target_ = 93, backing_ = 0;
+};
+
 // --- Our layer -------------------------------------------------------------------------
 
 struct OurLevel {
   Runtime runtime;
   kw::kit::CarController* car = nullptr;
+  Bumper* bumper = nullptr;
+  bool bumping = false;
 
-  OurLevel() {
+  explicit OurLevel(bool bump = false) : bumping(bump) {
     runtime.AddService(&PhysicsWorld::Instance());
     runtime.RegisterScene("level", 0, [this] { Build(); });
     runtime.Boot("level");
@@ -74,6 +112,10 @@ struct OurLevel {
     car = root->AddComponent<kw::kit::CarController>();
     car->externalInput = true;
     car->SetInput(0.5f, 0, 0.6f);
+    if (bumping) {
+      bumper = root->AddComponent<Bumper>();
+      bumper->car = car;
+    }
     auto* body = Object::Create("Body", root);
     body->transform().SetLocalPosition({0, 0.35f, 0});
     body->AddComponent<BoxCollider>()->size = {1.7f, 0.6f, 4.0f};
@@ -95,6 +137,35 @@ struct OurLevel {
 
 // --- The same bodies in bare Bullet ----------------------------------------------------
 
+// Bullet's default vehicle raycaster hits the chassis its rays start in: the wheels then
+// stand on the car itself and it never moves (nor meets anything). This one skips the
+// chassis and triggers, as ours does, so both cars drive the same circle.
+struct ChassisSkippingRaycaster : btVehicleRaycaster {
+  btDynamicsWorld* world;
+  const btCollisionObject* chassis = nullptr;
+  btRigidBody fixedBody{0, nullptr, nullptr};  // what the wheels push on static geometry
+  explicit ChassisSkippingRaycaster(btDynamicsWorld* w) : world(w) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+      const btCollisionObject* skip;
+      Callback(const btVector3& f, const btVector3& t, const btCollisionObject* s)
+          : ClosestRayResultCallback(f, t), skip(s) {}
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == skip || !o->hasContactResponse()) return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+      }
+    } cb(from, to, chassis);
+    world->rayTest(from, to, cb);
+    if (!cb.hasHit()) return nullptr;
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
+    return body ? const_cast<btRigidBody*>(body) : &fixedBody;
+  }
+};
+
 struct BareLevel {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -105,7 +176,7 @@ struct BareLevel {
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   btCompoundShape compound{false, 0};
   std::unique_ptr<btRigidBody> chassis;
-  btDefaultVehicleRaycaster raycaster{&world};
+  ChassisSkippingRaycaster raycaster{&world};
   std::unique_ptr<btRaycastVehicle> vehicle;
 
   void AddStatic(btCollisionShape* shape, const btTransform& t, bool trigger) {
@@ -145,6 +216,7 @@ struct BareLevel {
     chassis->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.36f, 0) + com));
     chassis->setActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(chassis.get());
+    raycaster.chassis = chassis.get();
     btRaycastVehicle::btVehicleTuning t;
     t.m_suspensionStiffness = tuning.suspensionStiffness;
     t.m_suspensionCompression = tuning.suspensionCompression;
@@ -187,6 +259,24 @@ void Physics_OurStep(benchmark::State& state) {
 }
 BENCHMARK(Physics_OurStep)->Name("Physics/LevelStep_OurLayer")->Unit(benchmark::kMicrosecond);
 
+// The car bumping into the obstacles: every touch is a new pair with its manifolds and
+// solver rows, and still no allocation.
+void Physics_BumpingStep(benchmark::State& state) {
+  Quiet();
+  OurLevel level(true);
+  for (int i = 0; i < 500; ++i) level.Step();  // through the first few touches
+  int touches0 = level.bumper->touches;
+  kw::bench::AllocScope allocs;
+  for (auto _ : state) level.Step();
+  double n = static_cast<double>(state.iterations());
+  double perStep = static_cast<double>(allocs.Count()) / n;
+  state.counters["allocs_per_step"] = perStep;
+  state.counters["touches_per_1000_steps"] = static_cast<double>(level.bumper->touches - touches0) / n * 1000.0;
+  // How much of Bullet's reserve this level has ever needed, for sizing it.
+  state.counters["reserve_used_kb"] = static_cast<double>(BulletArena::stats().carved) / 1024.0;
+}
+BENCHMARK(Physics_BumpingStep)->Name("Physics/LevelStep_Bumping")->Unit(benchmark::kMicrosecond);
+
 void Physics_BareStep(benchmark::State& state) {
   BareLevel level;
   for (auto _ : state) level.Step();
@@ -200,15 +290,17 @@ void Physics_Compare(benchmark::State& state) {
   BareLevel bare;
   using Clock = std::chrono::steady_clock;
   double oursSeconds = 0, bareSeconds = 0;
-  uint64_t oursAllocs = 0;
+  uint64_t oursAllocs = 0, bareAllocs = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     uint64_t a0 = kw::bench::AllocationCount();
     ours.Step();
-    oursAllocs += kw::bench::AllocationCount() - a0;
+    uint64_t a1 = kw::bench::AllocationCount();
     auto t1 = Clock::now();
     bare.Step();
     auto t2 = Clock::now();
+    bareAllocs += kw::bench::AllocationCount() - a1;
+    oursAllocs += a1 - a0;
     oursSeconds += std::chrono::duration<double>(t1 - t0).count();
     bareSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
@@ -217,6 +309,8 @@ void Physics_Compare(benchmark::State& state) {
   state.counters["bare_us"] = bareSeconds / n * 1e6;
   state.counters["ratio"] = bareSeconds > 0 ? oursSeconds / bareSeconds : 0;
   state.counters["allocs_per_step"] = static_cast<double>(oursAllocs) / n;
+  // Bare Bullet in this process allocates from the reserve our world installed.
+  state.counters["bare_allocs_per_step"] = static_cast<double>(bareAllocs) / n;
 }
 BENCHMARK(Physics_Compare)->Name("Physics/LevelStep_OursOverBare")->Unit(benchmark::kMicrosecond);
 

@@ -1,12 +1,15 @@
 // The showcase scene's rendering cost: draw calls per frame (the headless renderer
 // counts them exactly as the GL renderer issues them), the CPU time of the render step
 // with the real OpenGL renderer in a window, and the same with the headless renderer,
-// in one run so their ratio means something. Then the shadows' price: the windowed
-// frame of the dense scenes (the test drive, and the vehicle grid's overview of every
-// vehicle in every look) at 1280 x 720, drawn with and without shadows, until the GPU
-// (on a machine without one, Mesa's software renderer) has finished it and it is on
-// screen. The GL cases need a display (run under xvfb-run on a machine without one)
-// and are skipped with a message otherwise.
+// in one run so their ratio means something. The GL case needs a display (run under
+// xvfb-run on a machine without one) and is skipped with a message otherwise.
+// The vehicles scene (every catalogue vehicle in every look, 143 of them) is timed as
+// whole frames in the window: the render step, the driver finishing it, and the swap,
+// once over the whole lot (1 s in) and once from its close-up (4 s in). Budget: 16 ms
+// a frame on the software renderer at 1280 x 720. Then the shadows' price: the windowed
+// frame of the test drive and of the vehicle grid's overview, as the desktop player
+// runs them, with the shadow map drawn each frame, kept while nothing moves, and
+// without shadows (budget: at most 1.5 times the frame without).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,8 +21,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Runtime.h"
 #include "app/lib/GameSession.h"
 #include "content/Scenes.h"
+#include "engine/backends/sdl/DesktopBackends.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/headless/NullRenderer.h"
 #include "engine/backends/sdl/SdlFont.h"
@@ -153,41 +158,88 @@ void Render_ShowcaseGlRender(benchmark::State& state) {
 }
 BENCHMARK(Render_ShowcaseGlRender)->Name("Render/ShowcaseRender_GL")->Unit(benchmark::kMicrosecond);
 
-// The windowed frame of `scene` at 1280 x 720: the render step, the GPU's work and the
-// swap, in three kinds by turns: with shadows while nothing moves (the map drawn once
-// is used again), with shadows while the sun turns a hair each frame (the map is drawn
-// every frame, as while driving), and without shadows. Taking them by turns in the
-// same run lets a machine's changing load fall on all alike. One iteration is one
-// frame of each.
-void Render_GlFrame(benchmark::State& state, const char* scene) {
+// A runtime on the vehicles scene, `seconds` into its camera's round.
+struct VehiclesScene {
+  VehiclesScene(float seconds) : store(PrefsStore::InMemory()) {
+    Log::ClearSinks();
+    Prefs::Use(store.get());
+    runtime = std::make_unique<Runtime>();
+    runtime->RegisterScene("vehicles", 0, kw::content::BuildVehiclesScene);
+    runtime->Boot(0);
+    for (float t = 0; t < seconds; t += kFrame) runtime->Frame(kFrame);
+  }
+  ~VehiclesScene() {
+    runtime.reset();
+    Prefs::Use(nullptr);
+  }
+  std::unique_ptr<PrefsStore> store;
+  std::unique_ptr<Runtime> runtime;
+};
+
+void Render_VehiclesGlFrame(benchmark::State& state) {
   sdl::SdlWindow window;
   std::string error;
   if (!OpenWindow(window, error)) {
     state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
     return;
   }
-  sdl::SdlFont font;
-  if (!font.Open(error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  kw::app::Options options;
-  options.scene = scene;
-  kw::app::GameSession session(options, {.logToStderr = false, .logToFile = false, .memoryStore = true});
-  Log::ClearSinks();
+  VehiclesScene s(static_cast<float>(state.range(0)));
   gl::GlRenderer renderer;
   if (!renderer.Init(error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  renderer.SetGlyphSource(&font);
   renderer.SetScreenSize(window.drawableWidth(), window.drawableHeight());
-  if (!session.Boot()) {
-    state.SkipWithError("the scene did not load");
+  renderer.Render();  // uploads outside the timing
+  renderer.Finish();
+  window.Swap();
+  using Clock = std::chrono::steady_clock;
+  double seconds = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    renderer.Render();
+    renderer.Finish();
+    window.Swap();
+    seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  state.counters["frame_ms"] = seconds / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["draw_calls"] = renderer.drawCalls();
+  state.SetLabel(window.glRenderer());
+}
+BENCHMARK(Render_VehiclesGlFrame)->Name("Render/VehiclesFrame_GL")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The windowed frame of `scene` at 1280 x 720: the render step, the GPU's work and the
+// swap, in three kinds by turns: with shadows while nothing moves (the map drawn once
+// is used again), with shadows while the sun turns a hair each frame (the map is drawn
+// every frame, as while driving), and without shadows. Taking them by turns in the
+// same run lets a machine's changing load fall on all alike. One iteration is one
+// frame of each.
+void Render_ShadowFrame(benchmark::State& state, const char* scene) {
+  // The game as the desktop player opens it, on its window and renderer.
+  kw::app::Options options;
+  options.scene = scene;
+  std::string error;
+  std::unique_ptr<kw::app::GameSession> session;
+  for (int attempt = 0; attempt < 3 && !session; ++attempt) {
+    session = kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true},
+                                         error);
+    if (!session) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  if (!session) {
+    state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
     return;
   }
+  auto* desktop = dynamic_cast<sdl::DesktopBackends*>(&session->host().backends());
+  if (!desktop || !session->Boot()) {
+    state.SkipWithError("the scene did not load on the desktop backends");
+    return;
+  }
+  Log::ClearSinks();
+  gl::GlRenderer& renderer = desktop->gl();
+  sdl::SdlWindow& window = desktop->window();
+  renderer.SetScreenSize(window.drawableWidth(), window.drawableHeight());
   // Settled: the car on its wheels, the vehicle grid still on its overview.
-  for (int i = 0; i < 60; ++i) session.runtime().Frame(kFrame);
+  for (int i = 0; i < 60; ++i) session->runtime().Frame(kFrame);
   Light* sun = FindObjectOfType<Light>();
   if (!sun) {
     state.SkipWithError("the scene has no sun");
@@ -226,10 +278,10 @@ void Render_GlFrame(benchmark::State& state, const char* scene) {
   state.counters["samples"] = window.multisamples();
   state.SetLabel(window.glRenderer());
 }
-BENCHMARK_CAPTURE(Render_GlFrame, TestDrive, "testdrive")
-    ->Name("Render/TestDriveFrame_GL")->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(Render_GlFrame, Vehicles, "vehicles")
-    ->Name("Render/VehiclesFrame_GL")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(Render_ShadowFrame, TestDrive, "testdrive")
+    ->Name("Render/ShadowsTestDrive_GL")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(Render_ShadowFrame, Vehicles, "vehicles")
+    ->Name("Render/ShadowsVehicles_GL")->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void Summary(const kw::bench::RecordingReporter& r) {
   std::printf("Figures:\n");
@@ -248,8 +300,14 @@ void Summary(const kw::bench::RecordingReporter& r) {
                  "", 0);
   } else
     std::printf("GL render step: skipped (no display)\n");
+  for (const char* at : {"1", "4"}) {
+    double ms = r.Counter(std::string("Render/VehiclesFrame_GL/") + at, "frame_ms");
+    if (ms < 0) continue;
+    std::printf("%-60s %8.1f ms  (target <= 16)  %s\n", (std::string("Vehicles scene frame, GL, ") + at + " s in").c_str(),
+                ms, ms <= 16.0 ? "ok" : "MISSED");
+  }
   for (const char* scene : {"TestDrive", "Vehicles"}) {
-    std::string name = std::string("Render/") + scene + "Frame_GL";
+    std::string name = std::string("Render/Shadows") + scene + "_GL";
     double still = r.Counter(name, "still_ms"), moving = r.Counter(name, "moving_ms"), none = r.Counter(name, "none_ms");
     if (still <= 0 || moving <= 0 || none <= 0) {
       std::printf("%s windowed frame: not measured (no display, or filtered out)\n", scene);

@@ -3,26 +3,13 @@
 // a button and one dragging. Reports the cost of one frame's pointer poll.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "engine/core/Runtime.h"
 #include "platform/engine.h"
+#include "support/AllocCounter.h"
 
 using namespace kw::engine;
-
-// Counts heap allocations so the idle-frame benchmark can report them (budget: 0).
-// GCC pairs the replaced operators with malloc/free and warns about it wrongly.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -101,13 +88,13 @@ void BM_UiIdleFrame(benchmark::State& state) {
     in.BeginFrame();
   }
   long frames = 0;
-  const long before = gAllocations.load();
+  kw::bench::AllocScope allocs;  // budget: 0
   for (auto _ : state) {
     in.BeginFrame();
     scene.ui.PollInput();
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs.Count()) / static_cast<double>(frames);
   state.counters["widgets"] = scene.count;
 }
 BENCHMARK(BM_UiIdleFrame);

@@ -1,5 +1,7 @@
 #include "carkit/CarController.h"
 
+#include "engine/physics/BulletBridge.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -116,7 +118,7 @@ void CarController::Awake() {
 void CarController::OnDisable() { DropVehicle(); }
 
 void CarController::DropVehicle() {
-  if (native_->vehicle) engine::PhysicsWorld::Instance().RemoveAction(native_->vehicle.get());
+  if (native_->vehicle) engine::BulletBridge::RemoveAction(engine::PhysicsWorld::Instance(), native_->vehicle.get());
   native_->vehicle.reset();
   native_->chassis = nullptr;
   native_->index.fill(-1);
@@ -126,9 +128,9 @@ bool CarController::EnsureVehicle() {
   engine::Rigidbody* rb = body_.Get();
   // A kinematic chassis has no mass for Bullet's suspension to divide by: the vehicle
   // stands down until the body is dynamic again.
-  btRigidBody* chassis = rb && rb->isActiveAndEnabled() && !rb->isKinematic() ? rb->nativeBody() : nullptr;
+  btRigidBody* chassis = rb && rb->isActiveAndEnabled() && !rb->isKinematic() ? engine::BulletBridge::Body(*rb) : nullptr;
   auto& world = engine::PhysicsWorld::Instance();
-  if (native_->vehicle && (chassis != native_->chassis || !world.HasAction(native_->vehicle.get()))) DropVehicle();
+  if (native_->vehicle && (chassis != native_->chassis || !engine::BulletBridge::HasAction(world, native_->vehicle.get()))) DropVehicle();
   if (!chassis) return false;
   if (native_->vehicle) return true;
 
@@ -150,7 +152,7 @@ bool CarController::EnsureVehicle() {
     native_->index[i] = n++;
   }
   ApplyWheelSettings(true);
-  world.AddAction(native_->vehicle.get(), rb);
+  engine::BulletBridge::AddAction(world, native_->vehicle.get(), rb);
   return true;
 }
 
@@ -257,7 +259,10 @@ void CarController::LateUpdate() { UpdateVisualWheels(); }
 
 void CarController::UpdateVisualWheels() {
   btRaycastVehicle* v = native_->vehicle.get();
-  if (!v) return;
+  if (!v) {
+    PoseStandingWheels();
+    return;
+  }
   const Quaternion chassisRot = transform().rotation();
   // Placed from the last step's suspension, as Bullet would, without touching its
   // wheel state (its own transform update clears the contact flags).
@@ -277,7 +282,34 @@ void CarController::UpdateVisualWheels() {
                      Quaternion::AngleAxis(roll, Vector3::Forward()) *
                      Quaternion::AngleAxis(std::fmod(wi.m_rotation * engine::Mathf::Rad2Deg, 360.0f), Vector3::Right());
     w->visualWheel->SetPositionAndRotation(hub, rot);
+    restSpin_[i] = std::fmod(wi.m_rotation * engine::Mathf::Rad2Deg, 360.0f);
+    restSteer_[i] = wi.m_steering * engine::Mathf::Rad2Deg;
   }
+}
+
+void CarController::PoseStandingWheels() {
+  for (size_t i = 0; i < 4; ++i) {
+    WheelCollider* w = wheels[i];
+    if (!w || !w->visualWheel || w->visualWheel->parent() != &w->transform()) continue;
+    // Hanging at rest: a longer travel lowers the wheel from its hub mark by the
+    // difference (on the ground that is the body rising), camber tilts it.
+    float travel = engine::Mathf::Clamp(w->suspensionDistance, 0.0f, kMaxSuspension);
+    float camber = engine::Mathf::Clamp(w->camber, -kMaxCamber, kMaxCamber);
+    float roll = w->isLeft() ? -camber : camber;
+    Quaternion rot = Quaternion::AngleAxis(restSteer_[i], Vector3::Up()) * Quaternion::AngleAxis(roll, Vector3::Forward()) *
+                     Quaternion::AngleAxis(restSpin_[i], Vector3::Right());
+    // Only on a change: a parked car's wheels are static geometry, batched once.
+    const Vector3 hub{0, WheelCollider::kReferenceSuspension - travel, 0};
+    if (w->visualWheel->localPosition() != hub) w->visualWheel->SetLocalPosition(hub);
+    if (w->visualWheel->localRotation() != rot) w->visualWheel->SetLocalRotation(rot);
+  }
+}
+
+float CarController::standingLift() const {
+  float lift = 0;
+  for (WheelCollider* w : wheels)
+    if (w) lift = std::max(lift, engine::Mathf::Clamp(w->suspensionDistance, 0.0f, kMaxSuspension) - WheelCollider::kReferenceSuspension);
+  return lift;
 }
 
 }  // namespace kw::kit

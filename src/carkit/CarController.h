@@ -89,6 +89,11 @@ class CarController : public engine::Behaviour {
   // Signed speed along the car's forward axis.
   float speedKmh() const;
   engine::Rigidbody* rigidbody() const { return body_.Get(); }
+  // A car that is not being driven (kinematic or frozen body) still shows its wheel
+  // settings: each visual wheel hangs below its hub mark by the suspension distance
+  // beyond the reference and tilts by its camber. This is how far the body must stand
+  // above the ground for its lowest wheel to touch it (display stands use it).
+  float standingLift() const;
   WheelState wheelState(WheelPosition p) const;
 
   // nullptr: the physics world. The raycaster must outlive its use by this car.
@@ -107,6 +112,7 @@ class CarController : public engine::Behaviour {
   void DropVehicle();
   void ApplyWheelSettings(bool force);
   void UpdateVisualWheels();
+  void PoseStandingWheels();
 
   engine::Ref<engine::Rigidbody> body_;
   std::unique_ptr<Native> native_;
@@ -116,6 +122,8 @@ class CarController : public engine::Behaviour {
   int direction_ = 1, targetDirection_ = 1;
   float gearTimer_ = 0;
   bool padGearHeld_ = false;
+  // Spin and steer the visual wheels had when the car last drove, kept while it stands.
+  std::array<float, 4> restSpin_{}, restSteer_{};
 };
 
 }  // namespace kw::kit

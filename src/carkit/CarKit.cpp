@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "carkit/MobileControls.h"
+#include "engine/core/Services.h"
 
 namespace kw::kit {
 
@@ -10,6 +11,19 @@ namespace {
 engine::Ref<CarController> gPlayer;
 engine::Ref<MobileControls> gControls;
 int gMode = 0;
+
+// The kit's settings are process-wide; a new run of the engine starts them afresh.
+void WatchForReset() {
+  static const bool registered = [] {
+    engine::Services::OnReset("car kit", [] {
+      gPlayer = {};
+      gControls = {};
+      gMode = 0;
+    });
+    return true;
+  }();
+  (void)registered;
+}
 
 template <class F>
 void ForAxle(CarController* car, bool front, F&& apply) {
@@ -19,7 +33,10 @@ void ForAxle(CarController* car, bool front, F&& apply) {
 }
 }  // namespace
 
-void CarKit::RegisterPlayerVehicle(CarController* car) { gPlayer = engine::Ref<CarController>(car); }
+void CarKit::RegisterPlayerVehicle(CarController* car) {
+  WatchForReset();
+  gPlayer = engine::Ref<CarController>(car);
+}
 CarController* CarKit::GetPlayerVehicle() { return gPlayer.Get(); }
 
 void CarKit::SetFrontCamber(CarController* car, float d) { ForAxle(car, true, [d](WheelCollider& w) { w.camber = d; }); }
@@ -32,10 +49,16 @@ void CarKit::SetRearSuspensionDistance(CarController* car, float m) {
 }
 
 int CarKit::MobileControlMode() { return gMode; }
-void CarKit::SetMobileControlMode(int mode) { gMode = mode < 0 ? 0 : (mode > 3 ? 3 : mode); }
+void CarKit::SetMobileControlMode(int mode) {
+  WatchForReset();
+  gMode = mode < 0 ? 0 : (mode > 3 ? 3 : mode);
+}
 
 MobileControls* CarKit::Controls() { return gControls.Get(); }
-void CarKit::SetControls(MobileControls* controls) { gControls = engine::Ref<MobileControls>(controls); }
+void CarKit::SetControls(MobileControls* controls) {
+  WatchForReset();
+  gControls = engine::Ref<MobileControls>(controls);
+}
 
 DriverInput CarKit::ReadDriverInput() {
   using engine::Input;

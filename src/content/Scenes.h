@@ -27,12 +27,17 @@ void BuildTestDriveScene();
 void BuildVehiclesScene();
 
 void BuildSplashScene();
+void BuildMainMenuScene();
+void BuildLevelSelectScene();
+void BuildVerticalScene();
+// The showroom and its garage overlay (build index 3).
+void BuildGarageScene();
 
 // Scenes that are not built yet: a canvas naming the scene, one log line, and buttons
 // for the transitions the real screen will make.
 void BuildPlaceholderScene(const char* name);
-void BuildMainMenuPlaceholder();
-void BuildLevelSelectPlaceholder();
 void BuildLevelPlaceholder(const char* sceneName);
+// A level scene ("1", "2", "3"): one run of the level saved under "level".
+void BuildLevelScene(const char* sceneName);
 
 }  // namespace kw::content

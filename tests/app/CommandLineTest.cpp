@@ -28,6 +28,17 @@ TEST(CommandLineTest, ParsesOptionsAndNamesBadOnes) {
       {{"--seconds", "-1"}, false, "not '-1'"},
       {{"--seconds", "1", "--frames", "2"}, false, "not both"},
       {{"--size", "10x10"}, false, "at least 320x240"},
+      {{"--size", "16384x16384", "--frame-time", "0.001"}, true, ""},
+      {{"--size", "4294967297x4294967297"}, false, "option --size takes WIDTHxHEIGHT of at least 320x240 and at most"},
+      {{"--size", "16385x720"}, false, "not '16385x720'"},
+      {{"--seconds", "inf"}, false, "option --seconds takes a number of seconds from 0 to 1000000, not 'inf'"},
+      {{"--seconds", "1e39"}, false, "option --seconds takes a number of seconds from 0 to 1000000, not '1e39'"},
+      {{"--seconds", "nan"}, false, "option --seconds takes"},
+      {{"--seconds", "1000001"}, false, "option --seconds takes"},
+      {{"--screenshot-at", "inf"}, false, "option --screenshot-at takes"},
+      {{"--frame-time", "1e-30"}, false, "option --frame-time takes a number of seconds from 0.0001 to 1, not '1e-30'"},
+      {{"--frame-time", "0"}, false, "option --frame-time takes a number of seconds from 0.0001 to 1, not '0'"},
+      {{"--frame-time", "inf"}, false, "option --frame-time takes"},
   };
   for (auto& c : cases) {
     std::string error;
@@ -60,7 +71,8 @@ struct RunResult {
 };
 
 RunResult RunKerbwise(const std::string& args) {
-  std::string cmd = std::string(KW_BINARY) + " " + args + " 2>&1";
+  // Under a time limit: a run that never ends fails here instead of stalling the suite.
+  std::string cmd = "timeout 60 " + std::string(KW_BINARY) + " " + args + " 2>&1";
   RunResult r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -106,17 +118,21 @@ frames 1
 expect-log Warming up the engine...
 wait 5.2
 expect-scene MainMenu
-expect-log Scene MainMenu is a placeholder.
-press Canvas/Play
+expect-log Level savestore 0
+pref set clear int 431
+press StartGame
+pref set level int 200
 frames 2
 expect-scene levelSelect
-press Level201
+press 201
+frames 2
 expect-scene 3
 pref expect level 200
-expect-text Canvas/LevelNumber Level 201
+frames 2
+expect-text LevelNo Level: 201
 pref set sound float 0.5
 pref expect sound 0.5
-expect-active Canvas/Next
+expect-active MainCanvass/pause
 expect-inactive NoSuchThing
 )"));
   EXPECT_EQ(pass.code, 0) << pass.output;
@@ -132,6 +148,48 @@ expect-inactive NoSuchThing
 
   auto missing = RunKerbwise(Base() + " --script " + (dir_ / "none.kws").string());
   EXPECT_EQ(missing.code, 2);
+}
+
+// What the parser or the script reader rejects ends the run with 2 and a sentence.
+TEST_F(BinaryTest, UnusableOptionsExitTwoNamingTheProblem) {
+  struct Case {
+    std::string args;
+    const char* fragment;
+  } cases[] = {
+      {" --script " + dir_.string(), "is not a regular file"},
+      {" --script /dev/zero", "/dev/zero is not a regular file"},
+      {" --seconds inf", "option --seconds takes"},
+      {" --frame-time 0", "option --frame-time takes"},
+      {" --size 4294967297x4294967297", "option --size takes"},
+  };
+  for (auto& c : cases) {
+    auto r = RunKerbwise(Base() + c.args);
+    EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.fragment), std::string::npos) << r.output;
+  }
+}
+
+TEST_F(BinaryTest, TermAndIntEndAHeadlessRunOrScriptCleanly) {
+  const std::string longScript = Script("wait 100000\n");
+  struct Case {
+    const char* signal;
+    std::string args;
+    const char* said;
+  };
+  const Case cases[] = {{"TERM", Base() + " --seconds 100000", "Stopped by signal 15."},
+                        {"INT", Base() + " --script " + longScript, "Stopped by signal 2."}};
+  for (const Case& c : cases) {
+    std::string cmd = std::string("timeout -s ") + c.signal + " 1 " + KW_BINARY + " " + c.args + " 2>&1";
+    RunResult r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    pclose(p);
+    // Ended by its own hand after the signal, not killed by it: the last line is its own.
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << c.signal << "\n" << r.output;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The kit's registry, on-screen controls, keyboard and camera.
+#include "engine/core/Runtime.h"
 #include "carkit/CarFixture.h"
 
 namespace kw::test {

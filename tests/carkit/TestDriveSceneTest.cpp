@@ -1,6 +1,7 @@
 // The test-drive scene, played headless through the whole game session.
 #include "platform/carkit.h"
 #include "support/GameFixture.h"
+#include "engine/backends/headless/NullRenderer.h"
 
 namespace kw::test {
 namespace {
@@ -107,11 +108,11 @@ TEST_F(TestDriveSceneTest, ControlsShowGearPressAndWheelTurn) {
   // The drawn records of the wheel and its mark, found by their sprites' textures.
   auto drawn = [&](const Image* image) -> const UiDraw* {
     const UiDraw* found = nullptr;
-    for (const UiDraw& d : session().nullRenderer().lastFrame().ui)
+    for (const UiDraw& d : session().nullRenderer()->lastFrame().ui)
       if (d.texture == &image->sprite->texture && d.color == image->color) found = &d;
     return found;
   };
-  const RenderFrame& frame = session().nullRenderer().lastFrame();
+  const RenderFrame& frame = session().nullRenderer()->lastFrame();
   Vector2 centre = c * frame.uiScale;
   const UiDraw* w = drawn(wheelImage);
   const UiDraw* m = drawn(markImage);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/core/Services.h"
 #include "platform/engine.h"
 
 namespace kw::test {
@@ -18,18 +19,16 @@ class EngineFixture : public ::testing::Test {
     capture_ = std::make_shared<engine::CaptureSink>();
     engine::Log::ClearSinks();
     engine::Log::AddSink(capture_);
+    // Process-wide state starts fresh for every test, as it does for every run.
+    engine::Services::Reset();
     store_ = engine::PrefsStore::InMemory();
     engine::Prefs::Use(store_.get());
     runtime_ = std::make_unique<engine::Runtime>();
-    // Process-wide device state starts fresh for every test.
-    engine::Input::State() = {};
-    engine::Device::Headless() = engine::HeadlessDevice{};
-    engine::Device::UseBackend(nullptr);
-    engine::AudioListener::SetPause(false);
   }
   ~EngineFixture() override {
+    engine::Services::ResetUpperLayers();
     runtime_.reset();
-    engine::Prefs::Use(nullptr);
+    engine::Services::Reset();
     engine::Log::ClearSinks();
   }
 

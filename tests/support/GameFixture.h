@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "app/lib/GameSession.h"
@@ -19,8 +20,10 @@ class GameFixture : public ::testing::Test {
   GameFixture() {
     app::Options options;
     options.headless = true;
-    session_ = std::make_unique<app::GameSession>(
-        options, app::GameSession::Setup{.logToStderr = false, .logToFile = false, .memoryStore = true});
+    std::string error;
+    session_ = app::GameSession::Open(
+        options, app::GameSession::Setup{.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+    if (!session_) ADD_FAILURE() << error;
     capture_ = std::make_shared<engine::CaptureSink>();
     engine::Log::AddSink(capture_);
     driver_ = std::make_unique<app::HeadlessDriver>(*session_, kFrame);

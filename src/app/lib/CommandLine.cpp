@@ -1,15 +1,23 @@
 #include "app/lib/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace kw::app {
 
 namespace {
-bool ToFloat(const std::string& s, float& out) {
+// A finite number from `low` to `high`; "inf", "nan" and what overflows a float are not.
+bool ToFloat(const std::string& s, float& out, float low, float high) {
   char* end = nullptr;
   out = std::strtof(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size() && out >= 0;
+  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out) && out >= low && out <= high;
+}
+std::string Number(float f) {
+  std::string s = std::to_string(f);
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s;
 }
 bool ToLong(const std::string& s, long& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -35,7 +43,8 @@ std::string Usage() {
          "  --offline         behave as if there were no internet\n"
          "  --ads SETTINGS    ads service settings, e.g. fill=0.8,latency=0.5\n"
          "  --consent SETTINGS consent service settings, e.g. region=eea\n"
-         "  --size WxH        window size (default 1280x720)\n"
+         "  --frame-time S    headless frame length, 0.0001 to 1 (default 1/60)\n"
+         "  --size WxH        window size, 320x240 to 16384x16384\n"
          "  --fullscreen      start in fullscreen (F11 toggles)\n"
          "  --gles            draw through OpenGL ES 3.0, as on a phone\n"
          "  --no-shadows      draw without the sun's shadows\n";
@@ -81,13 +90,16 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     } else if (a == "--seconds" || a == "--screenshot-at" || a == "--frame-time") {
       float f;
       if (!value(v)) return std::nullopt;
-      if (!ToFloat(v, f)) {
-        error = "option " + a + " takes a number of seconds, not '" + v + "'";
+      const bool frame = a == "--frame-time";
+      const float low = frame ? kMinFrameTime : 0.0f, high = frame ? kMaxFrameTime : kMaxRunSeconds;
+      if (!ToFloat(v, f, low, high)) {
+        error = "option " + a + " takes a number of seconds from " + Number(low) + " to " + Number(high) +
+                ", not '" + v + "'";
         return std::nullopt;
       }
       if (a == "--seconds") o.seconds = f;
       else if (a == "--screenshot-at") o.screenshotAt = f;
-      else if (f > 0) o.frameTime = f;
+      else o.frameTime = f;
     } else if (a == "--frames") {
       long n;
       if (!value(v)) return std::nullopt;
@@ -100,9 +112,9 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       if (!value(v)) return std::nullopt;
       size_t x = v.find('x');
       long w = 0, h = 0;
-      if (x == std::string::npos || !ToLong(v.substr(0, x), w) || !ToLong(v.substr(x + 1), h) || w < 320 ||
-          h < 240) {
-        error = "option --size takes WIDTHxHEIGHT of at least 320x240, not '" + v + "'";
+      if (x == std::string::npos || !ToLong(v.substr(0, x), w) || !ToLong(v.substr(x + 1), h) || w < kMinWidth ||
+          h < kMinHeight || w > kMaxSide || h > kMaxSide) {
+        error = "option --size takes WIDTHxHEIGHT of at least 320x240 and at most 16384x16384, not '" + v + "'";
         return std::nullopt;
       }
       o.width = static_cast<int>(w);

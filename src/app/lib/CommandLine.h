@@ -6,6 +6,15 @@
 
 namespace kw::app {
 
+// What a run may ask for. A million seconds (over eleven days) of game time bounds
+// every duration (--seconds, --screenshot-at, a script's waits); the frame length keeps
+// time moving and the frame count of the longest run within reach; the window fits any
+// display's limits.
+constexpr float kMaxRunSeconds = 1000000.0f;
+constexpr float kMinFrameTime = 0.0001f;
+constexpr float kMaxFrameTime = 1.0f;
+constexpr long kMinWidth = 320, kMinHeight = 240, kMaxSide = 16384;
+
 struct Options {
   bool headless = false;
   std::string dataDir;         // empty: $XDG_DATA_HOME/kerbwise or ~/.local/share/kerbwise

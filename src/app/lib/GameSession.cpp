@@ -1,11 +1,13 @@
 #include "app/lib/GameSession.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
+#include "app/lib/BackendTable.h"
 #include "app/lib/ScriptRunner.h"
+#include "app/lib/StopSignal.h"
 #include "content/Scenes.h"
+#include "engine/backends/headless/HeadlessBackends.h"
 #include "platform/analytics_sdk.h"
 #include "sdk/ads/AdsService.h"
 #include "sdk/consent/ConsentService.h"
@@ -22,8 +24,21 @@ fs::path ResolveDataDirectory(const std::string& overrideDir) {
   return fs::current_path() / "kerbwise-data";
 }
 
-GameSession::GameSession(const Options& options, Setup setup) : options_(options) {
-  engine::Log::ClearSinks();
+std::unique_ptr<GameSession> GameSession::Open(const Options& options, Setup setup, std::string& error) {
+  return Open(options, setup, BackendFor(options), error);
+}
+
+std::unique_ptr<GameSession> GameSession::Open(const Options& options, Setup setup, const BackendEntry& backend,
+                                               std::string& error) {
+  std::unique_ptr<GameSession> session(new GameSession(options, setup));
+  if (!session->Start(backend, error)) return nullptr;
+  return session;
+}
+
+// Logs and the data directory first, so that whatever the backends say on opening
+// reaches the log file.
+GameSession::GameSession(const Options& options, Setup setup) : options_(options), setup_(setup) {
+  Log::ClearSinks();
   if (setup.logToStderr) {
     stderrSink_ = std::make_shared<engine::StderrSink>();
     Log::AddSink(stderrSink_);
@@ -39,87 +54,96 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
         Log::AddSink(fileSink_);
       }
     }
+  }
+}
+
+bool GameSession::Start(const BackendEntry& backend, std::string& error) {
+  auto backends = backend.open(options_, error);
+  if (!backends) return false;
+  const bool fixedFrames = backends->clock().fixed();
+  std::vector<engine::EngineService*> extra;
+  if (fixedFrames) extra.push_back(&sdkClock_);
+  host_ = std::make_unique<engine::EngineHost>(std::move(backends), std::move(extra));
+  if (!fixedFrames) Log::Info("{0}", host_->backends().Describe());
+
+  // The store after the host: starting the engine starts every process-wide service
+  // afresh, the current store among them.
+  if (!setup_.memoryStore) {
     store_ = engine::PrefsStore::Open(dataDir_ / "prefs.db");
     sdk::Analytics::Configure({.dataDir = dataDir_});
   } else {
     store_ = engine::PrefsStore::InMemory();
   }
   engine::Prefs::Use(store_.get());
-  engine::Input::State() = {};
-  engine::Device::Headless() = engine::HeadlessDevice{};
-  engine::AudioListener::SetPause(false);
-  if (options.offline) engine::Device::Headless().reachability = engine::NetworkReachability::NotReachable;
-  // A session starts the local ad and consent services afresh; a memory-only session
-  // keeps the consent answer in memory too.
-  sdk::AdsService::Get().Reset();
-  sdk::AdsService::Get().Configure(options.ads);
-  sdk::ConsentService::Get().Reset();
-  sdk::ConsentService::Get().Configure(options.consent, setup.memoryStore ? fs::path() : dataDir_);
-  sdk::AdsService::Get().UseFrameClock(setup.headless);
-  runtime_ = std::make_unique<engine::Runtime>();
-  engine::Time::fixedDeltaTime = 0.02f;
-  if (setup.headless) {
-    runtime_->AddService(&headlessInput_);
-    headlessUi_ = std::make_unique<engine::UiSystem>();  // after input: it reads this frame's pointer
-    runtime_->AddService(headlessUi_.get());
-    runtime_->AddService(&sdkClock_);
-  }
-  runtime_->AddService(&engine::PhysicsWorld::Instance());
-  runtime_->AddService(&tweens_);
-  engine::TweenSystem::SetCurrent(&tweens_);
-  if (setup.headless) runtime_->AddService(&nullRenderer_);  // last: draws the finished frame
+  if (options_.offline) engine::Device::Headless().reachability = engine::NetworkReachability::NotReachable;
+  // A memory-only session keeps the consent answer in memory too.
+  sdk::AdsService::Get().Configure(options_.ads);
+  sdk::AdsService::Get().UseFrameClock(fixedFrames);
+  sdk::ConsentService::Get().Configure(options_.consent, setup_.memoryStore ? fs::path() : dataDir_);
   content::RegisterScenes();
+  return true;
 }
 
 GameSession::~GameSession() {
-  // Settle the ads worker while the main-thread queue and the runtime still exist.
-  sdk::AdsService::Get().Reset();
-  runtime_.reset();
-  headlessUi_.reset();
-  engine::TweenSystem::SetCurrent(nullptr);
-  engine::Prefs::Use(nullptr);
+  host_.reset();  // the scene goes while the store is still current
+  store_.reset();
   if (fileSink_) Log::RemoveSink(fileSink_);
   if (stderrSink_) Log::RemoveSink(stderrSink_);
 }
 
-void GameSession::SdkClock::PollInput() {
-  sdk::AdsService::Get().AdvanceClock(engine::Time::unscaledTime);
+engine::headless::HeadlessInput* GameSession::headlessInput() {
+  auto* b = dynamic_cast<engine::headless::HeadlessBackends*>(&host_->backends());
+  return b ? &b->input() : nullptr;
 }
+
+engine::headless::NullRenderer* GameSession::nullRenderer() {
+  auto* b = dynamic_cast<engine::headless::HeadlessBackends*>(&host_->backends());
+  return b ? &b->renderer() : nullptr;
+}
+
+void GameSession::SdkClock::PollInput() { sdk::AdsService::Get().AdvanceClock(engine::Time::unscaledTime); }
 
 bool GameSession::Boot() {
-  if (!options_.scene.empty()) return runtime_->Boot(options_.scene);
-  return runtime_->Boot(0);
+  if (!options_.scene.empty()) return runtime().Boot(options_.scene);
+  return runtime().Boot(0);
 }
 
-namespace {
-volatile std::sig_atomic_t gStop = 0;
-void OnSignal(int) { gStop = 1; }
-}  // namespace
-
 int RunHeadless(const Options& options) {
-  GameSession session(options, {});
+  CatchStopSignals();
+  std::string error;
+  auto session = GameSession::Open(options, {}, error);
+  if (!session) {
+    std::cerr << "kerbwise: " << error << "\n";
+    return 2;
+  }
   auto capture = std::make_shared<engine::CaptureSink>();
   if (!options.script.empty()) Log::AddSink(capture);
-  if (!session.Boot()) return 2;
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  auto& rt = session.runtime();
+  if (!session->Boot()) return 2;
+  auto& host = session->host();
   const float dt = options.frameTime;
 
   if (!options.script.empty()) {
-    int rc = RunScript(options.script, session, *capture, dt, std::cerr);
+    int rc = RunScript(options.script, *session, *capture, dt, std::cerr);
     Log::RemoveSink(capture);
+    if (int signal = StopSignal()) {
+      Log::Info("Stopped by signal {0}.", signal);
+      return 128 + signal;
+    }
     return rc;
   }
 
   long frames = 0;
   double elapsed = 0;
-  while (!gStop && !rt.quitRequested()) {
+  while (!StopRequested()) {
     if (options.frames && frames >= *options.frames) break;
     if (options.seconds && elapsed + 1e-6 >= *options.seconds) break;
-    rt.Frame(dt);
+    if (!host.Frame()) break;
     ++frames;
     elapsed += dt;
+  }
+  if (int signal = StopSignal()) {
+    Log::Info("Stopped by signal {0}.", signal);
+    return 128 + signal;
   }
   return 0;
 }

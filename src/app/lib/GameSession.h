@@ -1,18 +1,24 @@
 #pragma once
 // Everything a run of the game needs before its first frame: the log sinks, the data
-// directory, the saved progress store, the runtime with its services and the scene
-// list. Shared by the desktop player, the headless runner and the test fixture.
+// directory, the saved progress store, the engine on the backends the command line
+// chose, the local SDKs and the scene list. The desktop player, the headless runner and
+// the test fixtures all start the game through Open, so each runs it wired the same way.
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/lib/CommandLine.h"
-#include "engine/backends/headless/HeadlessInput.h"
-#include "engine/backends/headless/NullRenderer.h"
-#include "engine/tween/Tween.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/core/EngineHost.h"
 #include "platform/engine.h"
 
+namespace kw::engine::headless {
+class HeadlessInput;
+class NullRenderer;
+}  // namespace kw::engine::headless
+
 namespace kw::app {
+
+struct BackendEntry;
 
 // $XDG_DATA_HOME/kerbwise, else ~/.local/share/kerbwise, unless `overrideDir` is set.
 std::filesystem::path ResolveDataDirectory(const std::string& overrideDir);
@@ -23,36 +29,46 @@ class GameSession {
     bool logToStderr = true;
     bool logToFile = true;
     bool memoryStore = false;  // tests: nothing touches the disk
-    bool headless = true;      // headless backends; the desktop runner adds its own
   };
-  GameSession(const Options& options, Setup setup);
+  // The game on the backends `options` ask for (--headless or the desktop). Null with
+  // `error` set when the platform cannot start (no display, OpenGL too old).
+  static std::unique_ptr<GameSession> Open(const Options& options, Setup setup, std::string& error);
+  // The same on a named entry of the backend table.
+  static std::unique_ptr<GameSession> Open(const Options& options, Setup setup, const BackendEntry& backend,
+                                           std::string& error);
   ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
 
-  engine::Runtime& runtime() { return *runtime_; }
+  engine::EngineHost& host() { return *host_; }
+  engine::Runtime& runtime() { return host_->runtime(); }
   engine::PrefsStore& store() { return *store_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const Options& options() const { return options_; }
-  engine::headless::HeadlessInput& headlessInput() { return headlessInput_; }
-  // Headless: what a window would have drawn (draw calls, the last frame).
-  engine::headless::NullRenderer& nullRenderer() { return nullRenderer_; }
+  // The headless backends' queued input and counting renderer; null on the desktop.
+  engine::headless::HeadlessInput* headlessInput();
+  engine::headless::NullRenderer* nullRenderer();
 
   // Loads the first scene: --scene, else the splash (build index 0).
   bool Boot();
 
  private:
+  GameSession(const Options& options, Setup setup);
+  bool Start(const BackendEntry& backend, std::string& error);
+
+  // Lets the local SDKs' simulated network delays follow frame time, so a run of fixed
+  // frames sees adverts load at the same frame every time.
+  struct SdkClock : engine::EngineService {
+    void PollInput() override;
+  };
+
   Options options_;
+  Setup setup_;
   std::filesystem::path dataDir_;
   std::shared_ptr<engine::LogSink> fileSink_, stderrSink_;
   std::unique_ptr<engine::PrefsStore> store_;
-  std::unique_ptr<engine::Runtime> runtime_;
-  engine::headless::HeadlessInput headlessInput_;
-  engine::headless::NullRenderer nullRenderer_;
-  engine::TweenSystem tweens_;
-  std::unique_ptr<engine::UiSystem> headlessUi_;  // the desktop runner brings its own
-  // Headless: lets the local SDKs' simulated network delays follow frame time.
-  struct SdkClock : engine::EngineService {
-    void PollInput() override;
-  } sdkClock_;
+  SdkClock sdkClock_;
+  std::unique_ptr<engine::EngineHost> host_;
 };
 
 // Runs without a window until --seconds/--frames are used up or the game quits.

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/lib/GameSession.h"
+#include "app/lib/StopSignal.h"
+#include "engine/backends/headless/HeadlessBackends.h"
 
 namespace kw::app {
 
@@ -30,7 +32,7 @@ HeadlessDriver::HeadlessDriver(GameSession& session, float frameTime) : session_
 
 void HeadlessDriver::Frame() { session_.runtime().Frame(frameTime_); }
 void HeadlessDriver::StepFrames(long n) {
-  for (long i = 0; i < n && !session_.runtime().quitRequested(); ++i) Frame();
+  for (long i = 0; i < n && !session_.runtime().quitRequested() && !StopRequested(); ++i) Frame();
 }
 void HeadlessDriver::StepSeconds(float seconds) {
   StepFrames(static_cast<long>(std::ceil(seconds / frameTime_ - 1e-4)));
@@ -107,10 +109,30 @@ HeadlessDriver::PressResult HeadlessDriver::Hold(std::string_view path, float se
 }
 
 void HeadlessDriver::HoldKey(KeyCode key, float seconds) {
-  auto& input = session_.headlessInput();
-  input.Queue([key](InputState& s) { s.SetKey(key, true); });
+  auto* input = session_.headlessInput();
+  if (!input) {
+    Log::Error("Keys can be held only in a headless run.");
+    return;
+  }
+  input->Queue([key](InputState& s) { s.SetKey(key, true); });
   StepSeconds(seconds);
-  input.Queue([key](InputState& s) { s.SetKey(key, false); });
+  input->Queue([key](InputState& s) { s.SetKey(key, false); });
+  Frame();
+}
+
+void HeadlessDriver::HoldKeys(const std::vector<KeyCode>& keys, float seconds) {
+  auto* input = session_.headlessInput();
+  if (!input) {
+    Log::Error("Keys can be held only in a headless run.");
+    return;
+  }
+  input->Queue([keys](InputState& s) {
+    for (KeyCode k : keys) s.SetKey(k, true);
+  });
+  StepSeconds(seconds);
+  input->Queue([keys](InputState& s) {
+    for (KeyCode k : keys) s.SetKey(k, false);
+  });
   Frame();
 }
 

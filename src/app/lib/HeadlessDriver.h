@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "engine/backends/headless/HeadlessInput.h"
 #include "platform/engine.h"
 
 namespace kw::app {
@@ -35,6 +35,8 @@ class HeadlessDriver {
   // Holds a control down for `seconds` of frames, then releases it.
   PressResult Hold(std::string_view nameOrPath, float seconds);
   void HoldKey(engine::KeyCode key, float seconds);
+  // Holds several keys at once for `seconds` of frames, then releases them all.
+  void HoldKeys(const std::vector<engine::KeyCode>& keys, float seconds);
 
  private:
   PressResult Check(std::string_view path, engine::Object*& out) const;

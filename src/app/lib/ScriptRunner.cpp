@@ -1,14 +1,19 @@
 #include "app/lib/ScriptRunner.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 #include <vector>
 
+#include "app/lib/CommandLine.h"
 #include "app/lib/GameSession.h"
+#include "app/lib/StopSignal.h"
 #include "app/lib/HeadlessDriver.h"
+#include "app/lib/ProofReplay.h"
 
 namespace kw::app {
 
@@ -46,6 +51,10 @@ bool ParseFloat(const std::string& s, float& out) {
   out = std::strtof(s.c_str(), &end);
   return !s.empty() && end == s.c_str() + s.size();
 }
+// A duration: a plain finite number of seconds, at most the longest run.
+bool ParseSeconds(const std::string& s, float& out) {
+  return s.size() <= 32 && ParseFloat(s, out) && std::isfinite(out) && out >= 0 && out <= kMaxRunSeconds;
+}
 bool ParseInt(const std::string& s, int& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
@@ -54,18 +63,27 @@ bool ParseInt(const std::string& s, int& out) {
 class Script {
  public:
   Script(std::string source, GameSession& session, CaptureSink& log, float frameTime, std::ostream& err)
-      : source_(std::move(source)), log_(log), driver_(session, frameTime), err_(err) {}
+      : source_(std::move(source)), log_(log), session_(session), driver_(session, frameTime), err_(err) {}
 
   int Run(const std::vector<Line>& lines) {
     for (auto& l : lines) {
       line_ = &l;
       int rc = Execute(l.text);
       if (rc != 0) return rc;
+      if (StopRequested()) return 0;  // the caller reports the signal
     }
     return 0;
   }
 
  private:
+  inline static const std::string kSecondsRange = " (a number from 0 to " + std::to_string(long(kMaxRunSeconds)) + ")";
+
+  // Seconds that become a whole number of frames without overflow.
+  bool Seconds(const std::string& text, float& out) const {
+    return ParseSeconds(text, out) && driver_.frameTime() > 0 &&
+           static_cast<double>(out) / driver_.frameTime() <= 1e12;
+  }
+
   int Malformed(const std::string& why) {
     err_ << source_ << ":" << line_->number << ": malformed line: " << why << "\n  " << line_->text << "\n";
     return 2;
@@ -95,7 +113,7 @@ class Script {
     }
     if (cmd == "wait") {
       float s;
-      if (!ParseFloat(rest, s) || s < 0) return Malformed("wait needs SECONDS");
+      if (!Seconds(rest, s)) return Malformed("wait needs SECONDS" + kSecondsRange);
       driver_.StepSeconds(s);
       return 0;
     }
@@ -116,7 +134,7 @@ class Script {
       float s;
       // A name may not contain spaces; the seconds follow it.
       auto parts = Words(rest, 3);
-      if (parts.size() != 2 || !ParseFloat(parts[1], s) || s < 0) return Malformed("hold needs NAME SECONDS");
+      if (parts.size() != 2 || !Seconds(parts[1], s)) return Malformed("hold needs NAME SECONDS" + kSecondsRange);
       auto r = driver_.Hold(parts[0], s);
       if (r != HeadlessDriver::PressResult::Done) return Failed("a control " + parts[0] + " to hold", HeadlessDriver::Describe(r));
       return 0;
@@ -124,13 +142,40 @@ class Script {
     if (cmd == "key") {
       auto parts = Words(rest, 3);
       float s;
-      if (parts.size() != 2 || !ParseFloat(parts[1], s) || s < 0) return Malformed("key needs KEY SECONDS");
+      if (parts.size() != 2 || !Seconds(parts[1], s)) return Malformed("key needs KEY SECONDS" + kSecondsRange);
       auto key = ParseKeyCode(parts[0]);
       if (!key) return Malformed("unknown key '" + parts[0] + "'");
       driver_.HoldKey(*key, s);
       return 0;
     }
+    if (cmd == "drive") {
+      // The driving inputs through the kit's input path: g gas, b brake, l left,
+      // r right, x gear (pressed at the start), - none.
+      auto parts = Words(rest, 3);
+      float s;
+      if (parts.size() != 2 || !ParseFloat(parts[1], s) || s < 0) return Malformed("drive needs INPUTS SECONDS");
+      std::vector<KeyCode> held;
+      for (char c : parts[0]) {
+        if (c == 'g') held.push_back(KeyCode::Up);
+        else if (c == 'b') held.push_back(KeyCode::Space);
+        else if (c == 'l') held.push_back(KeyCode::Left);
+        else if (c == 'r') held.push_back(KeyCode::Right);
+        else if (c == 'x') held.push_back(KeyCode::R);
+        else if (c != '-') return Malformed(std::string("drive: unknown input '") + c + "' (g b l r x -)");
+      }
+      driver_.HoldKeys(held, s);
+      return 0;
+    }
     if (cmd == "pref") return Pref(rest);
+    if (cmd == "drive-proof") {
+      std::string why;
+      ProofRun run = DriveProof(session_, why);
+      if (!why.empty()) return Failed("a proof drive for the current level", why);
+      if (!run.finished)
+        return Failed("the proof drive to reach the finish",
+                      run.failed ? "the level failed" : "no finish after " + std::to_string(run.steps) + " steps");
+      return 0;
+    }
     if (cmd == "expect-log") {
       if (rest.empty()) return Malformed("expect-log needs TEXT");
       auto lines = log_.Lines();
@@ -165,6 +210,7 @@ class Script {
       return 0;
     }
     if (cmd == "expect-scene") {
+      if (rest.empty()) return Malformed("expect-scene needs a NAME");
       std::string now = SceneManager::GetActiveScene().name;
       std::string wanted = SceneManager::ResolveName(rest);
       if (wanted.empty() || wanted != now) return Failed("scene " + rest, "scene " + now);
@@ -183,7 +229,8 @@ class Script {
         Prefs::SetInt(w[1], v);
       } else if (w[2] == "float") {
         float v;
-        if (!ParseFloat(w[3], v)) return Malformed("'" + w[3] + "' is not a number");
+        // The store cannot keep nan or infinity: SQLite has no such value.
+        if (!ParseFloat(w[3], v) || !std::isfinite(v)) return Malformed("'" + w[3] + "' is not a finite number");
         Prefs::SetFloat(w[1], v);
       } else {
         return Malformed("pref set takes int or float, not '" + w[2] + "'");
@@ -195,12 +242,12 @@ class Script {
       if (e.size() != 3) return Malformed("pref expect needs KEY VALUE");
       const std::string& key = e[1];
       if (!Prefs::HasKey(key)) return Failed(key + " = " + e[2], "no entry");
-      // An entry holds one kind: an int reads back through GetInt, a float through GetFloat.
-      constexpr int kSentinel = -2147483647;
-      int iv = Prefs::GetInt(key, kSentinel);
+      // An entry holds one kind: an int reads back through GetInt whatever the default,
+      // a float reads the default there.
+      int iv = Prefs::GetInt(key, 0);
       std::string found;
       bool match;
-      if (iv != kSentinel) {
+      if (iv == Prefs::GetInt(key, 1)) {
         int want;
         match = ParseInt(e[2], want) && want == iv;
         found = std::to_string(iv);
@@ -218,6 +265,7 @@ class Script {
 
   std::string source_;
   CaptureSink& log_;
+  GameSession& session_;
   HeadlessDriver driver_;
   std::ostream& err_;
   const Line* line_ = nullptr;
@@ -238,14 +286,32 @@ int RunScriptText(const std::string& text, const std::string& sourceName, GameSe
 }
 
 int RunScript(const std::string& path, GameSession& session, CaptureSink& log, float frameTime, std::ostream& err) {
-  std::ifstream file(path);
-  if (!file) {
+  // A script is a small text file; a folder, a device or a pipe is not one.
+  constexpr size_t kMaxScriptBytes = 1 << 20;
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    err << "kerbwise: script " << path << " is not a regular file\n";
+    return 2;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (ec || !file) {
     err << "kerbwise: cannot read script " << path << "\n";
     return 2;
   }
-  std::stringstream ss;
-  ss << file.rdbuf();
-  return RunScriptText(ss.str(), path, session, log, frameTime, err);
+  // Read one byte past the limit, so a file that grows while we read is caught too.
+  std::string text(kMaxScriptBytes + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(file.gcount()));
+  if (file.bad()) {
+    err << "kerbwise: cannot read script " << path << "\n";
+    return 2;
+  }
+  if (text.size() > kMaxScriptBytes) {
+    err << "kerbwise: script " << path << " is larger than " << (kMaxScriptBytes >> 20) << " MiB\n";
+    return 2;
+  }
+  return RunScriptText(text, path, session, log, frameTime, err);
 }
 
 }  // namespace kw::app

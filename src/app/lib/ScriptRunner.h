@@ -13,6 +13,7 @@
 //   expect-inactive NAME       the object is absent or inactive
 //   expect-text NAME TEXT      the object's text reads exactly TEXT
 //   expect-scene NAME          the active scene is NAME
+//   drive-proof                (re)start the saved level and drive its proof drive to the finish
 //   # comment
 #include <iosfwd>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 #include "content/scenes/AdServices.h"
+#include "content/scenes/MusicPlayer.h"
 #include "content/ui/Ui.h"
 #include "game/state/startingLevel.h"
 
@@ -9,6 +10,9 @@ void BuildSplashScene() {
   // The ad manager, the consent form and the store-app check start here, so adverts
   // load during the countdown.
   BuildAdServiceObjects();
+  // The music starts with the game and plays on through every scene.
+  BuildMusicPlayer();
+  BuildSoundApplier();
 
   auto* cam = Object::Create("Main Camera");
   cam->AddComponent<Camera>()->backgroundColor = ui::style::kBackground;

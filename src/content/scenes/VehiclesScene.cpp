@@ -80,7 +80,7 @@ void BuildVehiclesScene() {
                                 .kinematic = true};
     const int looks = static_cast<int>(std::max(d.paints.size(), d.rims.size()));
     for (int j = 0; j <= looks; ++j) {
-      Runtime::BuildScope scope;
+      BuildScope scope;
       Object* v = BuildVehicle(i, options, rows);
       // The rear-view column stands apart, so its guide lines have room behind it.
       float x = static_cast<float>(j) * kColumnSpacing + (j == looks ? kRearViewGap : 0.0f);

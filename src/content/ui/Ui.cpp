@@ -101,14 +101,24 @@ Image* Tint(Object* o, Color color, bool takesHits) {
   return image;
 }
 
-Image* Panel(Object* o, Color color, bool takesHits) {
-  Vector2 size = o->GetComponent<RectTransform>()->sizeDelta;
-  auto* image = o->AddComponent<Image>();
+TexturePtr RoundedFor(Vector2 size) {
   int w = std::max(1, static_cast<int>(size.x)), h = std::max(1, static_cast<int>(size.y));
-  image->texture = PanelTexture(w, h, std::min(static_cast<float>(std::min(w, h)) * 0.3f, style::kRadius * 1.5f));
+  return PanelTexture(w, h, std::min(static_cast<float>(std::min(w, h)) * 0.3f, style::kRadius * 1.5f));
+}
+
+Image* Panel(Object* o, Color color, bool takesHits) {
+  auto* image = o->AddComponent<Image>();
+  image->texture = RoundedFor(o->GetComponent<RectTransform>()->sizeDelta);
   image->color = color;
   image->raycastTarget = takesHits;
   return image;
+}
+
+void ResizePanel(Object* o, Vector2 size) {
+  auto* rt = o->GetComponent<RectTransform>();
+  if (rt->sizeDelta == size) return;
+  rt->sizeDelta = size;
+  if (auto* image = o->GetComponent<Image>(); image && image->texture) image->texture = RoundedFor(size);
 }
 
 Text* Label(Object* o, const std::string& text, float size, Color color, TextAnchor alignment, bool bold) {
@@ -152,6 +162,94 @@ Button* IconButton(Object* parent, const std::string& name, Vector2 anchorPoint,
   return b;
 }
 
+void ButtonIcon(Button* button, const std::string& icon, float iconSize) {
+  Object& o = button->gameObject();
+  Vector2 size = o.GetComponent<RectTransform>()->sizeDelta;
+  bool dark = false;
+  for (Transform* child : o.transform().children()) {
+    if (child->gameObject().name() != "Text") continue;
+    auto* rt = child->gameObject().GetComponent<RectTransform>();
+    rt->sizeDelta = {size.x - iconSize - 56, size.y};
+    rt->SetAnchoredPosition({(iconSize + 24) * 0.5f, 0});
+    dark = child->gameObject().GetComponent<Text>()->color == style::kPrimaryText;
+  }
+  auto* face = Widget("Icon", &o, anchor::kLeft, {32 + iconSize * 0.5f, 0}, {iconSize, iconSize});
+  Shade(button, Picture(face, icon, dark ? style::kPrimaryText : style::kText, false));
+}
+
+Toggle* IconToggle(Object* parent, const std::string& name, Vector2 anchorPoint, Vector2 position, float size,
+                   const std::string& icon, float iconSize, bool isOn, std::function<void(bool)> onChange) {
+  auto* o = Widget(name, parent, anchorPoint, position, {size, size});
+  Picture(o, "circle", style::kPlate);
+  auto* t = o->AddComponent<Toggle>();
+  t->SetIsOn(isOn, false);
+  if (onChange) t->onValueChanged.push_back(std::move(onChange));
+  auto* face = Widget("Icon", o, anchor::kCentre, {0, 0}, {iconSize, iconSize});
+  Shade(t, Picture(face, icon, style::kText, false));
+  return t;
+}
+
+Slider* MakeSlider(Object* parent, const std::string& name, Vector2 anchorPoint, Vector2 position, float width,
+                   float value, std::function<void(float)> onChange) {
+  // The whole touch-high strip takes presses, so a finger need not hit the thin track.
+  auto* o = Widget(name, parent, anchorPoint, position, {width, style::kTouch});
+  Tint(o, Color::Clear());
+  auto* slider = o->AddComponent<Slider>();
+  auto* track = Widget("Track", o, anchor::kCentre, {0, 0}, {width, 26});
+  Panel(track, style::kSecondary);
+  auto* fill = Widget("Fill", track, anchor::kCentre, {0, 0}, {width, 26});
+  slider->fillImage = Panel(fill, style::kPrimary);
+  auto* handle = Widget("Handle", o, anchor::kLeft, {0, 0}, {64, 64});
+  Picture(Widget("Shadow", handle, anchor::kCentre, {0, -4}, {70, 70}), "circle", {0, 0, 0, 0.35f}, false);
+  Shade(slider, Picture(Widget("Knob", handle, anchor::kCentre, {0, 0}, {64, 64}), "circle", Color::White(), false));
+  slider->handleRect = handle->GetComponent<RectTransform>();
+  slider->SetValue(value, false);
+  if (onChange) slider->onValueChanged.push_back(std::move(onChange));
+  return slider;
+}
+
+Object* Dialog(Object* parent, const std::string& name, Vector2 size) {
+  auto* dimmer = Fill(name, parent);
+  Tint(dimmer, style::kDimmed, true);
+  auto* panel = Widget("Panel", dimmer, anchor::kCentre, {0, 0}, size);
+  Panel(panel, {style::kPanel.r, style::kPanel.g, style::kPanel.b, 0.97f}, true);
+  return dimmer;
+}
+
+Text* MessageLine(Object* parent, const std::string& name, Vector2 position) {
+  auto* box = Widget(name, parent, anchor::kBottom, position, {1400, 70});
+  auto* line = Label(box, "", style::kBody, style::kText, TextAnchor::MiddleCenter, true);
+  box->SetActive(false);
+  return line;
+}
+
+namespace {
+// Turns the loading wheel while the loading screen shows; unscaled, so it turns
+// whatever the game's clock does.
+class Spin : public Behaviour {
+ public:
+  void Update() override {
+    angle_ -= 240.0f * Time::unscaledDeltaTime;
+    transform().SetLocalEulerAngles({0, 0, angle_});
+  }
+
+ private:
+  float angle_ = 0;
+};
+}  // namespace
+
+Object* LoadingScreen(Object* parent, const std::string& name) {
+  auto* screen = Fill(name, parent);
+  Tint(screen, {0.06f, 0.08f, 0.11f, 0.92f}, true);
+  auto* wheel = Widget("Wheel", screen, anchor::kCentre, {0, 60}, {150, 150});
+  Picture(wheel, "steering_wheel", style::kPrimary, false);
+  wheel->AddComponent<Spin>();
+  MakeLabel(screen, "Caption", anchor::kCentre, {0, -80}, {900, 80}, "Loading...", style::kHeading, style::kText,
+            TextAnchor::MiddleCenter, true);
+  screen->SetActive(false);
+  return screen;
+}
+
 Text* CoinDisplay(Object* parent, const std::string& name, Vector2 anchorPoint, Vector2 position, int coins) {
   auto* box = Widget(name, parent, anchorPoint, position, {380, 96});
   Panel(box, style::kPlate);
@@ -162,11 +260,62 @@ Text* CoinDisplay(Object* parent, const std::string& name, Vector2 anchorPoint, 
 
 Object* LockOverlay(Object* tile, const std::string& name) {
   auto* overlay = Fill(name, tile);
-  Tint(overlay, style::kDimmed, false);
   Vector2 size = tile->GetComponent<RectTransform>()->sizeDelta;
+  Panel(overlay, style::kDimmed);
   float side = std::min(size.x, size.y) * 0.55f;
-  Picture(Widget("Icon", overlay, anchor::kCentre, {0, 0}, {side, side}), "lock", Color::White(), false);
+  bool wide = size.x > size.y * 2.0f;
+  Vector2 at = wide ? anchor::kRight : anchor::kCentre;
+  Vector2 offset = wide ? Vector2{-side * 0.5f - style::kGap, 0} : Vector2{0, 0};
+  Picture(Widget("Icon", overlay, at, offset, {side, side}), "lock", Color::White(), false);
   return overlay;
+}
+
+AudioClipPtr ClickSound() {
+  static const AudioClipPtr click = ClipSynth::Click();
+  return click;
+}
+
+AudioSource* ClickSource(Object* o) {
+  auto* source = o->AddComponent<AudioSource>();
+  source->clip = ClickSound();
+  source->SetVolume(Prefs::HasKey("sound") ? Prefs::GetFloat("sound") : 1.0f);
+  return source;
+}
+
+SpritePtr PanelSprite(Vector2 size, Color fill, Color accent) {
+  int w = std::max(1, static_cast<int>(size.x)), h = std::max(1, static_cast<int>(size.y));
+  TexturePtr shape = RoundedFor(size);
+  auto tex = std::make_shared<Texture>(w, h);
+  const int bar = accent.a > 0 ? std::max(6, h / 12) : 0;
+  auto channel = [](float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+  for (int y = 0; y < h; ++y) {
+    // Row 0 is the top; the bar runs along the bottom, inset from the rounded corners.
+    bool inBar = y >= h - bar - static_cast<int>(style::kRadius * 0.5f) && y < h - static_cast<int>(style::kRadius * 0.5f);
+    for (int x = 0; x < w; ++x) {
+      size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+      bool accentHere = inBar && x >= static_cast<int>(style::kRadius) && x < w - static_cast<int>(style::kRadius);
+      Color c = accentHere ? accent : fill;
+      tex->pixels[i] = channel(c.r);
+      tex->pixels[i + 1] = channel(c.g);
+      tex->pixels[i + 2] = channel(c.b);
+      tex->pixels[i + 3] = static_cast<uint8_t>(std::lround(static_cast<float>(shape->pixels[i + 3]) * Mathf::Clamp01(fill.a)));
+    }
+  }
+  ++tex->version;
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = "panel";
+  sprite->texture = tex;
+  sprite->w = w;
+  sprite->h = h;
+  return sprite;
+}
+
+TitledDialog MakeDialog(Object* parent, const std::string& name, Vector2 size, const std::string& title) {
+  Object* root = Dialog(parent, name, size);
+  Object* panel = &root->transform().GetChild(0)->gameObject();
+  MakeLabel(panel, "Title", anchor::kTop, {0, -70}, {size.x - 2 * style::kEdge, 80}, title, style::kHeading,
+            style::kText, TextAnchor::MiddleCenter, true);
+  return {root, panel};
 }
 
 std::string FormatCoins(long long coins) {

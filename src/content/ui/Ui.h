@@ -54,6 +54,8 @@ Image* Picture(Object* o, const std::string& sprite, Color color = style::kText,
 Image* Tint(Object* o, Color color, bool takesHits = true);
 // A rounded backing of `o`'s own size; takes no hits unless asked.
 Image* Panel(Object* o, Color color = style::kPanel, bool takesHits = false);
+// Gives a panelled object a new size, its corners kept round.
+void ResizePanel(Object* o, Vector2 size);
 Text* Label(Object* o, const std::string& text, float size, Color color = style::kText,
             TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false);
 // A new object holding a label.
@@ -70,10 +72,45 @@ Button* MakeButton(Object* parent, const std::string& name, const std::string& c
 Button* IconButton(Object* parent, const std::string& name, Vector2 anchorPoint, Vector2 position, float size,
                    const std::string& plate, const std::string& icon, float iconSize,
                    std::function<void()> onClick = {}, Color iconColor = style::kText);
+// An atlas icon at the left of a captioned button, the caption moved over to make room.
+void ButtonIcon(Button* button, const std::string& icon, float iconSize);
+// An on/off switch drawn as an icon on a plate (the icon, child "Icon", is the returned
+// toggle's picture to swap); `onChange` runs on each change.
+Toggle* IconToggle(Object* parent, const std::string& name, Vector2 anchorPoint, Vector2 position, float size,
+                   const std::string& icon, float iconSize, bool isOn, std::function<void(bool)> onChange = {});
+// A horizontal slider `width` units long at a touch target's height: a rounded track
+// filled in amber up to the value, and a round handle on it.
+Slider* MakeSlider(Object* parent, const std::string& name, Vector2 anchorPoint, Vector2 position, float width,
+                   float value, std::function<void(float)> onChange = {});
+// A modal dialog: a dimmer over the whole screen that takes every press (child of
+// `parent`, named `name`, returned) holding a centred panel of `size` ("Panel").
+Object* Dialog(Object* parent, const std::string& name, Vector2 size);
+// The message line: one centred line above the bottom controls, hidden until used.
+Text* MessageLine(Object* parent, const std::string& name, Vector2 position);
+// A loading screen over everything: dimmed, a caption and a turning wheel; hidden.
+Object* LoadingScreen(Object* parent, const std::string& name);
+
 // The coin balance: the coin icon, then the amount in bold amber (the returned text).
 Text* CoinDisplay(Object* parent, const std::string& name, Vector2 anchorPoint, Vector2 position, int coins);
 // The lock icon over a dimmed copy of `tile`'s rectangle; returns the overlay object.
+// On wide tiles (list rows) the icon sits at the right end, clear of the caption.
 Object* LockOverlay(Object* tile, const std::string& name = "Lock");
+
+// The click every press plays (made once, shared).
+AudioClipPtr ClickSound();
+// An audio source for a screen's clicks, on `o`, at the stored effects volume.
+AudioSource* ClickSource(Object* o);
+
+// A rounded rectangle of `size` canvas units as a sprite, in `fill`; with an `accent`
+// of non-zero alpha, an accent bar along its bottom edge (a selected tab).
+SpritePtr PanelSprite(Vector2 size, Color fill, Color accent = Color::Clear());
+
+// A dialog with `title` as its heading (child "Title" of the panel).
+struct TitledDialog {
+  Object* root;   // the dimmer; show and hide this
+  Object* panel;  // put the body and the buttons here
+};
+TitledDialog MakeDialog(Object* parent, const std::string& name, Vector2 size, const std::string& title);
 
 // Coin amounts as players read them: "12 600".
 std::string FormatCoins(long long coins);

@@ -67,10 +67,9 @@ float FaceZ(const BodyShape& s, float y, bool front) {
   return front ? FrontZ(s) - inset : RearZ(s) + inset;
 }
 
-MeshPtr MakeBody(const VehicleDesign& d) {
+void AddBody(Parts& p, const VehicleDesign& d) {
   const BodyShape& s = d.body;
   const float zf = FrontZ(s), zr = RearZ(s), w = s.width, c = s.clearance, cw = CabinWidth(s);
-  Parts p;
   p.Add(MeshFactory::Extrude(LowerBodyProfile(s), w, 30.0f), {}, kBodyPaint);
   p.Add(MeshFactory::Extrude(CabinProfile(s), cw, 0.0f), {}, kBodyGlass);
 
@@ -161,29 +160,26 @@ MeshPtr MakeBody(const VehicleDesign& d) {
     p.Add(MeshFactory::Tyre(r, s.wheelWidth, r * 0.65f), {0, y, zr - s.wheelWidth * 0.5f - 0.02f}, kBodyTrim,
           Quaternion::AngleAxis(90.0f, Vector3::Up()));
   }
-  return p.Merge("Body");
 }
 
-MeshPtr MakeAccessories(const VehicleDesign& d) {
+void AddAccessories(Parts& p, const VehicleDesign& d) {
   const BodyShape& s = d.body;
   const float cw = CabinWidth(s);
-  Parts p;
   for (float side : {-1.0f, 1.0f}) {
     float z = s.windscreenZ - 0.12f, y = BodyTopAt(s, z) + 0.1f;
-    p.Box({0.12f, 0.1f, 0.16f}, {side * (s.width * 0.5f + 0.06f), y, z}, kAccPaint);
-    p.Box({0.1f, 0.03f, 0.05f}, {side * (s.width * 0.5f), y - 0.03f, z + 0.02f}, kAccTrim);
+    p.Box({0.12f, 0.1f, 0.16f}, {side * (s.width * 0.5f + 0.06f), y, z}, kBodyPaint);
+    p.Box({0.1f, 0.03f, 0.05f}, {side * (s.width * 0.5f), y - 0.03f, z + 0.02f}, kBodyTrim);
   }
   const float roofMidZ = (s.roofFrontZ + s.roofRearZ) * 0.5f;
   if (d.extras & kTaxiSign) {
-    p.Box({0.2f, 0.04f, 0.08f}, {0, s.roofHeight + 0.02f, roofMidZ}, kAccTrim);
-    p.Box({0.56f, 0.16f, 0.22f}, {0, s.roofHeight + 0.12f, roofMidZ}, kAccLampA);
+    p.Box({0.2f, 0.04f, 0.08f}, {0, s.roofHeight + 0.02f, roofMidZ}, kBodyTrim);
+    p.Box({0.56f, 0.16f, 0.22f}, {0, s.roofHeight + 0.12f, roofMidZ}, kBodyLampA);
   }
   if (d.extras & kLightBar) {
-    p.Box({cw * 0.8f, 0.06f, 0.24f}, {0, s.roofHeight + 0.03f, roofMidZ}, kAccTrim);
-    p.Box({cw * 0.38f, 0.1f, 0.2f}, {-cw * 0.2f, s.roofHeight + 0.11f, roofMidZ}, kAccLampA);
-    p.Box({cw * 0.38f, 0.1f, 0.2f}, {cw * 0.2f, s.roofHeight + 0.11f, roofMidZ}, kAccLampB);
+    p.Box({cw * 0.8f, 0.06f, 0.24f}, {0, s.roofHeight + 0.03f, roofMidZ}, kBodyTrim);
+    p.Box({cw * 0.38f, 0.1f, 0.2f}, {-cw * 0.2f, s.roofHeight + 0.11f, roofMidZ}, kBodyLampA);
+    p.Box({cw * 0.38f, 0.1f, 0.2f}, {cw * 0.2f, s.roofHeight + 0.11f, roofMidZ}, kBodyLampB);
   }
-  return p.Merge("Accessories");
 }
 
 // Height of the rear lamps: high on the tall tails of vans and pickups.
@@ -196,20 +192,18 @@ float TailFaceZ(const BodyShape& s, float y) {
   return s.bedFloor > 0.0f ? RearZ(s) : FaceZ(s, y, false);
 }
 
-MeshPtr MakeLamps(const BodyShape& s) {
-  Parts p;
+void AddLamps(Parts& p, const BodyShape& s) {
   float headY = std::max(s.noseHeight - s.noseRound - 0.07f, s.clearance + 0.31f);
   float headZ = FaceZ(s, headY, true);
   float tailY = TailLampY(s), tailZ = TailFaceZ(s, tailY);
   Vector3 tailSize = TallTail(s) ? Vector3{0.14f, 0.34f, 0.06f} : Vector3{0.34f, 0.12f, 0.06f};
   for (float side : {-1.0f, 1.0f}) {
-    p.Box({0.34f, 0.13f, 0.06f}, {side * (s.width * 0.5f - 0.27f), headY, headZ}, kLampHead);
+    p.Box({0.34f, 0.13f, 0.06f}, {side * (s.width * 0.5f - 0.27f), headY, headZ}, kBodyHeadlamp);
     p.Box({0.08f, 0.06f, 0.05f}, {side * (s.width * 0.5f - 0.05f), headY, FaceZ(s, headY, true) - 0.02f},
-          kLampIndicator);
+          kBodyIndicator);
     float tx = side * (s.width * 0.5f - (TallTail(s) ? 0.1f : 0.22f));
-    p.Box(tailSize, {tx, tailY, tailZ}, kLampTail);
+    p.Box(tailSize, {tx, tailY, tailZ}, kBodyTailLamp);
   }
-  return p.Merge("Lamps");
 }
 
 MeshPtr MakeRearView(const BodyShape& s) {
@@ -293,10 +287,15 @@ float ArchRadius(const BodyShape& s, float axleZ) {
 }
 
 BodyMeshes MakeBodyMeshes(const VehicleDesign& design) {
+  // The fixed parts in one mesh, one sub-mesh per material: each material is one draw
+  // for the whole vehicle.
+  Parts p;
+  AddBody(p, design);
+  AddAccessories(p, design);
+  AddLamps(p, design.body);
   BodyMeshes m;
-  m.body = MakeBody(design);
-  m.accessories = MakeAccessories(design);
-  m.lamps = MakeLamps(design.body);
+  m.body = p.Merge("Body");
+  if (m.body->subMeshCount() < kBodySlotCount) m.body->subMeshes.resize(kBodySlotCount);
   m.rearView = MakeRearView(design.body);
   return m;
 }

@@ -9,17 +9,27 @@
 
 namespace kw::content {
 
-// Material slots of the four body meshes.
-enum BodySlot : int { kBodyPaint = 0, kBodyTrim = 1, kBodyGlass = 2, kBodyPlate = 3, kBodyLivery = 4 };
-enum AccessorySlot : int { kAccPaint = 0, kAccTrim = 1, kAccLampA = 2, kAccLampB = 3 };
-enum LampSlot : int { kLampHead = 0, kLampTail = 1, kLampIndicator = 2 };
+// Material slots of the body mesh, which holds every fixed part of the vehicle (the
+// body, mirrors and roof fittings, lamps), one sub-mesh per material; and of the
+// rear-view element, which is switched on and off by itself.
+enum BodySlot : int {
+  kBodyPaint = 0,
+  kBodyTrim = 1,
+  kBodyGlass = 2,
+  kBodyPlate = 3,
+  kBodyLivery = 4,
+  kBodyLampA = 5,  // roof sign, or the red half of a light bar
+  kBodyLampB = 6,  // the blue half of a light bar
+  kBodyHeadlamp = 7,
+  kBodyTailLamp = 8,
+  kBodyIndicator = 9,
+  kBodySlotCount
+};
 enum RearViewSlot : int { kRearLamp = 0, kGuideNear = 1, kGuideMid = 2, kGuideFar = 3 };
 
 struct BodyMeshes {
-  MeshPtr body;         // slots BodySlot
-  MeshPtr accessories;  // mirrors and roof fittings, slots AccessorySlot
-  MeshPtr lamps;        // slots LampSlot
-  MeshPtr rearView;     // reversing lamps and the parking guide behind, slots RearViewSlot
+  MeshPtr body;      // slots BodySlot
+  MeshPtr rearView;  // reversing lamps and the parking guide behind, slots RearViewSlot
 };
 
 // Outline of the lower body, (z, y) points going round once.

@@ -14,11 +14,16 @@ namespace {
 using kit::WheelPosition;
 
 constexpr int kRimSegments = 24;  // round enough at parking distances, and a quarter cheaper
+// Wheels smaller than this part of the view's height (about 25 pixels on a 720-pixel
+// view) draw coarse meshes: a wheel is most of a vehicle's vertices, and its facets,
+// rounded tread and spoke ends are lost on a few pixels.
+constexpr float kWheelLowDetailBelow = 0.035f;
+constexpr int kLowTyreSegments = 12, kLowTyreShoulder = 1, kLowRimSegments = 10;
 
 struct SharedMeshes {
   BodyMeshes body;
-  MeshPtr tyre;
-  std::vector<MeshPtr> rims;  // by rim option
+  MeshPtr tyre, tyreLow;
+  std::vector<MeshPtr> rims, rimsLow;  // by rim option
 };
 
 // Meshes are plain data shared by every copy of a vehicle, so each is made once.
@@ -30,20 +35,37 @@ const SharedMeshes& MeshesOf(int index, const VehicleDesign& d) {
   m.body = MakeBodyMeshes(d);
   const float r = d.body.wheelRadius, rimRadius = r * 0.65f;
   m.tyre = MeshFactory::Tyre(r, d.body.wheelWidth, rimRadius);
-  for (const RimModel& rim : d.rims)
+  m.tyreLow = MeshFactory::Tyre(r, d.body.wheelWidth, rimRadius, kLowTyreSegments, kLowTyreShoulder);
+  for (const RimModel& rim : d.rims) {
     m.rims.push_back(MeshFactory::Rim(rim.style, rim.spokes, rimRadius, d.body.wheelWidth * 0.9f, kRimSegments));
+    m.rimsLow.push_back(MeshFactory::Rim(rim.style, rim.spokes, rimRadius, d.body.wheelWidth * 0.9f, kLowRimSegments));
+  }
   return cache.emplace(index, std::move(m)).first->second;
 }
 
-MaterialPtr Lamp(const char* name, Color color) {
-  auto m = Material::Create(name, color);
-  m->emission = 1.0f;
-  return m;
-}
-MaterialPtr Finish(std::string name, Color color, float gloss) {
+// Fixed finishes (trim, glass, lamps, tyres, rims). Parked vehicles share one material
+// per finish, so the static batcher draws a whole layout's trim, say, at once; others
+// get their own, to be changed freely.
+bool gShareFinishes = false;
+
+MaterialPtr Finish(std::string name, Color color, float gloss, float emission = 0.0f) {
+  static std::map<std::string, MaterialPtr> shared;
+  std::string key;
+  if (gShareFinishes) {
+    key = name + Format("|{0}|{1}|{2}|{3}|{4}|{5}", color.r, color.g, color.b, color.a, gloss, emission);
+    if (auto it = shared.find(key); it != shared.end()) return it->second;
+  }
   auto m = Material::Create(std::move(name), color);
   m->glossiness = gloss;
+  m->emission = emission;
+  if (gShareFinishes) shared.emplace(key, m);
   return m;
+}
+MaterialPtr Lamp(const char* name, Color color) { return Finish(name, color, 0.0f, 1.0f); }
+
+void MarkStatic(Object& o) {
+  for (MeshRenderer* r : o.GetComponents<MeshRenderer>()) r->isStatic = true;
+  for (Transform* child : o.transform().children()) MarkStatic(child->gameObject());
 }
 
 MeshRenderer* AddRenderer(Object* o, MeshPtr mesh, std::vector<MaterialPtr> materials) {
@@ -75,19 +97,21 @@ void AddChassisPhysics(Object& root, const VehicleDesign& d, bool kinematic) {
 }  // namespace
 
 void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& options) {
-  Runtime::BuildScope scope;
+  BuildScope scope;
   const VehicleDesign& d = GetVehicleDesign(index);
   if (index < 0 || index >= VehicleCount()) index = 0;
   const SharedMeshes& meshes = MeshesOf(index, d);
   const BodyShape& s = d.body;
 
-  MaterialPtr paint = options.bodyMaterial ? options.bodyMaterial : Finish(d.name + " paint", d.paints[0], 0.6f);
+  gShareFinishes = options.parked;
+  MaterialPtr paint = options.bodyMaterial ? options.bodyMaterial : Material::Create(d.name + " paint", d.paints[0]);
+  if (!options.bodyMaterial) paint->glossiness = 0.6f;
   MaterialPtr trim = Finish("Trim", {0.07f, 0.07f, 0.08f}, 0.15f);
   MaterialPtr glass = Finish("Glass", {0.1f, 0.14f, 0.18f}, 0.9f);
   MaterialPtr plate = Finish("Plate", {0.95f, 0.95f, 0.9f}, 0.2f);
   MaterialPtr livery = Finish("Livery", {0.96f, 0.96f, 0.96f}, 0.5f);
 
-  AddChassisPhysics(root, d, options.kinematic);
+  AddChassisPhysics(root, d, options.kinematic || options.parked);
   auto* car = root.AddComponent<kit::CarController>();
   car->tuning = d.tuning;
   auto* look = root.AddComponent<game::VehiclesSpecification>();
@@ -103,21 +127,23 @@ void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& option
   look->MenuStandingVehicles = options.menuStanding;
 
   // Children 0 to 3, in this order: the level run switches child 3 when reversing.
-  auto* body = AddRenderer(Object::Create("Body", &root), meshes.body.body, {paint, trim, glass, plate, livery});
   MaterialPtr lampA = (d.extras & kLightBar) ? Lamp("Light bar red", {1.0f, 0.08f, 0.06f})
                                              : Lamp("Roof sign", {1.0f, 0.85f, 0.2f});
-  auto* accessories = AddRenderer(Object::Create("Accessories", &root), meshes.body.accessories,
-                                  {paint, trim, lampA, Lamp("Light bar blue", {0.1f, 0.3f, 1.0f})});
-  AddRenderer(Object::Create("Lamps", &root), meshes.body.lamps,
-              {Lamp("Headlamp", {1.0f, 0.97f, 0.85f}), Lamp("Tail lamp", {0.8f, 0.04f, 0.04f}),
-               Lamp("Indicator", {1.0f, 0.55f, 0.05f})});
+  auto* body = AddRenderer(Object::Create("Body", &root), meshes.body.body,
+                           {paint, trim, glass, plate, livery, lampA, Lamp("Light bar blue", {0.1f, 0.3f, 1.0f}),
+                            Lamp("Headlamp", {1.0f, 0.97f, 0.85f}), Lamp("Tail lamp", {0.8f, 0.04f, 0.04f}),
+                            Lamp("Indicator", {1.0f, 0.55f, 0.05f})});
+  // The accessories and lamps are drawn with the body; their objects stay as the
+  // places to hang fittings on, and keep the rear view at child 3.
+  Object::Create("Accessories", &root);
+  Object::Create("Lamps", &root);
   auto* rearView = Object::Create("RearView", &root);
   AddRenderer(rearView, meshes.body.rearView,
               {Lamp("Reversing lamp", {1.0f, 1.0f, 1.0f}), Lamp("Guide near", {0.95f, 0.15f, 0.1f}),
                Lamp("Guide middle", {1.0f, 0.85f, 0.1f}), Lamp("Guide far", {0.2f, 0.9f, 0.3f})});
   rearView->SetActive(false);
-  look->carBodyPaintMeshElement = {body, accessories};
-  look->carBodyPaintMeshindex = {kBodyPaint, kAccPaint};
+  look->carBodyPaintMeshElement = {body};
+  look->carBodyPaintMeshindex = {kBodyPaint};
 
   // Wheels 4 to 7.
   MaterialPtr rubber = Finish("Tyre", {0.09f, 0.09f, 0.1f}, 0.05f);
@@ -151,18 +177,26 @@ void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& option
       outward = Object::Create("Outward", visual);
       outward->transform().SetLocalRotation(Quaternion::AngleAxis(180.0f, Vector3::Up()));
     }
-    AddRenderer(Object::Create("Tyre", outward), meshes.tyre, {rubber});
+    auto* tyre = AddRenderer(Object::Create("Tyre", outward), meshes.tyre, {rubber});
+    tyre->lowDetailMesh = meshes.tyreLow;
+    tyre->lowDetailBelow = kWheelLowDetailBelow;
     for (size_t i = 0; i < meshes.rims.size(); ++i) {
       auto* rim = Object::Create("Rim" + std::to_string(i), outward);
-      AddRenderer(rim, meshes.rims[i], {rimFinish[i]});
+      auto* rimRenderer = AddRenderer(rim, meshes.rims[i], {rimFinish[i]});
+      rimRenderer->lowDetailMesh = meshes.rimsLow[i];
+      rimRenderer->lowDetailBelow = kWheelLowDetailBelow;
       rim->SetActive(i == 0);
       w.rims->push_back(rim);
     }
   }
+  gShareFinishes = false;
+  // Parked: every part, wheels too (they do not turn), is static geometry, batched with
+  // the rest of the layout.
+  if (options.parked) MarkStatic(root);
 }
 
 Object* BuildVehicle(int index, const VehicleBuildOptions& options, Object* parent) {
-  Runtime::BuildScope scope;
+  BuildScope scope;
   const VehicleDesign& d = GetVehicleDesign(index);  // logs an unknown index, once
   if (index < 0 || index >= VehicleCount()) index = 0;
   auto* root = Object::Create(d.name, parent);

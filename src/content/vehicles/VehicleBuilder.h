@@ -2,9 +2,10 @@
 // Builds a catalogue vehicle as engine objects:
 //   root "<name>"      Rigidbody and two BoxColliders (chassis), CarController (handling
 //                      from the catalogue), VehiclesSpecification
-//     0 "Body"          MeshRenderer: paint, trim, glass, plates, livery
-//     1 "Accessories"   MeshRenderer: mirrors (paint) and roof fittings
-//     2 "Lamps"         MeshRenderer: head, tail and indicator lamps
+//     0 "Body"          MeshRenderer: every fixed part (body, mirrors and roof fittings,
+//                       lamps) in one mesh, one sub-mesh per material (BodySlot)
+//     1 "Accessories"   empty: its parts are drawn with the body
+//     2 "Lamps"         empty: likewise
 //     3 "RearView"      reversing lamps and parking guide; hidden until reversing
 //     4..7 "WheelFL", "WheelFR", "WheelRL", "WheelRR"
 //          WheelCollider; child "Visual" (the kit's visual wheel) holding "Tyre" and
@@ -23,6 +24,11 @@ struct VehicleBuildOptions {
   bool instancedPaint = false;    // useInstantiatedMaterials
   MaterialPtr bodyMaterial;       // carMat shared with other vehicles; null: one of its own
   bool kinematic = false;         // a chassis that stays where it is put (display stands)
+  // A parked car of a layout (an obstacle): a kinematic chassis, and every part drawn as
+  // static batched geometry with fixed finishes shared by all parked vehicles, so a
+  // layout's vehicles cost a draw per paint and one per shared finish. Paint and rim
+  // changes still show (a rim change rebuilds the batches once).
+  bool parked = false;
 };
 
 // Fills `root` (a fresh, empty object) with vehicle `index`. For prefabs and builders.

@@ -1,5 +1,7 @@
 #include "content/vehicles/VehicleCatalogue.h"
 
+#include <algorithm>
+
 namespace kw::content {
 
 namespace {
@@ -42,6 +44,9 @@ kit::CarTuning Handling(float mass, float power, float brake, float steer, float
   t.maxReverseKmh = reverseKmh;
   t.gearChangeSeconds = gearSeconds;
   t.centreOfMass = {0.0f, centreHeight, 0.0f};
+  // Each spring carries a quarter of the car with room to spare: at the stock 6000 N
+  // the heaviest body would sink onto its chassis.
+  t.maxSuspensionForce = std::max(t.maxSuspensionForce, mass * 9.81f * 0.25f * 1.5f);
   return t;
 }
 
@@ -113,6 +118,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
   {  // 4: two-door coupe with a fastback.
     VehicleDesign d;
     d.name = "Coupe";
+    d.camberOptions = 5;
     d.price = 7000;
     d.body = {.length = 4.5f, .width = 1.82f, .clearance = 0.13f, .noseHeight = 0.63f, .bonnetHeight = 0.85f,
               .beltRear = 0.92f, .tailHeight = 0.9f, .windscreenZ = 0.8f, .roofFrontZ = -0.1f,
@@ -143,6 +149,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
   {  // 6: pickup with an open load bed.
     VehicleDesign d;
     d.name = "Pickup";
+    d.suspensionOptions = 5;
     d.price = 11000;
     d.body = {.length = 5.3f, .width = 1.9f, .clearance = 0.24f, .noseHeight = 0.95f, .bonnetHeight = 1.15f,
               .beltRear = 1.25f, .tailHeight = 1.25f, .windscreenZ = 1.1f, .roofFrontZ = 0.45f,
@@ -173,6 +180,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
   {  // 8: SUV, tall estate on big wheels.
     VehicleDesign d;
     d.name = "SUV";
+    d.suspensionOptions = 5;
     d.price = 16000;
     d.body = {.length = 4.7f, .width = 1.9f, .clearance = 0.24f, .noseHeight = 0.85f, .bonnetHeight = 1.08f,
               .beltRear = 1.15f, .tailHeight = 1.15f, .windscreenZ = 1.0f, .roofFrontZ = 0.3f,
@@ -205,6 +213,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
   {  // 10: off-roader: square, high, spare wheel on the tail.
     VehicleDesign d;
     d.name = "Off-roader";
+    d.suspensionOptions = 5;
     d.price = 22000;
     d.body = {.length = 4.4f, .width = 1.88f, .clearance = 0.32f, .noseHeight = 1.05f, .bonnetHeight = 1.2f,
               .beltRear = 1.22f, .tailHeight = 1.22f, .windscreenZ = 0.95f, .roofFrontZ = 0.7f,
@@ -221,6 +230,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
   {  // 11: low, wide sports car with a rear wing.
     VehicleDesign d;
     d.name = "Sports car";
+    d.camberOptions = 5;
     d.price = 26000;
     d.body = {.length = 4.4f, .width = 1.95f, .clearance = 0.11f, .noseHeight = 0.62f, .bonnetHeight = 0.84f,
               .beltRear = 0.88f, .tailHeight = 0.86f, .windscreenZ = 0.55f, .roofFrontZ = -0.2f,
@@ -237,6 +247,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
   {  // 12: muscle car: long bonnet with a scoop, short tail, wide rear wheels.
     VehicleDesign d;
     d.name = "Muscle car";
+    d.camberOptions = 5;
     d.price = 30000;
     d.body = {.length = 4.8f, .width = 1.9f, .clearance = 0.14f, .noseHeight = 0.7f, .bonnetHeight = 0.9f,
               .beltRear = 0.95f, .tailHeight = 0.95f, .windscreenZ = 0.5f, .roofFrontZ = -0.2f,

@@ -65,6 +65,9 @@ struct VehicleDesign {
   kit::CarTuning tuning;
   std::vector<Color> paints;    // paint option i is colour i
   std::vector<RimModel> rims;   // rim option i; option 0 is the stock rim
+  // Garage steps of camber ((n + 1) x 1.5 degrees) and suspension ((n + 1) x 3 cm of
+  // travel); step 0 is stock.
+  int camberOptions = 4, suspensionOptions = 4;
   // Showroom bars, 0 to 1 (speed, control, engine power).
   float speedRating = 0, controlRating = 0, powerRating = 0;
 };

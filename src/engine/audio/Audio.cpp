@@ -3,22 +3,26 @@
 
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/core/Object.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 
 namespace kw::engine {
 
 namespace {
-AudioBackend* gBackend = nullptr;
 bool gPaused = false;
 }  // namespace
 
 void Audio::UseBackend(AudioBackend* backend) {
-  gBackend = backend;
+  Services::Current().audio = backend;
   Backend().SetPaused(gPaused);
 }
 AudioBackend& Audio::Backend() {
-  static HeadlessAudio headless;
-  return gBackend ? *gBackend : headless;
+  AudioBackend* current = Services::Current().audio;
+  return current ? *current : Recorder();
+}
+HeadlessAudio& Audio::Recorder() {
+  static HeadlessAudio recorder;
+  return recorder;
 }
 
 void AudioListener::SetPause(bool paused) {
@@ -47,20 +51,46 @@ void AudioSource::Awake() {
 void AudioSource::OnDisable() { Stop(); }
 void AudioSource::OnDestroy() { Audio::Backend().Forget(*this); }
 
-void HeadlessAudio::Play(AudioSource& source, bool oneShot, const AudioClip& clip, float volume) {
-  plays.push_back({clip.name, source.gameObject().name(), volume, oneShot, Time::time});
-  if (!oneShot) playing_[&source] = {source.loop ? -1.0f : Time::unscaledTime + clip.length(), volume};
+namespace {
+template <size_t N>
+void CopyName(std::array<char, N>& to, std::string_view from) {
+  size_t n = std::min(from.size(), N - 1);
+  std::copy_n(from.data(), n, to.data());
+  to[n] = '\0';
 }
-void HeadlessAudio::Stop(AudioSource& source) { playing_.erase(&source); }
+}  // namespace
+
+void HeadlessAudio::Play(AudioSource& source, bool oneShot, const AudioClip& clip, float volume) {
+  if (plays.size() == kRecordLimit) plays.erase(plays.begin(), plays.begin() + kRecordLimit / 2);
+  PlayRecord& r = plays.emplace_back();
+  CopyName(r.clipName, clip.name);
+  CopyName(r.sourceName, source.gameObject().name());
+  r.volume = volume;
+  r.oneShot = oneShot;
+  r.time = Time::time;
+  if (oneShot) return;
+  float endsAt = source.loop ? -1.0f : Time::unscaledTime + clip.length();
+  if (Playing* p = Find(source)) *p = {&source, endsAt, volume};
+  else playing_.push_back({&source, endsAt, volume});
+}
+HeadlessAudio::Playing* HeadlessAudio::Find(const AudioSource& source) {
+  for (auto& p : playing_)
+    if (p.source == &source) return &p;
+  return nullptr;
+}
+const HeadlessAudio::Playing* HeadlessAudio::Find(const AudioSource& source) const {
+  return const_cast<HeadlessAudio*>(this)->Find(source);
+}
+void HeadlessAudio::Stop(AudioSource& source) {
+  std::erase_if(playing_, [&](const Playing& p) { return p.source == &source; });
+}
 bool HeadlessAudio::IsPlaying(const AudioSource& source) const {
-  auto it = playing_.find(&source);
-  if (it == playing_.end()) return false;
-  return it->second.endsAt < 0 || Time::unscaledTime < it->second.endsAt;
+  const Playing* p = Find(source);
+  return p && (p->endsAt < 0 || Time::unscaledTime < p->endsAt);
 }
 void HeadlessAudio::SetVolume(AudioSource& source, float volume) {
-  auto it = playing_.find(&source);
-  if (it != playing_.end()) it->second.volume = volume;
+  if (Playing* p = Find(source)) p->volume = volume;
 }
-void HeadlessAudio::Forget(AudioSource& source) { playing_.erase(&source); }
+void HeadlessAudio::Forget(AudioSource& source) { Stop(source); }
 
 }  // namespace kw::engine

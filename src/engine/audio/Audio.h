@@ -20,6 +20,7 @@ class AudioClip {
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
 class AudioSource;
+class HeadlessAudio;
 
 // What a platform's sound system does for sources. One channel per playing source.
 class AudioBackend {
@@ -31,6 +32,9 @@ class AudioBackend {
   virtual void SetVolume(AudioSource& source, float volume) = 0;
   virtual void SetPaused(bool paused) = 0;
   virtual void Forget(AudioSource& source) = 0;  // the source is going away
+  // The app went to the background (or came back): every sound holds, whatever the
+  // listener pause says.
+  virtual void SetBackgroundPaused(bool /*paused*/) {}
 };
 
 class AudioSource : public Component {
@@ -67,6 +71,8 @@ class Audio {
  public:
   static void UseBackend(AudioBackend* backend);  // not owned; null: back to headless
   static AudioBackend& Backend();
+  // The headless recorder that serves when no backend is set (tests read its record).
+  static HeadlessAudio& Recorder();
 };
 
 }  // namespace kw::engine

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <mutex>
 #include <vector>
 
 namespace kw::engine {
@@ -224,6 +225,52 @@ AudioClipPtr ClipSynth::Failed() {
   return t.Finish("Failed", 0.75f);
 }
 
+AudioClipPtr ClipSynth::EngineLoop(int step) {
+  step = std::clamp(step, 0, kEngineSteps - 1);
+  // Whole samples per period: 36 Hz at idle up to about 120 Hz.
+  const int period = static_cast<int>(kRate / (36.0 + 84.0 * step / (kEngineSteps - 1)));
+  const int periods = std::max(1, static_cast<int>(0.3 * kRate / period));
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = "Engine" + std::to_string(step);
+  clip->frequency = kRate;
+  clip->samples.resize(static_cast<size_t>(period) * periods);
+  // The same rough edge in every period, so the loop stays seamless.
+  std::vector<double> grit(static_cast<size_t>(period));
+  uint32_t seed = 12345u;
+  for (double& g : grit) {
+    seed = seed * 1664525u + 1013904223u;
+    g = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 0.12;
+  }
+  for (size_t i = 0; i < clip->samples.size(); ++i) {
+    double th = 2.0 * 3.14159265358979 * static_cast<double>(i % period) / period;
+    double v = 0.5 * std::sin(th) + 0.28 * std::sin(2 * th + 0.4) + 0.16 * std::sin(3 * th + 1.1) +
+               0.08 * std::sin(5 * th) + grit[i % period];
+    clip->samples[i] = static_cast<int16_t>(std::clamp(v * 0.3, -1.0, 1.0) * 32767);
+  }
+  return clip;
+}
+
+AudioClipPtr ClipSynth::Thump() {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = "Thump";
+  clip->frequency = kRate;
+  const int n = static_cast<int>(0.22 * kRate);
+  clip->samples.resize(static_cast<size_t>(n));
+  uint32_t seed = 777u;
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / kRate;
+    double f = 40.0 + 50.0 * std::exp(-t * 30);
+    phase += 2.0 * 3.14159265358979 * f / kRate;
+    seed = seed * 1664525u + 1013904223u;
+    double noise = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * std::exp(-t * 60);
+    double attack = std::min(1.0, t / 0.003), release = std::min(1.0, (0.22 - t) / 0.02);
+    double v = (0.8 * std::sin(phase) * std::exp(-t * 14) + 0.5 * noise) * attack * release;
+    clip->samples[static_cast<size_t>(i)] = static_cast<int16_t>(std::clamp(v * 0.7, -1.0, 1.0) * 32767);
+  }
+  return clip;
+}
+
 AudioClipPtr ClipSynth::MusicLoop() {
   // 100 beats a minute: 0.6 s a beat (26460 samples, so every bar starts on a whole
   // sample), 12 bars of 4 beats.
@@ -282,6 +329,14 @@ AudioClipPtr ClipSynth::MusicLoop() {
     for (int e = 0; e < 4; ++e) t.Noise(at + (e + 0.5) * kBeat, 0.025, 0.08, 0.05f);
   }
   return t.Finish("Music", 0.8f);
+}
+
+std::shared_future<AudioClipPtr> ClipSynth::MusicLoopAsync() {
+  static std::mutex mutex;
+  static std::shared_future<AudioClipPtr> music;
+  std::lock_guard lock(mutex);
+  if (!music.valid()) music = std::async(std::launch::async, &ClipSynth::MusicLoop).share();
+  return music;
 }
 
 }  // namespace kw::engine

@@ -61,21 +61,38 @@ FileSink::FileSink(std::string path, size_t maxBytes) : path_(std::move(path)), 
 FileSink::~FileSink() {
   if (file_) std::fclose(file_);
 }
+void FileSink::WriteLine(LogLevel level, std::string_view text) {
+  int n = std::fprintf(file_, "[%8.3f] %s%.*s\n", static_cast<double>(Time::unscaledTime),
+                       level == LogLevel::Error ? "error: " : "", static_cast<int>(text.size()), text.data());
+  std::fflush(file_);
+  if (n > 0) written_ += static_cast<size_t>(n);
+}
 void FileSink::Rotate() {
-  std::fclose(file_);
+  // Renamed while still open: if the rename fails, nothing of the history is lost.
   std::error_code ec;
   std::filesystem::rename(path_, path_ + ".1", ec);
+  if (ec) {
+    rotationFailed_ = true;
+    WriteLine(LogLevel::Error, "Log rotation: " + path_ + ".1 cannot be replaced (" + ec.message() +
+                                   "); this log is kept and grows to " + std::to_string(2 * maxBytes_) +
+                                   " bytes, then logging to file stops.");
+    return;
+  }
+  std::fclose(file_);
   file_ = std::fopen(path_.c_str(), "w");
   written_ = 0;
 }
 void FileSink::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(mutex_);
   if (!file_) return;
-  int n = std::fprintf(file_, "[%8.3f] %s%.*s\n", static_cast<double>(Time::unscaledTime),
-                       level == LogLevel::Error ? "error: " : "", static_cast<int>(text.size()), text.data());
-  std::fflush(file_);
-  if (n > 0) written_ += static_cast<size_t>(n);
-  if (written_ >= maxBytes_) Rotate();
+  WriteLine(level, text);
+  if (written_ < maxBytes_) return;
+  if (!rotationFailed_) {
+    Rotate();
+  } else if (written_ >= 2 * maxBytes_) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
 }
 
 void Log::Info(std::string_view text) { Emit(LogLevel::Info, text); }

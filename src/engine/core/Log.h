@@ -43,7 +43,9 @@ class StderrSink : public LogSink {
 };
 
 // Appends to a file; when it passes maxBytes it is renamed to "<path>.1" and a new one
-// begins, so a long session never fills the disk.
+// begins, so a long session never fills the disk. When "<path>.1" cannot be replaced
+// (it is a folder, say) the current file is kept and grows on to twice maxBytes, the
+// room the pair would have taken, then writing stops; one line in it says why.
 class FileSink : public LogSink {
  public:
   explicit FileSink(std::string path, size_t maxBytes = 1 << 20);
@@ -53,9 +55,11 @@ class FileSink : public LogSink {
 
  private:
   void Rotate();
+  void WriteLine(LogLevel level, std::string_view text);
   std::string path_;
   size_t maxBytes_;
   size_t written_ = 0;
+  bool rotationFailed_ = false;
   std::FILE* file_ = nullptr;
   std::mutex mutex_;
 };

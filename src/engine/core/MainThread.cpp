@@ -27,6 +27,11 @@ void MainThread::Drain() {
   gRunning.clear();
 }
 
+void MainThread::Clear() {
+  std::lock_guard lock(gMutex);
+  gQueue.clear();
+}
+
 size_t MainThread::Pending() {
   std::lock_guard lock(gMutex);
   return gQueue.size();

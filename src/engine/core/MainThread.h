@@ -11,6 +11,8 @@ class MainThread {
   // Runs every action posted before this call, in posting order. Main thread only.
   static void Drain();
   static size_t Pending();
+  // Drops what is queued (a run ending, a test starting afresh).
+  static void Clear();
 };
 
 }  // namespace kw::engine

@@ -6,12 +6,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 
 namespace kw::engine {
 
 namespace {
-Runtime* gCurrent = nullptr;
 // Waits compare against float-rounded frame sums; a second made of 60 frames of 1/60
 // must count as a second.
 constexpr double kTimeEpsilon = 1e-6;
@@ -32,7 +32,7 @@ bool InvocationAfter(const auto& a, const auto& b) {  // heap comparator: min (d
 // ---------------------------------------------------------------- runtime
 
 Runtime::Runtime() {
-  gCurrent = this;
+  Services::Current().runtime = this;
   Time::Reset();
   invocations_.reserve(256);
   deferredInvocations_.reserve(64);
@@ -50,17 +50,18 @@ Runtime::~Runtime() {
     if (r.handle) r.handle.destroy();
   routines_.clear();
   objects_.clear();
-  if (gCurrent == this) gCurrent = nullptr;
+  if (Services::Current().runtime == this) Services::Current().runtime = nullptr;
 }
 
 Runtime& Runtime::Get() {
-  if (!gCurrent) {
+  Runtime* current = Services::Current().runtime;
+  if (!current) {
     Log::Error("Engine call made with no runtime running.");
     std::terminate();
   }
-  return *gCurrent;
+  return *current;
 }
-Runtime* Runtime::Current() { return gCurrent; }
+Runtime* Runtime::Current() { return Services::Current().runtime; }
 
 void Runtime::AddService(EngineService* s) {
   if (std::find(services_.begin(), services_.end(), s) == services_.end()) services_.push_back(s);
@@ -74,6 +75,15 @@ std::vector<Object*> Runtime::RootObjects() const {
   return out;
 }
 
+std::span<const std::unique_ptr<Object>> AllObjects() {
+  Runtime* rt = Runtime::Current();
+  if (!rt) return {};
+  return rt->objects();
+}
+bool EngineRunning() { return Runtime::Current() != nullptr; }
+BuildScope::BuildScope() { Runtime::Get().BeginBuild(); }
+BuildScope::~BuildScope() { Runtime::Get().EndBuild(); }
+
 // ---------------------------------------------------------------- scenes
 
 void Runtime::RegisterScene(std::string name, int buildIndex, std::function<void()> build) {
@@ -84,8 +94,6 @@ void Runtime::RegisterScene(std::string name, int buildIndex, std::function<void
     }
   }
   scenes_.push_back({std::move(name), buildIndex, std::move(build)});
-  // Entries are referenced by pointer from pending loads; the list is filled before the
-  // first frame, so growth while a load is pending does not happen in practice.
 }
 
 const Runtime::SceneEntry* Runtime::FindScene(std::string_view name) const {
@@ -120,7 +128,9 @@ bool Runtime::Boot(int index) {
   return true;
 }
 
-void Runtime::RequestLoad(const SceneEntry* entry) { pendingLoad_ = entry; }
+void Runtime::RequestLoad(const SceneEntry* entry) {
+  if (entry) pendingLoad_ = static_cast<size_t>(entry - scenes_.data());
+}
 
 std::shared_ptr<AsyncOperation> Runtime::RequestLoadAsync(const SceneEntry* entry) {
   auto op = std::make_shared<AsyncOperation>();
@@ -128,7 +138,7 @@ std::shared_ptr<AsyncOperation> Runtime::RequestLoadAsync(const SceneEntry* entr
     op->done_ = op->failed_ = true;
     return op;
   }
-  asyncLoads_.push_back({entry, Time::frameCount, op});
+  asyncLoads_.push_back({static_cast<size_t>(entry - scenes_.data()), Time::frameCount, op});
   return op;
 }
 
@@ -147,6 +157,7 @@ void Runtime::SwitchScene(const SceneEntry& entryRef) {
     if (entry.build) entry.build();
   }
   for (auto* s : services_) s->OnSceneLoaded();
+  Log::Info("Scene {0} loaded.", entry.name);
 }
 
 // ---------------------------------------------------------------- frame
@@ -258,13 +269,13 @@ void Runtime::EndOfFrame() {
   // The last immediate request of the frame wins; otherwise the oldest background
   // load that has let its requesting frame finish.
   if (pendingLoad_) {
-    const SceneEntry* e = pendingLoad_;
-    pendingLoad_ = nullptr;
-    SwitchScene(*e);
+    size_t scene = *pendingLoad_;
+    pendingLoad_.reset();
+    SwitchScene(scenes_[scene]);
   } else if (!asyncLoads_.empty() && asyncLoads_.front().requestedFrame < Time::frameCount) {
     AsyncLoad load = asyncLoads_.front();
     asyncLoads_.erase(asyncLoads_.begin());
-    SwitchScene(*load.entry);
+    SwitchScene(scenes_[load.scene]);
     load.op->done_ = true;
   }
 }
@@ -603,122 +614,6 @@ detail::WaitAwaiter Until(std::function<bool()> predicate) {
   w.kind = RoutineWait::Kind::Until;
   w.predicate = std::move(predicate);
   return {std::move(w)};
-}
-
-// ---------------------------------------------------------------- behaviour
-
-void Behaviour::Invoke(std::string_view method, float seconds) {
-  Runtime::Get().Schedule(*this, method, seconds, -1.0f);
-}
-void Behaviour::InvokeRepeating(std::string_view method, float first, float period) {
-  Runtime::Get().Schedule(*this, method, first, period);
-}
-void Behaviour::CancelInvoke() { Runtime::Get().Cancel(*this, {}); }
-void Behaviour::CancelInvoke(std::string_view method) {
-  if (!method.empty()) Runtime::Get().Cancel(*this, method);
-}
-bool Behaviour::IsInvoking(std::string_view method) const { return Runtime::Get().Invoking(*this, method); }
-void Behaviour::StartRoutine(Routine routine) { Runtime::Get().StartRoutine(*this, std::move(routine)); }
-void Behaviour::StopAllRoutines() { Runtime::Get().StopRoutines(*this); }
-
-// ---------------------------------------------------------------- component
-
-Transform& Component::transform() const { return object_->transform(); }
-const std::string& Component::name() const { return object_->name(); }
-bool Component::CompareTag(std::string_view tag) const { return object_->CompareTag(tag); }
-bool Component::isActiveAndEnabled() const { return live_; }
-void Component::SetEnabled(bool on) {
-  if (enabled_ == on) return;
-  enabled_ = on;
-  if (object_ && !destroying_) Runtime::Get().ComponentStateChanged(this);
-}
-
-// ---------------------------------------------------------------- object
-
-Object::Object(std::string name) : name_(std::move(name)) {}
-Object::~Object() = default;
-
-Object* Object::Create(std::string name, Object* parent) {
-  return Runtime::Get().NewObject(std::move(name), parent);
-}
-
-Object* Object::Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Object* parent) {
-  Runtime::BuildScope scope;
-  Object* root = Create(prefab.name.empty() ? "Object" : prefab.name + "(Clone)", parent);
-  root->transform_.SetPositionAndRotation(position, rotation);
-  if (prefab.build) prefab.build(*root);
-  return root;
-}
-
-void Object::Destroy(Object* object, float delay) {
-  if (object) Runtime::Get().QueueDestroy(object, delay);
-}
-void Object::Destroy(Component* component) {
-  if (component) Runtime::Get().QueueDestroy(component);
-}
-
-void Object::DontDestroyOnLoad(Object* object) {
-  if (!object) return;
-  if (object->parent()) object->transform_.SetParent(nullptr, true);
-  object->persistent_ = true;
-}
-
-bool Object::isPersistent() const {
-  const Object* o = this;
-  while (o->parent()) o = o->parent();
-  return o->persistent_;
-}
-
-Object* Object::FindWithTag(std::string_view tag) {
-  for (auto& o : Runtime::Get().objects())
-    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
-  return nullptr;
-}
-std::vector<Object*> Object::FindGameObjectsWithTag(std::string_view tag) {
-  std::vector<Object*> out;
-  for (auto& o : Runtime::Get().objects())
-    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
-  return out;
-}
-Object* Object::Find(std::string_view name) {
-  for (auto& o : Runtime::Get().objects())
-    if (!o->destroyed_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
-  return nullptr;
-}
-
-Object* Object::parent() const {
-  Transform* p = transform_.parent();
-  return p ? &p->gameObject() : nullptr;
-}
-
-void Object::Attach(std::unique_ptr<Component> c) {
-  Component* raw = c.get();
-  raw->object_ = this;
-  components_.push_back(std::move(c));
-  Runtime::Get().Attached(raw);
-}
-
-void Object::SetActive(bool on) {
-  if (activeSelf_ == on || destroyed_) return;
-  activeSelf_ = on;
-  Object* p = parent();
-  RefreshActive(p ? p->activeInHierarchy_ : true);
-}
-
-void Object::OnParentChanged() {
-  if (destroyed_) return;
-  Object* p = parent();
-  RefreshActive(p ? p->activeInHierarchy_ : true);
-}
-
-void Object::RefreshActive(bool parentActive) {
-  bool now = activeSelf_ && parentActive;
-  if (now == activeInHierarchy_) return;
-  activeInHierarchy_ = now;
-  Runtime::Get().ObjectActivationChanged(*this, now);
-  // Copy: a callback may reparent children.
-  auto kids = transform_.children();
-  for (Transform* c : kids) c->gameObject().RefreshActive(activeInHierarchy_);
 }
 
 }  // namespace kw::engine

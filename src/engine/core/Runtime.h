@@ -18,27 +18,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/EngineService.h"
+#include "engine/core/Lookup.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 
 namespace kw::engine {
-
-// A backend or engine system hooked into the frame (input, physics, tweens, render).
-class EngineService {
- public:
-  virtual ~EngineService() = default;
-  virtual void PollInput() {}
-  virtual void FixedStep(float /*dt*/) {}
-  virtual void AfterLateUpdate() {}
-  virtual void Render() {}
-  virtual void OnSceneUnloaded() {}
-  virtual void OnSceneLoaded() {}
-};
 
 class Runtime {
  public:
@@ -67,13 +58,7 @@ class Runtime {
 
   // While a build scope is open, new components wait to wake until it closes, so a
   // builder can set every field first. Scene builds and Instantiate open one.
-  class BuildScope {
-   public:
-    BuildScope() { Runtime::Get().BeginBuild(); }
-    ~BuildScope() { Runtime::Get().EndBuild(); }
-    BuildScope(const BuildScope&) = delete;
-    BuildScope& operator=(const BuildScope&) = delete;
-  };
+  using BuildScope = engine::BuildScope;
 
   // Lookups over live objects, in creation order.
   template <class T>
@@ -112,7 +97,7 @@ class Runtime {
   Scene activeScene() const { return active_; }
   void RequestLoad(const SceneEntry* entry);
   std::shared_ptr<AsyncOperation> RequestLoadAsync(const SceneEntry* entry);
-  bool loadPending() const { return pendingLoad_ != nullptr || !asyncLoads_.empty(); }
+  bool loadPending() const { return pendingLoad_.has_value() || !asyncLoads_.empty(); }
 
   double timeD() const { return time_; }
 
@@ -120,6 +105,7 @@ class Runtime {
   friend class Object;
   friend class Component;
   friend class Behaviour;
+  friend class engine::BuildScope;
 
   void BeginBuild() { ++buildDepth_; }
   void EndBuild();
@@ -187,9 +173,10 @@ class Runtime {
   std::vector<EngineService*> services_;
   std::vector<SceneEntry> scenes_;
   Scene active_;
-  const SceneEntry* pendingLoad_ = nullptr;
+  // Loads refer to scenes by position in the list, which registering never moves.
+  std::optional<size_t> pendingLoad_;
   struct AsyncLoad {
-    const SceneEntry* entry;
+    size_t scene;
     long requestedFrame;
     std::shared_ptr<AsyncOperation> op;
   };
@@ -202,15 +189,5 @@ class Runtime {
   bool quitRequested_ = false;
   bool inFramePass_ = false;
 };
-
-// Free lookups, as components call them.
-template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
-  return Runtime::Get().FindObjectOfType<T>(includeInactive);
-}
-template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-  return Runtime::Get().FindObjectsOfType<T>(includeInactive);
-}
 
 }  // namespace kw::engine

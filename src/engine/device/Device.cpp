@@ -2,15 +2,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Services.h"
 
 namespace kw::engine {
 
-namespace {
-DeviceBackend* gBackend = nullptr;
+void Device::UseBackend(DeviceBackend* backend) { Services::Current().device = backend; }
+DeviceBackend& Device::Backend() {
+  DeviceBackend* current = Services::Current().device;
+  return current ? *current : Headless();
 }
-
-void Device::UseBackend(DeviceBackend* backend) { gBackend = backend; }
-DeviceBackend& Device::Backend() { return gBackend ? *gBackend : Headless(); }
 HeadlessDevice& Device::Headless() {
   static HeadlessDevice device;
   return device;
@@ -20,6 +20,13 @@ void Application::Quit() {
   Log::Info("Application quit requested.");
   if (auto* rt = Runtime::Current()) rt->RequestQuit();
 }
+namespace {
+bool gFocused = true;
+}  // namespace
+
+bool Application::isFocused() { return gFocused; }
+void Application::SetFocused(bool focused) { gFocused = focused; }
+
 bool Application::isQuitting() {
   auto* rt = Runtime::Current();
   return rt && rt->quitRequested();

@@ -61,6 +61,10 @@ class Application {
   static void Quit();
   static bool isQuitting();
   static std::string platform();  // "Linux", later "Android"
+  // Whether the window has the input focus. The desktop runner reports focus changes
+  // with SetFocused; headless runs stay focused unless a test or script says otherwise.
+  static bool isFocused();
+  static void SetFocused(bool focused);
 };
 
 }  // namespace kw::engine

@@ -68,6 +68,7 @@ bool Input::GetButton(std::string_view name) {
   return false;
 }
 int Input::touchCount() { return static_cast<int>(gState.touches.size()); }
+bool Input::touchSupported() { return gState.touchScreen; }
 Touch Input::GetTouch(int i) {
   if (i < 0 || i >= touchCount()) return {};
   return gState.touches[static_cast<size_t>(i)];

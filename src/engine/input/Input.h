@@ -25,7 +25,9 @@ struct Touch {
 };
 
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
-enum class GamepadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, Count };
+enum class GamepadButton {
+  A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight, Count
+};
 
 // The whole input state of one frame; backends fill it, Input reads it.
 struct InputState {
@@ -35,6 +37,7 @@ struct InputState {
   Vector2 mouseDelta;     // pixels this frame
   float scrollNotches = 0;
   std::vector<Touch> touches;
+  bool touchScreen = false;  // the device has a touch screen
   Vector3 acceleration{0, 0, -1};  // in g; a device lying flat, screen up
   bool gamepadConnected = false;
   std::array<float, static_cast<size_t>(GamepadAxis::Count)> gamepadAxes{};
@@ -61,6 +64,8 @@ class Input {
   // "Fire2": the secondary mouse button.
   static bool GetButton(std::string_view name);
   static int touchCount();
+  // Whether the device has a touch screen (a desktop may have one too).
+  static bool touchSupported();
   static Touch GetTouch(int index);
   static Vector3 acceleration();
   static bool gamepadConnected();

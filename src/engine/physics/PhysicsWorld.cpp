@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/physics/BulletBridge.h"
+
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletArena.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/SphereCollider.h"
@@ -25,6 +28,11 @@ namespace {
 constexpr float kContactOffset = 0.01f;
 constexpr float kFriction = 0.6f;
 constexpr float kMinExtent = 0.001f;
+// Bullet's pools of manifolds and pair algorithms, sized for the densest level (a car
+// among 200 obstacles touches a handful at a time; a pile of loose props, dozens). A
+// pair beyond them still works, from the arena's reserve.
+constexpr int kManifoldPool = 512;
+constexpr int kAlgorithmPool = 512;
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -207,7 +215,12 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld::Impl::Impl() {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // First, so everything Bullet allocates for us comes from the reserve.
+  BulletArena::Install();
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+  config = std::make_unique<btDefaultCollisionConfiguration>(info);
   filter = std::make_unique<PairFilter>();
   previous.reserve(256);
   current.reserve(256);
@@ -281,19 +294,19 @@ long PhysicsWorld::stepCount() const { return impl_->steps; }
 size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 size_t PhysicsWorld::touchingPairCount() const { return impl_->previous.size(); }
-btDiscreteDynamicsWorld* PhysicsWorld::nativeWorld() { return impl_->world.get(); }
+btDiscreteDynamicsWorld* BulletBridge::World(PhysicsWorld& world) { return world.impl_->world.get(); }
 
-void PhysicsWorld::AddAction(btActionInterface* action, Rigidbody* owner) {
+void BulletBridge::AddAction(PhysicsWorld& world, btActionInterface* action, Rigidbody* owner) {
   if (!action) return;
-  for (auto& a : impl_->actions)
+  for (auto& a : world.impl_->actions)
     if (a.action == action) return;
-  Impl::Action a{action, owner, false};
+  PhysicsWorld::Impl::Action a{action, owner, false};
   a.inWorld = owner && owner->record_ && owner->record_->inWorld;
-  impl_->actions.push_back(a);
+  world.impl_->actions.push_back(a);
 }
 
-void PhysicsWorld::RemoveAction(btActionInterface* action) {
-  auto& list = impl_->actions;
+void BulletBridge::RemoveAction(PhysicsWorld& world, btActionInterface* action) {
+  auto& list = world.impl_->actions;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].action != action) continue;
     list.erase(list.begin() + static_cast<long>(i));
@@ -301,8 +314,8 @@ void PhysicsWorld::RemoveAction(btActionInterface* action) {
   }
 }
 
-bool PhysicsWorld::HasAction(btActionInterface* action) const {
-  for (auto& a : impl_->actions)
+bool BulletBridge::HasAction(const PhysicsWorld& world, btActionInterface* action) {
+  for (auto& a : world.impl_->actions)
     if (a.action == action) return true;
   return false;
 }

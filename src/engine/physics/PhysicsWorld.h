@@ -23,11 +23,9 @@
 #include <memory>
 
 #include "engine/core/Math.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/EngineService.h"
+#include "engine/core/Object.h"
 #include "engine/physics/Collision.h"
-
-class btActionInterface;
-class btDiscreteDynamicsWorld;
 
 namespace kw::engine {
 
@@ -54,14 +52,6 @@ class PhysicsWorld : public EngineService {
   bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
                const Rigidbody* ignore = nullptr, bool hitTriggers = false);
 
-  // Extra Bullet actions (the kit's vehicles), stepped with the world while `owner`'s
-  // body is in it, in the order added, at the start of each step (before integration,
-  // unlike Bullet's own actions). The world never owns them.
-  void AddAction(btActionInterface* action, Rigidbody* owner);
-  void RemoveAction(btActionInterface* action);
-  // False once the owner's body has left the world (the action was dropped with it).
-  bool HasAction(btActionInterface* action) const;
-  btDiscreteDynamicsWorld* nativeWorld();
 
   long stepCount() const;
   size_t colliderCount() const;
@@ -71,6 +61,7 @@ class PhysicsWorld : public EngineService {
  private:
   friend class Collider;
   friend class Rigidbody;
+  friend struct BulletBridge;
   PhysicsWorld();
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -1,5 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
+#include "engine/physics/BulletBridge.h"
+
 #include <algorithm>
 
 #include "engine/core/Time.h"
@@ -77,10 +79,10 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
   }
 }
 
-btRigidBody* Rigidbody::nativeBody() {
-  if (!record_) return nullptr;
+btRigidBody* BulletBridge::Body(Rigidbody& body) {
+  if (!body.record_) return nullptr;
   PhysicsWorld::Instance().impl_->ResolvePending();
-  return record_ ? record_->body.get() : nullptr;
+  return body.record_ ? body.record_->body.get() : nullptr;
 }
 
 }  // namespace kw::engine

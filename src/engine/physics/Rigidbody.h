@@ -8,7 +8,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
-class btRigidBody;  // the kit drives the Bullet body directly
 
 namespace kw::engine {
 
@@ -68,14 +67,12 @@ class Rigidbody : public Component {
   void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
   void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
 
-  // The Bullet body, created on first need; nullptr while the component is not live.
-  btRigidBody* nativeBody();
-
   void OnEnable() override;
   void OnDisable() override;
 
  private:
   friend class PhysicsWorld;
+  friend struct BulletBridge;
   float mass_ = 1.0f;
   RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
   bool kinematic_ = false;

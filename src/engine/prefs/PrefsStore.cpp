@@ -5,9 +5,13 @@
 // bytes are in the OS page cache); only a power loss can take the last writes.
 #include "engine/prefs/PrefsStore.h"
 
+#include "engine/core/Services.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cfloat>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -87,6 +91,19 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
   return p;
 }
 
+const char* TypeName(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "a whole number";
+    case SQLITE_FLOAT: return "a fraction";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "a blob";
+    default: return "nothing (NULL)";
+  }
+}
+
+// The journal companions SQLite may create beside the file.
+constexpr const char* kCompanions[] = {"-wal", "-shm"};
+
 }  // namespace
 
 struct PrefsStore::Impl {
@@ -106,7 +123,23 @@ struct PrefsStore::Impl {
     db = nullptr;
   }
 
-  std::string Message() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+  // SQLite's sentence, and for a failure of the file itself the system's reason too
+  // ("disk I/O error: File too large"), from `sysErrno` taken right after the failed
+  // call. Read it before any reset or bind: both clear it.
+  std::string Message(int sysErrno = 0) const {
+    if (!db) return "out of memory";
+    std::string text = sqlite3_errmsg(db);
+    switch (sqlite3_errcode(db) & 0xff) {
+      case SQLITE_IOERR:
+      case SQLITE_FULL:
+      case SQLITE_CANTOPEN:
+        if (sysErrno == 0) sysErrno = sqlite3_system_errno(db);
+        if (sysErrno != 0) text += std::string(": ") + std::strerror(sysErrno);
+        break;
+      default: break;
+    }
+    return text;
+  }
 
   // Opens the file and loads every entry. Reads come before any write, so a file that
   // is not ours is never touched before it is moved aside.
@@ -143,6 +176,14 @@ struct PrefsStore::Impl {
       return Fault::Unwritable;
     }
     sqlite3_extended_result_codes(db, 1);
+    // SQLite quietly falls back to read-only when the file's mode forbids writing. Catch
+    // that before the first read: reading a WAL file through such a connection would
+    // leave a -shm as read-only as the file, which keeps failing writes after the mode
+    // is fixed.
+    if ((flags & SQLITE_OPEN_READWRITE) && sqlite3_db_readonly(db, "main") == 1) {
+      why = "the file is read-only";
+      return Fault::Unwritable;
+    }
     sqlite3_busy_timeout(db, 250);
     // Until the file proves readable, closing must not checkpoint: SQLite would delete
     // a -wal beside a damaged file, and that journal may hold the newest progress.
@@ -198,11 +239,7 @@ struct PrefsStore::Impl {
         }
         std::string key(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(select, 0)));
         Entry e{static_cast<Kind>(kind), 0, 0.0f};
-        if (e.kind == Kind::Int)
-          e.intValue = static_cast<int32_t>(sqlite3_column_int64(select, 2));
-        else
-          e.floatValue = static_cast<float>(sqlite3_column_double(select, 3));
-        entries.insert_or_assign(std::move(key), e);
+        if (LoadValue(select, key, e)) entries.insert_or_assign(std::move(key), e);
       }
       sqlite3_finalize(select);
       if (Fault f = Classify(rc); f != Fault::None) {
@@ -215,6 +252,52 @@ struct PrefsStore::Impl {
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return Fault::None;
+  }
+
+  // The value of one row, mended by the rule in the header: a number beyond the kind's
+  // range is clamped, anything else leaves the entry out. Either is logged by key.
+  bool LoadValue(sqlite3_stmt* select, const std::string& key, Entry& e) const {
+    const int column = e.kind == Kind::Int ? 2 : 3;
+    const int type = sqlite3_column_type(select, column);
+    if (e.kind == Kind::Int && type == SQLITE_INTEGER) {
+      int64_t v = sqlite3_column_int64(select, column);
+      if (v >= INT32_MIN && v <= INT32_MAX) {
+        e.intValue = static_cast<int32_t>(v);
+        return true;
+      }
+      e.intValue = v < 0 ? INT32_MIN : INT32_MAX;
+      Log::Error("Saved progress store {0}: entry '{1}' holds {2}, beyond the range of a whole-number entry; it reads as {3}.",
+                 file.string(), key, std::to_string(v), std::to_string(e.intValue));
+      return true;
+    }
+    if (e.kind == Kind::Float && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+      double v = sqlite3_column_double(select, column);
+      if (v >= -FLT_MAX && v <= FLT_MAX) {
+        e.floatValue = static_cast<float>(v);
+        return true;
+      }
+      e.floatValue = v < 0 ? -FLT_MAX : FLT_MAX;
+      Log::Error("Saved progress store {0}: entry '{1}' holds {2}, beyond the range of a number entry; it reads as {3}.",
+                 file.string(), key, v, e.floatValue);
+      return true;
+    }
+    Log::Error("Saved progress store {0}: entry '{1}' holds {2}, not a {3}; it is left out and reads as the default.",
+               file.string(), key, TypeName(type), e.kind == Kind::Int ? "whole number" : "number");
+    return false;
+  }
+
+  // Removes the journal companions that were not there when the store began to open.
+  // Called with no connection open, when nothing was written through them: a -shm is
+  // only an index SQLite rebuilds, and a -wal we made holds nothing yet.
+  void RemoveNewCompanions(const bool (&existed)[2]) const {
+    for (int i = 0; i < 2; ++i) {
+      if (existed[i]) continue;
+      std::filesystem::path p = file.string() + kCompanions[i];
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(p, ec)) continue;
+      if (i == 0 && std::filesystem::file_size(p, ec) != 0) continue;
+      std::filesystem::remove(p, ec);
+    }
   }
 
   // Makes the file ours for writing: WAL journal, table, version, the prepared UPSERT.
@@ -274,7 +357,10 @@ struct PrefsStore::Impl {
       sqlite3_bind_null(upsert, 3);
       sqlite3_bind_double(upsert, 4, static_cast<double>(e.floatValue));
     }
+    errno = 0;
     int rc = sqlite3_step(upsert);
+    const int sysErrno = errno;
+    std::string why = rc == SQLITE_DONE ? std::string() : Message(sysErrno);
     sqlite3_reset(upsert);
     sqlite3_bind_null(upsert, 1);  // drop the borrowed key pointer
     if (rc == SQLITE_DONE) {
@@ -284,7 +370,7 @@ struct PrefsStore::Impl {
     if (!writeFailing) {
       // Once per run of failures: a key rewritten every frame must not flood the log.
       Log::Error("Saved progress store {0} could not be written ({1}); the value is kept in memory only.",
-                 file.string(), std::string(sqlite3_errmsg(db)));
+                 file.string(), why);
       writeFailing = true;
     }
     return false;
@@ -317,8 +403,14 @@ std::unique_ptr<PrefsStore> PrefsStore::InMemory() {
 std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& file) {
   auto impl = std::make_unique<Impl>();
   impl->file = file;
+  bool existed[2];
+  for (int i = 0; i < 2; ++i) {
+    std::error_code cec;
+    existed[i] = std::filesystem::exists(file.string() + kCompanions[i], cec);
+  }
   auto memoryOnly = [&](const std::string& why) {
     impl->Close();
+    impl->RemoveNewCompanions(existed);
     Log::Error("Saved progress store {0} cannot be written ({1}); progress is kept in memory for this run only.",
                file.string(), why);
     return std::unique_ptr<PrefsStore>(new PrefsStore(std::move(impl)));
@@ -384,16 +476,14 @@ bool PrefsStore::persistent() const { return impl_->upsert != nullptr; }
 const std::filesystem::path& PrefsStore::file() const { return impl_->file; }
 size_t PrefsStore::size() const { return impl_->entries.size(); }
 
-namespace {
-PrefsStore* gStore = nullptr;
-}
-void Prefs::Use(PrefsStore* store) { gStore = store; }
+void Prefs::Use(PrefsStore* store) { Services::Current().prefs = store; }
 PrefsStore& Prefs::Store() {
-  if (!gStore) {
+  PrefsStore* current = Services::Current().prefs;
+  if (!current) {
     static std::unique_ptr<PrefsStore> fallback = PrefsStore::InMemory();
     return *fallback;
   }
-  return *gStore;
+  return *current;
 }
 
 }  // namespace kw::engine

@@ -3,6 +3,13 @@
 // floats, kept in a SQLite file. Every entry is loaded into memory when the store opens;
 // reads are served from memory and every write is one UPSERT at the moment it happens,
 // so a write has reached the database when the call returns.
+//
+// A stored value that does not fit its entry's kind (a file edited by hand, or written
+// by something else) is mended at open by one rule: a number beyond the kind's range is
+// clamped to the nearest end of it (an int entry holding 4294967303 reads INT_MAX), and
+// anything else (text, NULL, a blob, a fraction in an int entry) leaves the entry out,
+// so it reads the caller's default until it is written again. Each such entry is named
+// in one error line; the file itself is only changed by later writes.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -17,8 +24,9 @@ class PrefsStore {
   static std::unique_ptr<PrefsStore> InMemory();
   // Opens or creates the database file. Never fails: a file that is not a readable
   // database is moved aside as "<file>.corrupt-<UTC time>" and a fresh store begins; a
-  // location that cannot be written gives a memory-only store, holding whatever could
-  // still be read from the file. Each logs one error.
+  // location that cannot be written (a read-only file or folder) gives a memory-only
+  // store, holding whatever could still be read from the file, and leaves no journal
+  // file behind. Each logs one error.
   static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file);
 
   ~PrefsStore();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -34,10 +35,43 @@ void StableSort(std::vector<T>& v, Less less) {
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// The six planes of a view, from its view-projection matrix, normalised, inside
+// positive (left, right, bottom, top, near, far).
+struct Frustum {
+  float planes[6][4];
+  explicit Frustum(const Matrix4& m) {
+    for (int i = 0; i < 6; ++i) {
+      int axis = i / 2;
+      float sign = (i % 2 == 0) ? 1.0f : -1.0f;
+      float len2 = 0;
+      for (int c = 0; c < 4; ++c) {
+        planes[i][c] = m.At(3, c) + sign * m.At(axis, c);
+        if (c < 3) len2 += planes[i][c] * planes[i][c];
+      }
+      float inv = len2 > 0 ? 1.0f / std::sqrt(len2) : 1.0f;
+      for (float& v : planes[i]) v *= inv;
+    }
+  }
+  bool SphereVisible(Vector3 c, float r) const {
+    for (const auto& p : planes)
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+    return true;
+  }
+};
+
+// World-space bounding sphere of a mesh under `model` (scale included).
+void WorldSphere(const Mesh& mesh, const Matrix4& model, Vector3& centre, float& radius) {
+  const Bounds& b = mesh.cachedBounds();
+  centre = model.MultiplyPoint(b.center);
+  float sx = Vector3{model.At(0, 0), model.At(1, 0), model.At(2, 0)}.Magnitude();
+  float sy = Vector3{model.At(0, 1), model.At(1, 1), model.At(2, 1)}.Magnitude();
+  float sz = Vector3{model.At(0, 2), model.At(1, 2), model.At(2, 2)}.Magnitude();
+  radius = b.size.Magnitude() * 0.5f * std::max({sx, sy, sz});
+}
+
 bool IsTransparent(const Material& m) { return m.transparent || m.color().a < 0.999f; }
 
-void AddMesh(CameraPass& pass, const MeshRenderer& mr, const Matrix4& model, Vector3 worldCenter) {
-  const MeshPtr& mesh = mr.mesh;
+void AddMesh(CameraPass& pass, const MeshPtr& mesh, const MeshRenderer& mr, const Matrix4& model, Vector3 worldCenter) {
   const std::vector<MaterialPtr>& materials = mr.materials;
   float dist = Vector3::Distance(worldCenter, pass.position);
   for (int s = 0; s < mesh->subMeshCount(); ++s) {
@@ -158,16 +192,37 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
     float aspect = static_cast<float>(pass.viewportW) / static_cast<float>(pass.viewportH);
     pass.projection = Matrix4::Perspective(cam->fieldOfView, aspect, cam->nearClip, cam->farClip);
 
-    // The default role first, so scenes that set no shadow flags draw as they did.
+    // What lies wholly outside the view is left out; a mesh that looks small enough
+    // draws its low-detail stand-in. The default shadow role first, so scenes that set
+    // no shadow flags draw as they did.
+    const Frustum frustum(pass.projection * pass.view);
+    const float halfViewHeight = std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
     for (size_t g : {size_t{3}, size_t{2}, size_t{1}, size_t{0}}) {
       for (auto& b : batchers_[g].batches()) {
         if (b.mesh->subMeshes[0].empty()) continue;
+        Vector3 c;
+        float r;
+        WorldSphere(*b.mesh, Matrix4::Identity(), c, r);
+        if (!frustum.SphereVisible(c, r)) continue;
         MeshDraw d{&b.mesh, 0, b.material.get(), Matrix4::Identity(), 0.0f, (g & 1) != 0};
         (IsTransparent(*b.material) ? pass.transparent : pass.opaque).push_back(d);
       }
     }
-    for (size_t i = 0; i < dynamic_.size(); ++i)
-      AddMesh(pass, *dynamic_[i], dynamicModels_[i], dynamic_[i]->transform().position());
+    for (size_t i = 0; i < dynamic_.size(); ++i) {
+      const MeshRenderer* mr = dynamic_[i];
+      const Matrix4& model = dynamicModels_[i];
+      Vector3 c;
+      float r;
+      WorldSphere(*mr->mesh, model, c, r);
+      if (!frustum.SphereVisible(c, r)) continue;
+      const MeshPtr* mesh = &mr->mesh;
+      if (mr->lowDetailMesh && mr->lowDetailBelow > 0) {
+        float dist = Vector3::Distance(c, pass.position);
+        // Diameter as a fraction of the view's height.
+        if (dist > r && 2.0f * r < mr->lowDetailBelow * 2.0f * dist * halfViewHeight) mesh = &mr->lowDetailMesh;
+      }
+      AddMesh(pass, *mesh, *mr, model, mr->transform().position());
+    }
     // Transparent geometry draws back to front.
     StableSort(pass.transparent,
                      [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
@@ -199,16 +254,9 @@ const CameraPass* FrameCollector::MainPass(const RenderFrame& frame) {
 }
 
 Bounds FrameCollector::WorldBounds(const MeshPtr& mesh, const Matrix4& model) {
-  CachedBounds& c = meshBounds_[mesh.get()];
-  bool same = !c.mesh.owner_before(mesh) && !mesh.owner_before(c.mesh) && !c.mesh.expired();
-  if (!same || c.version != mesh->version || c.vertices != mesh->vertices.size()) {
-    c.mesh = mesh;
-    c.version = mesh->version;
-    c.vertices = mesh->vertices.size();
-    c.bounds = mesh->bounds();
-  }
+  const Bounds& c = mesh->cachedBounds();
   // The box of the turned and scaled box: centre moved, extents through |M|.
-  Vector3 centre = model.MultiplyPoint(c.bounds.center), e = c.bounds.size * 0.5f;
+  Vector3 centre = model.MultiplyPoint(c.center), e = c.size * 0.5f;
   Vector3 ext{std::fabs(model.At(0, 0)) * e.x + std::fabs(model.At(0, 1)) * e.y + std::fabs(model.At(0, 2)) * e.z,
               std::fabs(model.At(1, 0)) * e.x + std::fabs(model.At(1, 1)) * e.y + std::fabs(model.At(1, 2)) * e.z,
               std::fabs(model.At(2, 0)) * e.x + std::fabs(model.At(2, 1)) * e.y + std::fabs(model.At(2, 2)) * e.z};
@@ -219,12 +267,6 @@ void FrameCollector::CollectShadows(RenderFrame& frame) {
   ShadowPass& shadow = frame.shadow;
   const CameraPass* main = MainPass(frame);
   if (!shadows_ || !frame.light.present || !main) return;
-  // Meshes of scenes gone by: drop their cached bounds once the cache outgrows the scene.
-  if (meshBounds_.size() > 64 + 4 * (dynamic_.size() + 16)) {
-    for (auto it = meshBounds_.begin(); it != meshBounds_.end();)
-      it = it->second.mesh.expired() ? meshBounds_.erase(it) : std::next(it);
-  }
-
   const Camera& cam = *main->camera;
   Matrix4 viewProj = main->projection * main->view;
   focus_.clear();
@@ -249,8 +291,10 @@ void FrameCollector::CollectShadows(RenderFrame& frame) {
   for (size_t i = 0; i < dynamic_.size(); ++i) {
     const MeshRenderer& mr = *dynamic_[i];
     if (!mr.castShadows || OutsideClip(shadow.viewProj, WorldBounds(mr.mesh, dynamicModels_[i]))) continue;
+    // A stand-in's outline casts the same shadow at the map's texel size, for less.
+    const MeshPtr& shape = mr.lowDetailMesh && mr.lowDetailBelow > 0 ? mr.lowDetailMesh : mr.mesh;
     // Runs of opaque sub-meshes, each one draw; empty sub-meshes do not break a run.
-    const Mesh& mesh = *mr.mesh;
+    const Mesh& mesh = *shape;
     const int count = mesh.subMeshCount();
     const Matrix4& M = dynamicModels_[i];
     bool mirrored = M.At(0, 0) * (M.At(1, 1) * M.At(2, 2) - M.At(1, 2) * M.At(2, 1)) -
@@ -261,7 +305,7 @@ void FrameCollector::CollectShadows(RenderFrame& frame) {
     auto endRun = [&](int end) {
       if (runStart >= 0)
         shadow.casters.push_back(
-            {&mr.mesh, runStart, mr.materials[0].get(), dynamicModels_[i], 0.0f, false, end - runStart, mirrored});
+            {&shape, runStart, mr.materials[0].get(), dynamicModels_[i], 0.0f, false, end - runStart, mirrored});
       runStart = -1;
     };
     for (int s = 0; s < count; ++s) {
@@ -306,6 +350,33 @@ void FrameCollector::CollectUi(const Runtime&, RenderFrame& frame) {
   UiSystem::CanvasesInDrawOrder(canvases_);
   const Rect root = RectTransform::RootRect();
   for (Canvas* c : canvases_) WalkUi(c->gameObject(), root, frame, scale, UiTransform{}, 0.0f);
+  CollectFocus(frame, scale);
+}
+
+void FrameCollector::CollectFocus(RenderFrame& frame, float scale) {
+  // The keyboard focus: an amber frame round the control, above every canvas, so it
+  // shows on any background.
+  UiSystem* ui = UiSystem::Current();
+  Rect r;
+  if (!ui || !ui->focus().ShownRect(r)) return;
+  auto frameOf = [&](float out, float w, Color color) {
+    const float x0 = r.x - out, y0 = r.y - out, x1 = r.x + r.w + out, y1 = r.y + r.h + out;
+    const Rect strips[4] = {{x0, y0, x1 - x0, w}, {x0, y1 - w, x1 - x0, w}, {x0, y0 + w, w, y1 - y0 - 2 * w},
+                            {x1 - w, y0 + w, w, y1 - y0 - 2 * w}};
+    for (const Rect& s : strips) {
+      UiDraw d;
+      d.x = s.x * scale;
+      d.y = s.y * scale;
+      d.w = s.w * scale;
+      d.h = s.h * scale;
+      d.color = color;
+      frame.ui.push_back(d);
+    }
+  };
+  // A thin dark edge outside the amber keeps it visible on amber and white alike.
+  const float gap = FocusNavigator::kOutlineGap, w = FocusNavigator::kOutlineWidth;
+  frameOf(gap + w + 3.0f, w + 3.0f, kFocusEdge);
+  frameOf(gap + w, w, kFocusColor);
 }
 
 void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& frame, float scale,
@@ -370,6 +441,7 @@ void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& fram
         if (fill <= 0.0f) continue;
         d.w *= fill;
         d.u1 = d.u0 + (d.u1 - d.u0) * fill;
+        if (img->flipHorizontally) std::swap(d.u0, d.u1);
         frame.ui.push_back(d);
       } else if (auto* txt = dynamic_cast<Text*>(c.get())) {
         d.color = Multiply(txt->color, tint);

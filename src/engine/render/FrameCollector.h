@@ -5,9 +5,6 @@
 // components are left out. The frame's vectors keep their capacity between frames, so
 // a steady frame allocates nothing. With a light in the scene it also fits the light's
 // shadow map to the main camera (ShadowFit) and lists the casters inside it.
-#include <memory>
-#include <unordered_map>
-
 #include "engine/render/RenderFrame.h"
 #include "engine/render/StaticBatcher.h"
 #include "engine/ui/RectTransform.h"
@@ -39,14 +36,19 @@ class FrameCollector {
   void SetShadows(bool on) { shadows_ = on; }
   bool shadows() const { return shadows_; }
 
+  // The keyboard focus outline: amber.
+  static constexpr Color kFocusColor{0.96f, 0.68f, 0.13f, 1.0f};
+  static constexpr Color kFocusEdge{0.1f, 0.1f, 0.12f, 0.85f};
+
  private:
   static size_t Role(bool cast, bool receive) { return (cast ? 2u : 0u) + (receive ? 1u : 0u); }
   // The pass the shadow map is fitted to: the largest one drawn to the screen.
   static const CameraPass* MainPass(const RenderFrame& frame);
   void CollectShadows(RenderFrame& frame);
-  // World bounds of a mesh under `model`, its own bounds cached per mesh version.
+  // World bounds of a mesh under `model`.
   Bounds WorldBounds(const MeshPtr& mesh, const Matrix4& model);
   void CollectUi(const Runtime& runtime, RenderFrame& frame);
+  void CollectFocus(RenderFrame& frame, float scale);
   // `parentXf` and `parentRotation`: the accumulated turns and scales of the UI ancestors.
   void WalkUi(Object& o, const Rect& parentRect, RenderFrame& frame, float scale, const UiTransform& parentXf,
               float parentRotation);
@@ -56,13 +58,6 @@ class FrameCollector {
   std::vector<const class MeshRenderer*> dynamic_;
   std::vector<Matrix4> dynamicModels_;  // per dynamic renderer, shared by every pass
   std::vector<Bounds> focus_;           // moving casters the main camera sees
-  struct CachedBounds {
-    std::weak_ptr<Mesh> mesh;
-    uint32_t version = 0;
-    size_t vertices = 0;
-    Bounds bounds;
-  };
-  std::unordered_map<const Mesh*, CachedBounds> meshBounds_;
   bool shadows_ = true;
   uint64_t shadowSignature_ = 0;  // of the map last collected with redraw set
   std::vector<const class SpriteRenderer*> sprites_;

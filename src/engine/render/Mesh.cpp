@@ -12,4 +12,13 @@ Bounds Mesh::bounds() const {
   return {(lo + hi) * 0.5f, hi - lo};
 }
 
+const Bounds& Mesh::cachedBounds() const {
+  if (boundsCount_ != vertices.size() || boundsVersion_ != version) {
+    boundsCache_ = bounds();
+    boundsCount_ = vertices.size();
+    boundsVersion_ = version;
+  }
+  return boundsCache_;
+}
+
 }  // namespace kw::engine

@@ -32,9 +32,17 @@ class Mesh {
     return n;
   }
   Bounds bounds() const;
+  // The same, kept until the data changes (a new version or vertex count), for the
+  // per-frame visibility test.
+  const Bounds& cachedBounds() const;
   // Bumped whenever the data changes, so a backend re-uploads it.
   uint32_t version = 0;
   void MarkChanged() { ++version; }
+
+ private:
+  mutable Bounds boundsCache_;
+  mutable uint32_t boundsVersion_ = 0;
+  mutable size_t boundsCount_ = SIZE_MAX;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

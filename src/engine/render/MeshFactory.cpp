@@ -347,7 +347,7 @@ MeshPtr MeshFactory::Extrude(const std::vector<Vector2>& profileZY, float width,
   return mesh;
 }
 
-MeshPtr MeshFactory::Tyre(float radius, float width, float rimRadius, int segments) {
+MeshPtr MeshFactory::Tyre(float radius, float width, float rimRadius, int segments, int shoulderSteps) {
   auto local = NewMesh("Tyre");
   Builder b{*local};
   const float ri = std::min(rimRadius, radius * 0.95f), ro = radius, hw = width * 0.5f;
@@ -361,7 +361,7 @@ MeshPtr MeshFactory::Tyre(float radius, float width, float rimRadius, int segmen
                             {ri + c, -hw + c, 180.0f},
                             {ro - c, -hw + c, 270.0f}};
   std::vector<ProfilePoint> prof;
-  constexpr int kSteps = 4;
+  const int kSteps = std::max(shoulderSteps, 1);
   for (const auto& k : corners) {
     for (int s = 0; s <= kSteps; ++s) {
       float a = (k.a0 + 90.0f * static_cast<float>(s) / kSteps) * Mathf::Deg2Rad;

@@ -53,8 +53,8 @@ class MeshFactory {
   static MeshPtr Extrude(const std::vector<Vector2>& profileZY, float width,
                          float smoothAngleDeg = 0.0f);
   // A tyre about the X axis (the axle): outer radius, tread width, and the radius of
-  // the rim it sits on; the tread edges are rounded.
-  static MeshPtr Tyre(float radius, float width, float rimRadius, int segments = 32);
+  // the rim it sits on; the tread edges are rounded in `shoulderSteps` facets.
+  static MeshPtr Tyre(float radius, float width, float rimRadius, int segments = 32, int shoulderSteps = 4);
   // A rim about the X axis: barrel of `radius`, `width` wide, with spokes of `style`.
   // The spoke face sits towards +X; mirror with a negative X scale in Merge() for the
   // wheels of the other side.

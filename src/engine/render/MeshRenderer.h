@@ -18,6 +18,11 @@ class MeshRenderer : public Component {
   // ground planes and painted lines set castShadows to false (they only receive).
   bool castShadows = true;
   bool receiveShadows = true;
+  // A cheaper stand-in (same material slots), drawn while the mesh looks smaller than
+  // `lowDetailBelow` of the view's height: a wheel's spokes and rounded tread are lost
+  // on a few pixels anyway.
+  MeshPtr lowDetailMesh;
+  float lowDetailBelow = 0.0f;
 
   MaterialPtr material() const { return materials.empty() ? nullptr : materials[0]; }
   void SetMaterial(MaterialPtr m) {

@@ -55,7 +55,7 @@ void StaticBatcher::Rebuild(const std::vector<MeshRenderer*>& renderers) {
     auto nm = model.NormalMatrix();
     for (int s = 0; s < src->subMeshCount(); ++s) {
       const MaterialPtr& mat = r->materials[std::min(static_cast<size_t>(s), r->materials.size() - 1)];
-      if (!mat) continue;
+      if (!mat || src->subMeshes[static_cast<size_t>(s)].empty()) continue;  // no batch for nothing
       Mesh& dst = batchFor(mat);
       // Copy only the vertices this sub-mesh uses, remapped.
       std::vector<uint32_t> remap(src->vertices.size(), UINT32_MAX);

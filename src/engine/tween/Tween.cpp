@@ -3,16 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/Object.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 
 namespace kw::engine {
 
-namespace {
-TweenSystem* gCurrent = nullptr;
-}
-
-TweenSystem* TweenSystem::Current() { return gCurrent; }
-void TweenSystem::SetCurrent(TweenSystem* s) { gCurrent = s; }
+TweenSystem* TweenSystem::Current() { return Services::Current().tweens; }
+void TweenSystem::SetCurrent(TweenSystem* s) { Services::Current().tweens = s; }
 
 float Evaluate(Ease ease, float t) {
   t = Mathf::Clamp01(t);

@@ -7,7 +7,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/EngineService.h"
+#include "engine/core/Object.h"
 
 namespace kw::engine {
 

@@ -14,6 +14,10 @@ class Canvas : public Component {
   static constexpr float kReferenceWidth = 1920.0f;
   static constexpr float kReferenceHeight = 1080.0f;
   int sortingOrder = 0;  // higher draws on top and receives pointer events first
+  // Arrows, the d-pad and Enter move and press a focus among this canvas's controls.
+  // Off for driving HUDs, where the same keys drive; Esc and B still reach its
+  // cancel control.
+  bool keyNavigation = true;
 
   // Window pixels per canvas unit.
   static float ScaleFactor(float screenW, float screenH) {

@@ -245,6 +245,157 @@ const std::vector<Icon>& Icons() {
            return Union(Segment(q, {0, 0.32f}, {0, -0.2f}, 0.085f), Circle(q, {0, -0.44f}, 0.095f));
          }, kInk);
        }},
+      // Level screens: pause, resume, restart, main menu, settings, a chosen option.
+      {"pause",
+       [](Painter& p) {
+         p.Fill([](V q) { return Union(Box(q, {-0.26f, 0}, {0.14f, 0.6f}, 0.05f), Box(q, {0.26f, 0}, {0.14f, 0.6f}, 0.05f)); },
+                kWhite);
+       }},
+      {"play",
+       [](Painter& p) {
+         p.Fill([](V q) { return Polygon(q, {{-0.42f, 0.62f}, {0.62f, 0}, {-0.42f, -0.62f}}) - 0.05f; }, kWhite);
+       }},
+      {"restart",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           // A ring open at its top-left quarter, an arrow head on its left end.
+           float ring = std::max(Ring(q, {0, 0}, 0.52f, 0.1f), -std::max(q.x, -q.y));
+           float head = Polygon(q, {{-0.8f, 0.0f}, {-0.24f, 0.0f}, {-0.52f, 0.36f}});
+           return Union(ring, head);
+         }, kWhite);
+       }},
+      {"home",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float roof = Polygon(q, {{0, 0.72f}, {-0.74f, 0.04f}, {0.74f, 0.04f}}) - 0.03f;
+           float walls = Box(q, {0, -0.32f}, {0.5f, 0.38f}, 0.04f);
+           float door = Box(q, {0, -0.44f}, {0.14f, 0.28f}, 0.03f);
+           return std::max(Union(roof, walls), -door);
+         }, kWhite);
+       }},
+      {"settings",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float teeth = 1e9f;
+           for (int i = 0; i < 8; ++i) {
+             float a = static_cast<float>(i) * Mathf::PI / 4.0f;
+             V c{0.6f * std::cos(a), 0.6f * std::sin(a)};
+             teeth = Union(teeth, Circle(q, c, 0.15f));
+           }
+           float body = Union(Circle(q, {0, 0}, 0.6f), teeth);
+           return std::max(body, -Circle(q, {0, 0}, 0.24f));
+         }, kWhite);
+       }},
+      {"ring", [](Painter& p) { p.Fill([](V q) { return Ring(q, {0, 0}, 0.62f, 0.09f); }, kWhite); }},
+      {"check",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           return Union(Segment(q, {-0.6f, 0.02f}, {-0.16f, -0.44f}, 0.11f), Segment(q, {-0.16f, -0.44f}, {0.64f, 0.5f}, 0.11f));
+         }, kWhite);
+       }},
+      // Menu icons.
+      {"music",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float heads = Union(Circle(q, {-0.42f, -0.5f}, 0.2f), Circle(q, {0.42f, -0.36f}, 0.2f));
+           float stems = Union(Segment(q, {-0.25f, -0.48f}, {-0.25f, 0.6f}, 0.06f),
+                               Segment(q, {0.59f, -0.34f}, {0.59f, 0.74f}, 0.06f));
+           float beam = Polygon(q, {{-0.31f, 0.46f}, {0.65f, 0.6f}, {0.65f, 0.84f}, {-0.31f, 0.7f}});
+           return Union(Union(heads, stems), beam);
+         }, kWhite);
+       }},
+      {"share",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           V a{0.45f, 0.52f}, b{-0.45f, 0}, c{0.45f, -0.52f};
+           float dots = Union(Union(Circle(q, a, 0.22f), Circle(q, b, 0.22f)), Circle(q, c, 0.22f));
+           return Union(dots, Union(Segment(q, a, b, 0.07f), Segment(q, b, c, 0.07f)));
+         }, kWhite);
+       }},
+      {"star",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           std::vector<V> star;
+           for (int i = 0; i < 10; ++i) {
+             float a = Mathf::PI * 0.5f + static_cast<float>(i) * Mathf::PI / 5.0f;
+             float r = i % 2 == 0 ? 0.88f : 0.38f;
+             star.push_back({r * std::cos(a), r * std::sin(a) - 0.05f});
+           }
+           return Polygon(q, star) - 0.03f;
+         }, kWhite);
+       }},
+      {"shield",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float outline = std::fabs(Polygon(q, {{0, 0.82f}, {0.68f, 0.56f}, {0.62f, -0.12f}, {0, -0.84f},
+                                                 {-0.62f, -0.12f}, {-0.68f, 0.56f}})) - 0.08f;
+           float tick = Union(Segment(q, {-0.26f, 0.02f}, {-0.06f, -0.2f}, 0.09f),
+                              Segment(q, {-0.06f, -0.2f}, {0.3f, 0.28f}, 0.09f));
+           return Union(outline, tick);
+         }, kWhite);
+       }},
+      {"close",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           return Union(Segment(q, {-0.52f, -0.52f}, {0.52f, 0.52f}, 0.12f),
+                        Segment(q, {-0.52f, 0.52f}, {0.52f, -0.52f}, 0.12f));
+         }, kWhite);
+       }},
+      {"video",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float body = Box(q, {-0.16f, 0}, {0.52f, 0.4f}, 0.12f);
+           float lens = Polygon(q, {{0.3f, 0}, {0.84f, 0.36f}, {0.84f, -0.36f}}) - 0.03f;
+           return std::max(Union(body, lens), -Polygon(q, {{-0.32f, 0.2f}, {-0.32f, -0.2f}, {0.04f, 0}}));
+         }, kWhite);
+       }},
+      {"more",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float d = 1e9f;
+           for (float x : {-0.36f, 0.36f})
+             for (float y : {-0.36f, 0.36f}) d = Union(d, Box(q, {x, y}, {0.26f, 0.26f}, 0.08f));
+           return d;
+         }, kWhite);
+       }},
+      {"car",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float body = Box(q, {0, -0.06f}, {0.84f, 0.22f}, 0.12f);
+           float cabin = Polygon(q, {{-0.5f, 0.12f}, {-0.26f, 0.5f}, {0.3f, 0.5f}, {0.56f, 0.12f}}) - 0.04f;
+           float wells = Union(Circle(q, {-0.46f, -0.3f}, 0.27f), Circle(q, {0.46f, -0.3f}, 0.27f));
+           float wheels = Union(Circle(q, {-0.46f, -0.3f}, 0.19f), Circle(q, {0.46f, -0.3f}, 0.19f));
+           float window = Polygon(q, {{-0.36f, 0.16f}, {-0.2f, 0.4f}, {0.24f, 0.4f}, {0.4f, 0.16f}});
+           return Union(std::max(std::max(Union(body, cabin), -wells), -window), wheels);
+         }, kWhite);
+       }},
+      {"facebook",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float stem = Segment(q, {0.02f, -0.8f}, {0.02f, 0.4f}, 0.13f);
+           float arc = std::max(Ring(q, {0.38f, 0.4f}, 0.36f, 0.13f), std::max(0.4f - q.y, q.x - 0.38f));
+           float tip = Segment(q, {0.38f, 0.76f}, {0.56f, 0.76f}, 0.13f);
+           float bar = Segment(q, {-0.3f, 0.16f}, {0.42f, 0.16f}, 0.11f);
+           return Union(Union(stem, arc), Union(tip, bar));
+         }, kWhite);
+       }},
+      {"instagram",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float frame = std::fabs(Box(q, {0, 0}, {0.7f, 0.7f}, 0.28f)) - 0.085f;
+           return Union(Union(frame, Ring(q, {0, 0}, 0.3f, 0.085f)), Circle(q, {0.4f, 0.4f}, 0.08f));
+         }, kWhite);
+       }},
+      {"twitter",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float body = Union(Circle(q, {-0.02f, -0.12f}, 0.42f), Circle(q, {0.34f, 0.26f}, 0.24f));
+           float beak = Polygon(q, {{0.52f, 0.36f}, {0.86f, 0.36f}, {0.54f, 0.16f}});
+           float tail = Polygon(q, {{-0.3f, -0.3f}, {-0.86f, 0.06f}, {-0.36f, 0.2f}});
+           float wing = Polygon(q, {{-0.3f, 0.1f}, {-0.62f, 0.62f}, {0.1f, 0.2f}});
+           return std::max(Union(Union(body, beak), Union(tail, wing)), -Circle(q, {0.4f, 0.32f}, 0.06f));
+         }, kWhite);
+       }},
   };
   return icons;
 }

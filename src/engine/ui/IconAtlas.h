@@ -3,8 +3,10 @@
 // shapes from signed distances, one 128 x 128 cell per icon, each cell in a transparent
 // gutter. Names: "lock", "coin", "sound_on", "sound_off", "gas_pedal", "brake_pedal",
 // "arrow_left", "arrow_right", "steering_wheel", "gear_forward", "gear_reverse",
-// "warning", and the plain shapes "white", "circle" and "rounded_panel" (white, to be
-// tinted by an Image's colour).
+// "warning", the screens' "pause", "play", "restart", "home", "settings", "ring",
+// "check", "music", "share", "star", "shield", "close", "video", "more", "car",
+// "facebook", "instagram", "twitter", and the plain shapes "white", "circle" and
+// "rounded_panel" (white, to be tinted by an Image's colour).
 #include <string_view>
 #include <vector>
 

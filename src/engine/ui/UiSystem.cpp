@@ -1,10 +1,12 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/Runtime.h"
 #include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Services.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 
@@ -12,7 +14,6 @@ namespace kw::engine {
 
 namespace {
 
-UiSystem* gCurrent = nullptr;
 std::vector<UiSystem*> gLive;  // so Current() falls back when the newest goes away
 
 
@@ -36,15 +37,15 @@ bool IsInside(const Object* o, const Object* ancestor) {
 UiSystem::UiSystem() {
   pointers_.reserve(16);  // handlers that press scripted pointers must not move ours
   gLive.push_back(this);
-  gCurrent = this;
+  Services::Current().ui = this;
 }
 
 UiSystem::~UiSystem() {
   std::erase(gLive, this);
-  gCurrent = gLive.empty() ? nullptr : gLive.back();
+  if (Services::Current().ui == this) Services::Current().ui = gLive.empty() ? nullptr : gLive.back();
 }
 
-UiSystem* UiSystem::Current() { return gCurrent; }
+UiSystem* UiSystem::Current() { return Services::Current().ui; }
 
 float UiSystem::ScaleFactor() {
   return Canvas::ScaleFactor(static_cast<float>(std::max(1, Screen::width())),
@@ -198,6 +199,7 @@ void UiSystem::Down(Pointer& p, Vector2 pos) {
   p.swallowed = false;
   p.pressed.Reset();
   p.pressEvents.Reset();
+  focus_.PointerUsed();
 
   Selectable* s = HandlerOf<Selectable>(hit);
   if (s && !s->interactable) {
@@ -209,6 +211,7 @@ void UiSystem::Down(Pointer& p, Vector2 pos) {
     hitsDirty_ = true;
     s->SetPressed(true);  // no-op when another finger already holds it
     EventSystem::SetSelectedGameObject(&s->gameObject());
+    if (auto* slider = dynamic_cast<Slider*>(s)) slider->DragTo(pos);
   } else {
     EventSystem::SetSelectedGameObject(nullptr);  // pressing elsewhere deselects
   }
@@ -224,6 +227,7 @@ void UiSystem::Move(Pointer& p, Vector2 pos) {
   // Touches only hover while down; the mouse hovers always.
   if (!p.touch || p.down) Hover(p, Raycast(pos));
   if (!p.down || p.swallowed) return;
+  if (auto* slider = dynamic_cast<Slider*>(p.pressed.Get())) slider->DragTo(pos);
   PointerEvents* pe = p.pressEvents.Get();
   if (!pe) return;
   if (!p.dragging && (pos - p.pressPosition).Magnitude() >= kDragThreshold) {
@@ -342,11 +346,13 @@ void UiSystem::PollInput() {
   }
   PollMouse();
   PollTouches();
+  focus_.Poll();
   polling_ = false;
 }
 
 void UiSystem::OnSceneUnloaded() {
   parts_.clear();
+  focus_.Reset();  // a shown focus moves to the next screen's first control
   // Targets died with the scene; a finger still down must not click the next one.
   for (auto& p : pointers_) {
     p.pressed.Reset();

@@ -11,6 +11,9 @@
 // A non-interactable Selectable swallows the hit without acting.
 // Hit boxes are the upright layout rectangles; drawn Z turns and scales leave them be.
 //
+// Keys and the gamepad move a focus over the same controls (FocusNavigator), after the
+// pointers in each poll; a slider follows a pointer pressed on it while held.
+//
 // Each finger is its own pointer (its finger id, 0 or more); the mouse is pointer -1,
 // and only once it has moved or clicked (a touch screen has none); scripts and
 // tests drive further pointers (ids from kScriptPointerId down) through PressAt,
@@ -22,8 +25,10 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/EngineService.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 
@@ -73,6 +78,10 @@ class UiSystem : public EngineService {
   void ReleaseAt(Vector2 canvasPos, int pointerId = kScriptPointerId);
   bool Hold(std::string_view widget, int pointerId = kScriptPointerId);
   void Release(int pointerId = kScriptPointerId);  // where the pointer is now
+
+  // Keyboard and gamepad focus over every canvas (see FocusNavigator).
+  FocusNavigator& focus() { return focus_; }
+  const FocusNavigator& focus() const { return focus_; }
 
   bool IsPointerDown(int pointerId) const;
   // The object a pointer is over (after this frame's poll), or null.
@@ -136,6 +145,7 @@ class UiSystem : public EngineService {
   bool mouseSeen_ = false;
   bool polling_ = false;
   uint64_t frame_ = 0;
+  FocusNavigator focus_{*this};
 };
 
 }  // namespace kw::engine

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/RectTransform.h"
 
 namespace kw::engine {
 
@@ -41,6 +42,7 @@ class Image : public Graphic {
   TexturePtr texture;        // drawn whole instead of a sprite (the mirror's render target)
   float fillAmount = 1.0f;   // horizontal fill from the left, 0..1
   bool preserveAspect = false;
+  bool flipHorizontally = false;  // drawn left-right mirrored (a rear-view mirror's picture)
 };
 
 // A control that can be pressed. Presses come from the pointer or touch (through the
@@ -48,6 +50,11 @@ class Image : public Graphic {
 class Selectable : public Component {
  public:
   bool interactable = true;
+  // Keyboard and gamepad: the control that takes the focus when a screen (or a panel
+  // over it) is first navigated, and the one Esc or the B button presses ("back").
+  // Of several reachable ones the topmost wins.
+  bool focusFirst = false;
+  bool isCancel = false;
   // Tint of the target graphic when not interactable (drawn dimmed).
   Color disabledTint{0.6f, 0.6f, 0.6f, 0.55f};
   bool isPressed() const { return pressed_; }
@@ -87,6 +94,34 @@ class Toggle : public Selectable {
 
  private:
   bool isOn_ = false;
+};
+
+// A value between minValue and maxValue, set by pressing or dragging along the
+// control's rectangle (the track and its handle alike), or by Left and Right while it
+// has the keyboard focus. Shows the value by stretching `fillRect` from the left edge,
+// or by filling `fillImage` that far (a rounded bar keeps its corners), and by
+// centring `handleRect` on it.
+class Slider : public Selectable {
+ public:
+  float minValue = 0.0f, maxValue = 1.0f;
+  float keyStep = 0.1f;  // share of the range one arrow press moves
+  RectTransform* fillRect = nullptr;
+  Image* fillImage = nullptr;
+  RectTransform* handleRect = nullptr;
+  std::vector<std::function<void(float)>> onValueChanged;
+
+  float value() const { return value_; }
+  // Clamped to the range; listeners run only when the value changes and notify is set.
+  void SetValue(float v, bool notify = true);
+  // The value under a point of the canvas, from the rectangle's left to its right edge.
+  void DragTo(Vector2 canvasPos);
+  // One keyboard step, -1 towards minValue, +1 towards maxValue.
+  void Step(int direction);
+
+ private:
+  void ShowValue();
+  float value_ = 0.0f;
+  bool shown_ = false;
 };
 
 struct PointerEventData {

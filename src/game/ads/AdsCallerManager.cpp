@@ -43,7 +43,7 @@ struct AdsCallerManager::MenuRewardRequest {
 
 AdsCallerManager* AdsCallerManager::Instance() {
   if (_instance) return _instance.Get();
-  if (!Runtime::Current()) return nullptr;
+  if (!EngineRunning()) return nullptr;
   if (auto* found = FindObjectOfType<AdsCallerManager>()) {
     _instance = Ref<AdsCallerManager>(found);
     Object::DontDestroyOnLoad(&found->gameObject());

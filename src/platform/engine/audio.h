@@ -1,4 +1,3 @@
 #pragma once
 #include "engine/audio/Audio.h"
-#include "engine/audio/HeadlessAudio.h"
 #include "engine/audio/ClipSynth.h"

@@ -7,6 +7,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/Lookup.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"

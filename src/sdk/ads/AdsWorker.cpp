@@ -46,10 +46,13 @@ void AdsWorker::AdvanceTo(double seconds) {
   std::unique_lock lock(mutex_);
   if (!frameClock_) return;
   frameNow_ = std::max(frameNow_, seconds);
-  wake_.notify_all();
-  idle_.wait(lock, [this] {
+  auto settled = [this] {
     return !running_ && std::none_of(jobs_.begin(), jobs_.end(), [this](const Job& j) { return j.due <= frameNow_; });
-  });
+  };
+  // Most frames nothing falls due: no round trip to the worker thread then.
+  if (settled()) return;
+  wake_.notify_all();
+  idle_.wait(lock, settled);
 }
 
 void AdsWorker::WaitIdle() {

@@ -26,7 +26,7 @@ std::shared_ptr<BannerView> BannerView::Create(std::string adUnitId, AdSize size
 }
 
 BannerView::~BannerView() {
-  if (Runtime::Current())
+  if (EngineRunning())
     if (Object* o = view_.Get()) Object::Destroy(o);
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -54,9 +55,10 @@ void EventWriter::Push(AnalyticsEvent event) {
     }
     ring_[(head_ + count_) % ring_.size()] = std::move(event);
     ++count_;
-    // Waking the writer is a system call; leave it to its timer unless the queue is
-    // filling up.
-    notify = sleeping_ && count_ >= ring_.size() / 2;
+    // Waking the writer is a system call, and the woken thread may take this one's CPU:
+    // leave it to its timer, which keeps pace with the events, unless a sudden burst
+    // is about to fill the queue.
+    notify = sleeping_ && count_ >= WakeLevel();
     if (notify) sleeping_ = false;  // one wake per sleep is enough
   }
   if (notify) wake_.notify_one();
@@ -67,8 +69,10 @@ void EventWriter::Push(AnalyticsEvent event) {
 
 void EventWriter::Flush() {
   std::unique_lock lock(mutex_);
+  ++flushWaiters_;
   wake_.notify_one();
   idle_.wait(lock, [this] { return (count_ == 0 && !busy_) || exited_; });
+  --flushWaiters_;
 }
 
 void EventWriter::Close() {
@@ -95,17 +99,34 @@ size_t EventWriter::queued() const {
   return count_;
 }
 
+size_t EventWriter::WakeLevel() const { return ring_.size() - ring_.size() / 4; }
+
 void EventWriter::Run() {
+  using Clock = std::chrono::steady_clock;
   std::vector<AnalyticsEvent> batch(ring_.size());
   std::unique_lock lock(mutex_);
+  auto lastTake = Clock::now();
+  auto interval = std::chrono::duration_cast<Clock::duration>(kWriteInterval);
   while (true) {
+    // Only at the interval, or sooner when asked: a writer that took every event as it
+    // came would hold the lock and wake against the caller's pushes all the time.
+    sleeping_ = true;
+    wake_.wait_until(lock, lastTake + interval, [this] {
+      return stop_ || count_ >= WakeLevel() || (flushWaiters_ > 0 && count_ > 0);
+    });
+    sleeping_ = false;
+    const auto now = Clock::now();
     if (count_ == 0) {
       if (stop_) break;
-      sleeping_ = true;
-      wake_.wait_for(lock, kWriteInterval);
-      sleeping_ = false;
+      lastTake = now;
+      interval = kWriteInterval;
       continue;
     }
+    // Next time, come back by when the queue would be half full at this pace, so
+    // the caller need not wake us.
+    const auto half = (now - lastTake) * static_cast<int64_t>(ring_.size() / 2) / static_cast<int64_t>(count_);
+    interval = std::clamp<Clock::duration>(half, kMinWriteInterval, kWriteInterval);
+    lastTake = now;
     // Swap whole rings so the lock is held for a moment whatever the batch size.
     const size_t head = head_, count = count_;
     ring_.swap(batch);
@@ -113,8 +134,10 @@ void EventWriter::Run() {
     busy_ = true;
     overflowLogged_ = false;  // the queue has room again: a new overflow gets its line
     lock.unlock();
-    WriteBatch(batch, head, count);
+    bool ok = WriteBatch(batch, head, count);
     lock.lock();
+    (ok ? stats_.written : stats_.lost) += count;
+    ++stats_.batches;
     busy_ = false;
     idle_.notify_all();
   }
@@ -122,8 +145,11 @@ void EventWriter::Run() {
   idle_.notify_all();
 }
 
-void EventWriter::WriteBatch(std::vector<AnalyticsEvent>& batch, size_t head, size_t count) {
-  std::string bytes;
+bool EventWriter::WriteBatch(std::vector<AnalyticsEvent>& batch, size_t head, size_t count) {
+  // Kept between batches: a fresh buffer of a big batch is mapped and unmapped each
+  // time, and every unmapping interrupts the caller's thread too (a TLB shootdown).
+  std::string& bytes = batchBytes_;
+  bytes.clear();
   for (size_t i = 0; i < count; ++i) {
     AnalyticsEvent& e = batch[(head + i) % batch.size()];
     bytes += ToJsonLine(e, options_.sessionId, options_.build);
@@ -131,15 +157,12 @@ void EventWriter::WriteBatch(std::vector<AnalyticsEvent>& batch, size_t head, si
     e = AnalyticsEvent{};  // the slot goes back to the caller's side on the next swap
   }
   bool ok = fd_ >= 0 && WriteAll(bytes);
-  {
-    std::lock_guard lock(mutex_);
-    (ok ? stats_.written : stats_.lost) += count;
-  }
-  if (fd_ < 0) return;
+  if (fd_ < 0) return false;
   if (!ok && !writeFailing_)
     Log::Error("Analytics SDK: cannot write {0}: {1}; events are lost until it can",
                options_.path.string(), std::strerror(errno));
   writeFailing_ = !ok;
+  return ok;
 }
 
 bool EventWriter::WriteAll(const std::string& bytes) {

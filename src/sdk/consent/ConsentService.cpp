@@ -1,7 +1,16 @@
 #include "sdk/consent/ConsentService.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <system_error>
+
+#include "engine/core/Services.h"
 
 namespace kw::sdk {
 
@@ -37,8 +46,74 @@ ConsentSettings ConsentSettings::Parse(std::string_view text) {
   return s;
 }
 
+namespace {
+
+// The longest file that can hold an answer, with room for a stray byte or two.
+constexpr size_t kMaxAnswerBytes = 64;
+constexpr size_t kExcerptBytes = 40;
+
+// What the log may show of a file's first line: printable ASCII, other bytes as \xNN,
+// cut short with "..." so a huge or hostile file stays one short line.
+std::string Excerpt(std::string_view text, bool more) {
+  std::string out;
+  size_t n = std::min(text.size(), kExcerptBytes);
+  for (size_t i = 0; i < n; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  if (more || text.size() > n) out += "...";
+  return out;
+}
+
+// Replaces `file` with `text` so that the file is either the old one or the whole new
+// one, whatever fails: a fresh temporary (never an existing name or link), every byte
+// written, flushed to disk, then renamed over and the folder synced. Returns the
+// system's reason on failure, with the temporary removed.
+std::string ReplaceFile(const std::filesystem::path& file, std::string_view text) {
+  std::string tmp = file.string() + ".tmp-XXXXXX";
+  int fd = mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return std::string("cannot create a file beside it: ") + std::strerror(errno);
+  auto fail = [&](const char* what) {
+    std::string why = std::string(what) + ": " + std::strerror(errno);
+    if (fd >= 0) close(fd);
+    unlink(tmp.c_str());
+    return why;
+  };
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return fail("write failed");
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (fsync(fd) != 0) return fail("flush failed");
+  int rc = close(fd);
+  fd = -1;
+  if (rc != 0) return fail("close failed");
+  if (std::rename(tmp.c_str(), file.c_str()) != 0) return fail("rename failed");
+  std::string dir = file.has_parent_path() ? file.parent_path().string() : ".";
+  if (int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    fsync(dfd);  // the rename itself; the answer is complete either way
+    close(dfd);
+  }
+  return {};
+}
+
+}  // namespace
+
 ConsentService& ConsentService::Get() {
   static ConsentService service;
+  // A new run of the engine starts the service afresh.
+  static const bool registered = (engine::Services::OnReset("consent", [] { service.Reset(); }), true);
+  (void)registered;
   return service;
 }
 
@@ -87,30 +162,29 @@ void ConsentService::Answer(bool accepted) {
 void ConsentService::ReadAnswer() {
   answer_.reset();
   if (file_.empty()) return;
-  std::ifstream in(file_);
+  std::ifstream in(file_, std::ios::binary);
   if (!in) return;  // no answer yet
-  std::string line;
-  std::getline(in, line);
+  // Only as much as an answer can be: the file may be anything.
+  char buf[kMaxAnswerBytes];
+  in.read(buf, sizeof buf);
+  std::string_view head(buf, static_cast<size_t>(in.gcount()));
+  bool more = head.size() == sizeof buf && in.peek() != std::char_traits<char>::eof();
+  std::string_view line = head.substr(0, head.find('\n'));
+  if (line.size() < head.size()) more = false;  // the first line is all that counts
   if (line == "answer=accepted") answer_ = true;
   else if (line == "answer=declined") answer_ = false;
-  else Log::Error("Consent file {0} holds '{1}', not an answer; the player will be asked again.", file_.string(), line);
+  else
+    Log::Error("Consent file {0} holds '{1}', not an answer; the player will be asked again.", file_.string(),
+               Excerpt(line, more));
 }
 
 void ConsentService::WriteAnswer() {
   if (file_.empty() || !answer_) return;
-  std::filesystem::path tmp = file_;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << (*answer_ ? "answer=accepted" : "answer=declined") << "\n";
-    if (!out) {
-      Log::Error("Consent answer could not be written to {0}; it is kept for this run only.", tmp.string());
-      return;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, file_, ec);
-  if (ec) Log::Error("Consent answer could not be saved as {0}: {1}", file_.string(), ec.message());
+  std::string why = ReplaceFile(file_, *answer_ ? "answer=accepted\n" : "answer=declined\n");
+  if (!why.empty())
+    Log::Error("Consent answer could not be saved to {0} ({1}); the file keeps its previous content and this "
+               "answer holds for this run only.",
+               file_.string(), why);
 }
 
 Object* ConsentService::TopCanvas() {

@@ -2,7 +2,9 @@
 
 #include <set>
 
+#include "engine/core/Runtime.h"
 #include "content/vehicles/VehicleBody.h"
+#include "engine/backends/headless/NullRenderer.h"
 #include "content/vehicles/VehicleBuilder.h"
 #include "game/garage/ModificationsController.h"
 #include "platform/carkit.h"
@@ -150,6 +152,58 @@ TEST_F(VehicleBuilderTest, UnknownVehicleIndexBuildsVehicleZero) {
   EXPECT_EQ(v->GetComponent<VehiclesSpecification>()->indexOfVeh, 0);
   EXPECT_EQ(log().Count("Vehicle 13 is not in the catalogue"), 1);
   EXPECT_EQ(v->name(), GetVehicleDesign(0).name);
+}
+
+// A layout's parked cars are static batched geometry: a draw per paint and per shared
+// finish, not per part, and their looks still change.
+TEST_F(VehicleBuilderTest, ParkedVehiclesDrawAsBatchesAndStillChangeTheirLook) {
+  headless::NullRenderer renderer(1280, 720);
+  runtime().AddService(&renderer);
+  auto* cam = Object::Create("Camera");
+  cam->transform().SetPosition({0, 20, -40});
+  cam->transform().LookAt({0, 0, 0});
+  cam->AddComponent<Camera>();
+  std::vector<Object*> cars;
+  for (int i = 0; i < 6; ++i) {
+    Object* v = BuildVehicle(i % 2, {.parked = true});
+    v->transform().SetPosition({static_cast<float>(i) * 3.0f - 8.0f, 0, 0});
+    cars.push_back(v);
+  }
+  PassEnableDelay();
+  const StaticBatcher& batcher = renderer.collector().batcher();
+  std::set<const Material*> materials;
+  for (Object* v : cars) {
+    EXPECT_TRUE(v->GetComponent<Rigidbody>()->isKinematic());
+    for (auto* r : v->GetComponentsInChildren<MeshRenderer>()) {
+      EXPECT_TRUE(r->isStatic) << r->gameObject().name();
+      if (r->gameObject().activeInHierarchy())
+        for (int s = 0; s < r->mesh->subMeshCount(); ++s)
+          if (!r->mesh->subMeshes[static_cast<size_t>(s)].empty()) materials.insert(r->materials[static_cast<size_t>(s)].get());
+    }
+  }
+  EXPECT_EQ(batcher.batches().size(), materials.size());
+  EXPECT_LE(materials.size(), 6u + 14u) << "six paints, and finishes shared by the layout";
+  EXPECT_EQ(renderer.drawCalls(), static_cast<int>(batcher.batches().size()));
+
+  const int rebuilds = batcher.rebuilds();
+  StepFrames(10);
+  EXPECT_EQ(batcher.rebuilds(), rebuilds) << "a parked layout is batched once";
+
+  auto* look = cars[0]->GetComponent<VehiclesSpecification>();
+  look->SetPaint(2);
+  Frame();
+  EXPECT_EQ(batcher.rebuilds(), rebuilds) << "a new paint is the same material";
+  bool painted = false;
+  for (const auto& b : batcher.batches()) painted |= b.material == look->carMat && b.material->color() == GetVehicleDesign(0).paints[2];
+  EXPECT_TRUE(painted);
+  look->SetRims(1);
+  Frame();
+  EXPECT_EQ(batcher.rebuilds(), rebuilds + 1);
+  const MaterialPtr rim1 = look->rimsFL[1]->GetComponent<MeshRenderer>()->materials[0];
+  bool rimDrawn = false;
+  for (const auto& b : batcher.batches()) rimDrawn |= b.material == rim1;
+  EXPECT_TRUE(rimDrawn) << "the new rims are in the batches";
+  runtime().RemoveService(&renderer);
 }
 
 }  // namespace

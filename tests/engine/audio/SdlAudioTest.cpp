@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/Runtime.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "support/EngineFixture.h"
 
@@ -80,10 +81,10 @@ TEST_F(SdlAudioTest, ListenerPauseAndFocusPauseAreIndependent) {
   s->Play();
   AudioListener::SetPause(true);
   EXPECT_TRUE(audio.paused());
-  audio.SetFocusPaused(true);
+  audio.SetBackgroundPaused(true);
   AudioListener::SetPause(false);
   EXPECT_TRUE(audio.paused()) << "the window still has no focus";
-  audio.SetFocusPaused(false);
+  audio.SetBackgroundPaused(false);
   EXPECT_FALSE(audio.paused());
   EXPECT_TRUE(s->isPlaying());
 }

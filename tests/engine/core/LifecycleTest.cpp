@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "platform/engine.h"
 #include "support/EngineFixture.h"
 

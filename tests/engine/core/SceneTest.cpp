@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
 #include "platform/engine.h"
 #include "support/EngineFixture.h"
 
@@ -25,6 +26,19 @@ TEST_F(SceneTest, LoadTakesEffectAtEndOfFrameAndLastRequestWins) {
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
   EXPECT_NE(Object::Find("MainMenuRoot"), nullptr);
   EXPECT_EQ(Object::Find("SplashRoot"), nullptr);
+}
+
+TEST_F(SceneTest, ScenesRegisteredWhileALoadIsPendingDoNotDisturbIt) {
+  SceneManager::LoadScene("levelSelect");
+  auto later = SceneManager::LoadSceneAsync("MainMenu");
+  // Enough new entries to move a growing list's storage.
+  for (int i = 0; i < 64; ++i) SceneManager::Register("extra" + std::to_string(i), 100 + i, [] {});
+  Frame();
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "levelSelect");
+  EXPECT_NE(Object::Find("levelSelectRoot"), nullptr);
+  Frame();
+  EXPECT_TRUE(later->IsDone());
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "MainMenu");
 }
 
 TEST_F(SceneTest, UnknownSceneIsLoggedAndCurrentStays) {

@@ -1,4 +1,5 @@
 // Contact and trigger callbacks: who hears them, and when.
+#include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsFixture.h"
 
 namespace kw::test {

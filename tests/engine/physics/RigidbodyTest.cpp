@@ -1,4 +1,5 @@
 // Bodies: freezes, the kinematic switch, forces, scale and code-moved geometry.
+#include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsFixture.h"
 
 namespace kw::test {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -19,11 +21,15 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/ChildProcess.h"
 
 namespace kw::engine {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ChildChecks;
+using test::kNobody;
+using test::RunInChild;
 
 std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -40,6 +46,8 @@ class PrefsStoreTest : public ::testing::Test {
   PrefsStoreTest() {
     std::string tmpl = (fs::temp_directory_path() / "kw-prefs-XXXXXX").string();
     dir_ = mkdtemp(tmpl.data());
+    // Children that drop to "nobody" work in it too.
+    if (geteuid() == 0 && chown(dir_.c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << "chown " << dir_;
     file_ = dir_ / "prefs.db";
     capture_ = std::make_shared<CaptureSink>();
     Log::AddSink(capture_);
@@ -242,13 +250,31 @@ TEST_F(PrefsStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreBegins) {
   }
 }
 
+// A store with its progress written and closed cleanly, the journal folded into the file.
+void MakeStoreWithLevel(const fs::path& file) { PrefsStore::Open(file)->SetInt("level", 42); }
+
+// The same store closed without a checkpoint: the progress is only in the -wal.
+void MakeStoreWithLevelInJournal(const fs::path& file) {
+  PrefsStore::Open(file)->SetInt("coins", 1);
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_exec(db, "INSERT INTO prefs VALUES('level', 1, 42, NULL)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  fs::remove(file.string() + "-shm");
+}
+
+// Each case runs in a child as an unprivileged user, where permission bits bind.
 TEST_F(PrefsStoreTest, UnwritableLocationKeepsValuesInMemory) {
-  const bool root = geteuid() == 0;  // root writes through permission bits
+  constexpr auto kReadOnly = fs::perms::owner_read;
+  constexpr auto kReadOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec;
+  constexpr auto kWritable = fs::perms::owner_read | fs::perms::owner_write;
+  constexpr auto kWritableFolder = fs::perms::owner_all;
   struct Case {
     const char* name;
     std::function<fs::path(const fs::path&)> make;  // returns the store path
-    bool needsNonRoot;
-    int preloaded;  // value of "level" already in the file, 0 if none
+    int preloaded;                                  // value of "level" already in the file, 0 if none
+    std::function<void(const fs::path&)> mend;      // undoes the fault, when it can be
   };
   const Case cases[] = {
       {"path is a folder",
@@ -256,50 +282,191 @@ TEST_F(PrefsStoreTest, UnwritableLocationKeepsValuesInMemory) {
          fs::create_directories(d / "prefs.db");
          return d / "prefs.db";
        },
-       false, 0},
+       0, nullptr},
       {"parent is a file",
        [](const fs::path& d) {
          WriteBytes(d / "blocker", "x");
          return d / "blocker" / "prefs.db";
        },
-       false, 0},
+       0, nullptr},
       {"read-only folder",
-       [](const fs::path& d) {
+       [&](const fs::path& d) {
          fs::create_directories(d / "ro");
-         fs::permissions(d / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+         fs::permissions(d / "ro", kReadOnlyFolder);
          return d / "ro" / "prefs.db";
        },
-       true, 0},
+       0, [&](const fs::path& f) { fs::permissions(f.parent_path(), kWritableFolder); }},
       {"read-only file in a read-only folder",
-       [](const fs::path& d) {
+       [&](const fs::path& d) {
          fs::create_directories(d / "ro2");
-         PrefsStore::Open(d / "ro2" / "prefs.db")->SetInt("level", 42);
-         fs::permissions(d / "ro2" / "prefs.db", fs::perms::owner_read);
-         fs::permissions(d / "ro2", fs::perms::owner_read | fs::perms::owner_exec);
+         MakeStoreWithLevel(d / "ro2" / "prefs.db");
+         fs::permissions(d / "ro2" / "prefs.db", kReadOnly);
+         fs::permissions(d / "ro2", kReadOnlyFolder);
          return d / "ro2" / "prefs.db";
        },
-       true, 42},
+       42,
+       [&](const fs::path& f) {
+         fs::permissions(f.parent_path(), kWritableFolder);
+         fs::permissions(f, kWritable);
+       }},
+      {"read-only file in a writable folder",
+       [&](const fs::path& d) {
+         fs::create_directories(d / "rw");
+         MakeStoreWithLevel(d / "rw" / "prefs.db");
+         fs::permissions(d / "rw" / "prefs.db", kReadOnly);
+         return d / "rw" / "prefs.db";
+       },
+       42, [&](const fs::path& f) { fs::permissions(f, kWritable); }},
+      {"read-only file and journal in a writable folder",
+       [&](const fs::path& d) {
+         fs::create_directories(d / "rwj");
+         MakeStoreWithLevelInJournal(d / "rwj" / "prefs.db");
+         fs::permissions(d / "rwj" / "prefs.db", kReadOnly);
+         fs::permissions(d / "rwj" / "prefs.db-wal", kReadOnly);
+         return d / "rwj" / "prefs.db";
+       },
+       42,
+       [&](const fs::path& f) {
+         fs::permissions(f, kWritable);
+         fs::permissions(f.string() + "-wal", kWritable);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.needsNonRoot && root) {
-      std::printf("[ SKIPPED  ] '%s' needs a non-root user\n", c.name);
-      continue;
-    }
-    fs::path path = c.make(dir_);
-    capture_->Clear();
-    auto s = PrefsStore::Open(path);
-    EXPECT_FALSE(s->persistent());
-    EXPECT_EQ(s->GetInt("level"), c.preloaded);
-    EXPECT_FALSE(s->SetInt("coins", 1600));
-    EXPECT_FALSE(s->SetFloat("music", 0.5f));
-    EXPECT_EQ(s->GetInt("coins"), 1600);
-    EXPECT_EQ(s->GetFloat("music"), 0.5f);
-    auto errors = Errors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].text.find(path.string()), std::string::npos) << errors[0].text;
-    EXPECT_TRUE(AsideFiles().empty());
+    std::string report = RunInChild([&] {
+      ChildChecks t;
+      fs::path path = c.make(dir_);
+      bool hadShm = fs::exists(path.string() + "-shm");
+      capture_->Clear();
+      {
+        auto s = PrefsStore::Open(path);
+        t.Expect(!s->persistent(), "store claims to be persistent");
+        t.Expect(s->GetInt("level") == c.preloaded, "level reads " + std::to_string(s->GetInt("level")));
+        t.Expect(!s->SetInt("coins", 1600), "SetInt reported a write");
+        t.Expect(!s->SetFloat("music", 0.5f), "SetFloat reported a write");
+        t.Expect(s->GetInt("coins") == 1600, "coins not kept in memory");
+        t.Expect(s->GetFloat("music") == 0.5f, "music not kept in memory");
+      }
+      auto errors = Errors();
+      t.Expect(errors.size() == 1, std::to_string(errors.size()) + " error lines");
+      for (auto& e : errors) t.Expect(e.text.find(path.string()) != std::string::npos, "unnamed file: " + e.text);
+      t.Expect(AsideFiles().empty(), "a file was moved aside");
+      t.Expect(fs::exists(path.string() + "-shm") == hadShm, "a -shm was left behind");
+      if (c.mend) {
+        c.mend(path);
+        capture_->Clear();
+        auto s = PrefsStore::Open(path);
+        t.Expect(s->persistent(), "not writable once mended");
+        t.Expect(s->GetInt("level") == c.preloaded, "level lost once mended");
+        t.Expect(s->SetInt("coins", 1700), "write fails once mended");
+        t.Expect(Errors().empty(), "errors once mended: " + (Errors().empty() ? "" : Errors()[0].text));
+      }
+      return t.report;
+    }, /*asNobody=*/true);
+    EXPECT_EQ(report, "");
   }
+}
+
+// The log names SQLite's own reason for a failed write.
+TEST_F(PrefsStoreTest, FailedWriteLogsTheRealReason) {
+  struct Case {
+    const char* name;
+    std::function<void()> fault;  // applied after the store opened
+    const char* reason;
+  };
+  sqlite3* holder = nullptr;
+  const Case cases[] = {
+      {"another connection holds the write lock",
+       [&] {
+         sqlite3_open(file_.c_str(), &holder);
+         sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+       },
+       "database is locked"},
+      {"the disk is full (file size limit)",
+       [] {
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit limit{0, 0};
+         setrlimit(RLIMIT_FSIZE, &limit);
+       },
+       "disk I/O error: File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file_);
+    std::string report = RunInChild([&] {
+      ChildChecks t;
+      auto s = PrefsStore::Open(file_);
+      t.Expect(s->persistent(), "not persistent");
+      c.fault();
+      capture_->Clear();
+      t.Expect(!s->SetInt("coins", 5), "write reported");
+      t.Expect(!s->SetInt("coins", 6), "second write reported");
+      auto errors = Errors();
+      t.Expect(errors.size() == 1, std::to_string(errors.size()) + " error lines");
+      for (auto& e : errors) t.Expect(e.text.find(std::string("(") + c.reason + ")") != std::string::npos, e.text);
+      return t.report;
+    });
+    EXPECT_EQ(report, "");
+  }
+}
+
+// Values written by something other than the store: clamped when a number beyond the
+// range, left out otherwise; each named once.
+TEST_F(PrefsStoreTest, StoredValuesOfTheWrongShapeAreMendedAndNamed) {
+  MakeStoreWithLevel(file_);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO prefs VALUES"
+                         "('asText', 1, 'abc', NULL), ('asNull', 1, NULL, NULL), ('asBlob', 1, x'0102', NULL),"
+                         "('asFraction', 1, 2.5, NULL), ('huge', 1, 4294967303, NULL),"
+                         "('tiny', 1, -4294967303, NULL), ('digits', 1, '12', NULL),"
+                         "('fText', 2, NULL, 'x'), ('fNull', 2, NULL, NULL), ('fHuge', 2, NULL, -1e300),"
+                         "('fWhole', 2, NULL, 3)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  struct Row {
+    const char* key;
+    bool has;
+    int asInt;      // GetInt(key, 9)
+    float asFloat;  // GetFloat(key, 9)
+    bool logged;
+  };
+  const Row rows[] = {
+      {"level", true, 42, 9.0f, false},
+      {"asText", false, 9, 9.0f, true},
+      {"asNull", false, 9, 9.0f, true},
+      {"asBlob", false, 9, 9.0f, true},
+      {"asFraction", false, 9, 9.0f, true},
+      {"huge", true, INT_MAX, 9.0f, true},
+      {"tiny", true, INT_MIN, 9.0f, true},
+      {"digits", true, 12, 9.0f, false},  // the column's affinity made it a number
+      {"fText", false, 9, 9.0f, true},
+      {"fNull", false, 9, 9.0f, true},
+      {"fHuge", true, 9, -FLT_MAX, true},
+      {"fWhole", true, 9, 3.0f, false},
+  };
+  auto s = PrefsStore::Open(file_);
+  ASSERT_TRUE(s->persistent());
+  int logged = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.key);
+    EXPECT_EQ(s->HasKey(r.key), r.has);
+    EXPECT_EQ(s->GetInt(r.key, 9), r.asInt);
+    EXPECT_EQ(s->GetFloat(r.key, 9.0f), r.asFloat);
+    EXPECT_EQ(capture_->Count(std::string("entry '") + r.key + "'"), r.logged ? 1 : 0);
+    logged += r.logged;
+  }
+  EXPECT_EQ(static_cast<int>(Errors().size()), logged);
+  EXPECT_TRUE(capture_->Contains("entry 'huge' holds 4294967303, beyond the range"));
+  EXPECT_TRUE(capture_->Contains("entry 'asText' holds text, not a whole number"));
+  // A later write mends the file.
+  EXPECT_TRUE(s->SetInt("asText", 3));
+  s.reset();
+  capture_->Clear();
+  EXPECT_EQ(PrefsStore::Open(file_)->GetInt("asText"), 3);
+  EXPECT_EQ(capture_->Count("entry 'asText'"), 0);
 }
 
 // The child writes as fast as it can and reports each write that returned; it is

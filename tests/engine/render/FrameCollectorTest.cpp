@@ -2,6 +2,7 @@
 // and how many draw calls it costs.
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
 #include "engine/backends/headless/NullRenderer.h"
 #include "engine/render/FrameCollector.h"
 #include "engine/ui/UiSystem.h"
@@ -82,6 +83,35 @@ TEST_F(FrameCollectorTest, OneDrawPerSubMeshPerCameraAndNothingForHiddenParts) {
   AddCamera(1);  // a second camera draws the scene again
   Frame();
   EXPECT_EQ(renderer.drawCalls(), 4);
+}
+
+// The camera sits at the origin looking along +Z (60 degrees high, far clip 1000).
+TEST_F(FrameCollectorTest, WhatLiesOutsideTheViewIsLeftOutAndSmallMeshesDrawTheirStandIn) {
+  auto red = Material::Create("Red");
+  Camera* camera = AddCamera(0);
+  AddRenderer("Ahead", Triangle(), {red}, {0, 0, 10});
+  AddRenderer("Behind", Triangle(), {red}, {0, 0, -10});
+  AddRenderer("Far to the side", Triangle(), {red}, {100, 0, 10});
+  AddRenderer("Beyond the far clip", Triangle(), {red}, {0, 0, 2000});
+  AddRenderer("Straddling the edge", Triangle(), {red}, {10.2f, 0, 10});  // the right edge at z 10 is x 10.3
+  MeshPtr coarse = Triangle();
+  auto* nearWheel = AddRenderer("Near wheel", Triangle(), {red}, {0, 0, 5});
+  auto* farWheel = AddRenderer("Far wheel", Triangle(), {red}, {0, 0, 100});
+  for (MeshRenderer* r : {nearWheel, farWheel}) {
+    r->lowDetailMesh = coarse;
+    r->lowDetailBelow = 0.05f;  // 1.4 m across: 0.25 of the view's height at 5 m, 0.012 at 100 m
+  }
+  Frame();
+  const auto& draws = renderer.lastFrame().passes[0].opaque;
+  ASSERT_EQ(draws.size(), 4u) << "ahead, straddling, and the two wheels";
+  EXPECT_EQ(draws[2].mesh, &nearWheel->mesh);
+  EXPECT_EQ(draws[3].mesh, &farWheel->lowDetailMesh);
+
+  // Turned round, the camera sees only what was behind it.
+  camera->transform().SetRotation(Quaternion::AngleAxis(180.0f, Vector3::Up()));
+  Frame();
+  ASSERT_EQ(renderer.lastFrame().passes[0].opaque.size(), 1u);
+  EXPECT_EQ(renderer.lastFrame().passes[0].opaque[0].material, red.get());
 }
 
 TEST_F(FrameCollectorTest, SharedMaterialIsOnePointerAndInstanceIsItsOwn) {

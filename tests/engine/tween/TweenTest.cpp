@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
 #include "platform/tween.h"
 #include "support/EngineFixture.h"
 

@@ -1,3 +1,4 @@
+#include "engine/core/Runtime.h"
 #include "engine/ui/IconAtlas.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,10 @@ namespace {
 const char* const kNames[] = {"lock",         "coin",          "sound_on",       "sound_off",    "gas_pedal",
                               "brake_pedal",  "arrow_left",    "arrow_right",    "steering_wheel",
                               "gear_forward", "gear_reverse",  "warning",        "white",        "circle",
-                              "rounded_panel"};
+                              "rounded_panel", "pause",        "play",           "restart",      "home",
+                              "settings",     "ring",          "check",        "music",         "share",         "star",         "shield",
+                              "close",        "video",         "more",          "car",          "facebook",
+                              "instagram",    "twitter"};
 
 uint8_t Alpha(const Sprite& s, int x, int y) {
   const Texture& t = *s.texture;

@@ -1,3 +1,4 @@
+#include "engine/core/Runtime.h"
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
 #include "game/ads/AdsCallerManager.h"
 #include "game/ads/AdsFixture.h"
 #include "sdk/ads/AdOverlay.h"

@@ -23,6 +23,7 @@ class AdsFixture : public EngineFixture {
     engine::SceneManager::Register("MainMenu", 1, [this] {
       auto* o = engine::Object::Create("MenuController");
       menu = o->AddComponent<game::MenuController>();
+      menu->SetEnabled(false);  // its frame hook would take the hand-backs these tests read
       auto* line = engine::Object::Create("RewardedFailedText");
       menu->RewardedFailedText = line->AddComponent<engine::Text>();
       line->SetActive(false);

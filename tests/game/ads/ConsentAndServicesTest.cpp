@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/Runtime.h"
 #include "game/ads/PlayservicesChecker.h"
 #include "game/ads/UmpManagerz.h"
 #include "sdk/consent/ConsentService.h"

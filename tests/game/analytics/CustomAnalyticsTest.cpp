@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "game/analytics/CustomAnalytics.h"
 #include "game/analytics/InitGA.h"
 #include "support/EngineFixture.h"

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/Runtime.h"
 #include "game/garage/ModificationsController.h"
 #include "support/EngineFixture.h"
 

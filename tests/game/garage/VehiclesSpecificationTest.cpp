@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "game/garage/ModificationsController.h"
 #include "game/garage/VehiclesSpecification.h"
 #include "platform/carkit.h"

@@ -4,6 +4,7 @@
 #include "game/state/PersistentInstance.h"
 #include "game/state/startingLevel.h"
 #include "support/GameFixture.h"
+#include "engine/backends/headless/NullRenderer.h"
 
 using namespace kw::engine;
 using kw::game::LevelSceneFirstIndex;
@@ -85,23 +86,32 @@ TEST_F(SceneFlowTest, LevelIndexToScene) {
 }
 
 TEST_F(SceneFlowTest, PlaceholderTransitionsFollowTheLevelRule) {
+  Prefs::SetInt("clear", 431);
+  Prefs::SetInt("level", 100);
   ASSERT_TRUE(Boot("levelSelect"));
-  ASSERT_TRUE(Press("Canvas/Level101"));
   Frame();
+  ASSERT_TRUE(Press("101"));
+  StepFrames(2);
   EXPECT_EQ(SceneName(), "2");
   EXPECT_EQ(Prefs::GetInt("level"), 100);
-  ASSERT_TRUE(Press("Canvas/Menu"));
+  Frame();
+  ASSERT_TRUE(Press("MainCanvass/pause"));
+  ASSERT_TRUE(Press("PauseCanvas/Panel/GoToMainMenu"));
   Frame();
   EXPECT_EQ(SceneName(), "MainMenu") << "the level run's \"mainmenu\" reaches the main menu";
-  ASSERT_TRUE(Press("Canvas/Garage"));
+  Frame();
+  ASSERT_TRUE(Press("OnPressButton"));
   Frame();
   EXPECT_EQ(SceneName(), "garage") << "OnPressButton loads by build index";
-  EXPECT_TRUE(LogHas("Scene garage is a placeholder."));
+  EXPECT_NE(Find("GoToModification"), nullptr) << "the showroom, with its way into the garage";
 }
 
 TEST_F(SceneFlowTest, QuitEndsTheLoop) {
   ASSERT_TRUE(Boot("MainMenu"));
-  ASSERT_TRUE(Press("Canvas/Quit"));
+  Frame();
+  ASSERT_TRUE(Press("Quit"));
+  EXPECT_FALSE(runtime().quitRequested()) << "the quit button asks first";
+  ASSERT_TRUE(Press("QuitYes"));
   EXPECT_TRUE(runtime().quitRequested());
 }
 
@@ -167,10 +177,10 @@ TEST_F(SceneFlowTest, PressesGoThroughTheHitTestSoCoveredControlsCannotBePressed
     rt->sizeDelta = {0, 0};
     overlay->AddComponent<Image>();
   }
-  EXPECT_EQ(driver().Press("Canvas/Play"), kw::app::HeadlessDriver::PressResult::Covered);
+  EXPECT_EQ(driver().Press("StartGame"), kw::app::HeadlessDriver::PressResult::Covered);
   Object::Destroy(Find("Overlay"));
   Frame();
-  EXPECT_EQ(driver().Press("Canvas/Play"), kw::app::HeadlessDriver::PressResult::Done);
+  EXPECT_EQ(driver().Press("StartGame"), kw::app::HeadlessDriver::PressResult::Done);
   StepFrames(2);
   EXPECT_EQ(SceneName(), "levelSelect");
 }
@@ -182,7 +192,7 @@ namespace {
 TEST_F(SceneFlowTest, HeadlessSessionsWalkTheFrameAWindowWouldDraw) {
   ASSERT_TRUE(Boot("MainMenu"));
   Frame();
-  EXPECT_GT(session().nullRenderer().drawCalls(), 4) << "the placeholder's texts and buttons are drawn";
+  EXPECT_GT(session().nullRenderer()->drawCalls(), 4) << "the placeholder's texts and buttons are drawn";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "engine/core/Runtime.h"
 #include "platform/ads_sdk.h"
 #include "sdk/ads/AdsService.h"
 #include "support/EngineFixture.h"
@@ -104,13 +105,17 @@ TEST(AdsCommandLineTest, SessionAppliesTheAdsAndConsentSettings) {
   options.ads = "fill=0.25,latency=0,answers=never";
   options.consent = "region=eea";
   {
-    kw::app::GameSession session(options, {.logToStderr = false, .logToFile = false, .memoryStore = true});
+    std::string error;
+    auto session =
+        kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+    ASSERT_TRUE(session) << error;
     EXPECT_DOUBLE_EQ(kw::sdk::AdsService::Get().settings().fill, 0.25);
     EXPECT_EQ(kw::sdk::AdsService::Get().settings().answers, kw::sdk::AdsAnswers::Never);
     EXPECT_TRUE(kw::sdk::ConsentService::Get().settings().regulatedRegion);
   }
-  kw::sdk::AdsService::Get().Reset();
-  kw::sdk::ConsentService::Get().Reset();
+  // Ending the session starts the services afresh.
+  EXPECT_DOUBLE_EQ(kw::sdk::AdsService::Get().settings().fill, kw::sdk::AdsSettings{}.fill);
+  EXPECT_FALSE(kw::sdk::ConsentService::Get().settings().regulatedRegion);
 }
 
 }  // namespace

@@ -289,4 +289,33 @@ TEST_F(AnalyticsServiceTest, FullQueueDropsTheOldestWithOneLogLineAndNeverBlocks
   EXPECT_EQ(ids, expected) << "the newest events are kept";
 }
 
+// Events faster than a write takes: the writer must keep to its own pace, taking big
+// batches, not turn round for the few events that came in while it wrote (each turn
+// takes the lock the caller pushes under), and must still keep up without drops.
+TEST_F(AnalyticsServiceTest, WriterTakesEventsInBatchesAtItsOwnPace) {
+  constexpr size_t kCapacity = 1024;
+  EventWriter writer({.path = events(), .sessionId = "s", .build = "b", .capacity = kCapacity});
+  constexpr int kEvents = 6000;
+  using Clock = std::chrono::steady_clock;
+  auto next = Clock::now();
+  for (int i = 0; i < kEvents; ++i) {
+    AnalyticsEvent e;
+    e.kind = EventKind::Design;
+    e.eventId = "Pace_" + std::to_string(i);
+    writer.Push(std::move(e));
+    next += std::chrono::microseconds(25);
+    while (Clock::now() < next) {
+    }
+  }
+  writer.Flush();
+  const EventWriter::Stats stats = writer.stats();
+  EXPECT_EQ(stats.written, static_cast<uint64_t>(kEvents));
+  EXPECT_EQ(stats.dropped, 0u);
+  // 150 ms of events: about a batch per half queue, a few while it learns the pace, and
+  // room for a busy machine's late wake-ups; a writer that turns round after every few
+  // events makes about 40.
+  EXPECT_LE(stats.batches, 3u * kEvents / kCapacity + 8) << "the writer turned round for small batches: " << stats.batches;
+  EXPECT_EQ(ReadLines(events()).size(), static_cast<size_t>(kEvents));
+}
+
 }  // namespace

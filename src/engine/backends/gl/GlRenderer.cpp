@@ -1,5 +1,6 @@
 #include "engine/backends/gl/GlRenderer.h"
 
+#include "engine/core/Runtime.h"
 #include <epoxy/gl.h>
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Runtime.h"
+#include "engine/core/EngineService.h"
 #include "engine/render/FrameCollector.h"
 #include "engine/render/GlyphSource.h"
 #include "engine/render/RenderFrame.h"

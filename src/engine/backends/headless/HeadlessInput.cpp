@@ -2,10 +2,10 @@
 
 namespace kw::engine::headless {
 
-void HeadlessInput::PollInput() {
-  Input::State().BeginFrame();
+void HeadlessInput::Poll(InputState& state) {
+  state.BeginFrame();
   applying_.swap(queued_);
-  for (auto& change : applying_) change(Input::State());
+  for (auto& change : applying_) change(state);
   applying_.clear();
 }
 

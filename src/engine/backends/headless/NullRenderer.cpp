@@ -1,5 +1,6 @@
 #include "engine/backends/headless/NullRenderer.h"
 
+#include "engine/core/Runtime.h"
 namespace kw::engine::headless {
 
 void NullRenderer::Render() {

@@ -3,7 +3,7 @@
 // cameras, batches, billboards and UI items) but draws nothing. It keeps the count of
 // draw calls of the last frame, and the frame itself, so tests and benchmarks can look
 // at what a window would have shown.
-#include "engine/core/Runtime.h"
+#include "engine/core/EngineService.h"
 #include "engine/render/FrameCollector.h"
 #include "engine/render/RenderFrame.h"
 

@@ -176,7 +176,7 @@ void SdlAudio::SetPaused(bool paused) {
   listenerPaused_ = paused;
   ApplyPause();
 }
-void SdlAudio::SetFocusPaused(bool paused) {
+void SdlAudio::SetBackgroundPaused(bool paused) {
   focusPaused_ = paused;
   ApplyPause();
 }

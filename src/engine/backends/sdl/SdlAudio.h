@@ -37,7 +37,7 @@ class SdlAudio : public AudioBackend {
   void Forget(AudioSource& source) override;
 
   // The window's focus, apart from the listener's pause.
-  void SetFocusPaused(bool paused);
+  void SetBackgroundPaused(bool paused) override;
   bool paused() const { return listenerPaused_ || focusPaused_; }
   int cachedClips() const { return static_cast<int>(chunks_.size()); }
   int ChannelOf(const AudioSource& source) const;

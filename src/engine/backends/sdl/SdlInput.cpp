@@ -7,6 +7,7 @@
 
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 
 namespace kw::engine::sdl {
@@ -68,6 +69,10 @@ int MapButton(Uint8 b) {
     case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(GamepadButton::Start);
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(GamepadButton::LeftShoulder);
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(GamepadButton::RightShoulder);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(GamepadButton::DpadUp);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(GamepadButton::DpadDown);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(GamepadButton::DpadLeft);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(GamepadButton::DpadRight);
     default: return -1;
   }
 }
@@ -98,6 +103,7 @@ void SdlInput::Init() {
     }
   }
   // Controllers present at start arrive as SDL_CONTROLLERDEVICEADDED events.
+  Input::State().touchScreen = SDL_GetNumTouchDevices() > 0;
 }
 
 void SdlInput::Shutdown() {
@@ -128,6 +134,11 @@ void SdlInput::Apply(const SDL_Event& e, SdlWindow& window) {
     case SDL_QUIT:
       state_.quit = true;
       break;
+    // A phone sends these as the app goes to the background and comes back.
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: state_.background = true; break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND: state_.background = false; break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED: state_.minimized = true; break;

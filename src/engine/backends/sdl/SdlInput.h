@@ -22,6 +22,7 @@ class SdlInput {
     bool minimized = false;
     bool focused = true;
     bool resized = false;
+    bool background = false;  // the app went to the background (a phone's home button)
   };
 
   SdlInput() = default;

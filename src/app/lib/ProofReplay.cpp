@@ -1,0 +1,107 @@
+#include "app/lib/ProofReplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/lib/GameSession.h"
+#include "engine/backends/headless/HeadlessInput.h"
+#include "content/levels/LayoutBuilder.h"
+#include "game/level/FailAndComplete.h"
+#include "game/level/finishscript.h"
+#include "game/state/LevelScenes.h"
+#include "game/state/PrefKeys.h"
+
+namespace kw::app {
+
+using namespace kw::engine;
+namespace lv = content::levels;
+
+const lv::ProofDrive* ProofFor(const lv::LevelLayout& layout, int vehicle) {
+  const lv::ProofDrive* first = nullptr;
+  for (const lv::ProofDrive& p : layout.proofDrives) {
+    if (p.vehicle == vehicle) return &p;
+    if (!first || p.vehicle == 0) first = &p;
+  }
+  return first;
+}
+
+const lv::LevelLayout* CurrentLayout() {
+  int index = std::max(Prefs::GetInt(game::keys::kLevel), 0);
+  if (index > 500) return nullptr;  // the level start sends such an index to the main menu
+  return lv::SceneLevelFile(game::LevelSceneName(index)).Find(index);
+}
+
+ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs) {
+  ProofRun run;
+  auto* input = session.headlessInput();
+  if (!input) {
+    Log::Error("A proof drive can be replayed only in a headless run.");
+    return run;
+  }
+  auto keys = [input](uint8_t flags, uint8_t previous) {
+    input->Queue([flags, previous](InputState& s) {
+      s.SetKey(KeyCode::Up, (flags & lv::kGas) != 0);
+      s.SetKey(KeyCode::Space, (flags & lv::kBrake) != 0);
+      s.SetKey(KeyCode::Left, (flags & lv::kLeft) != 0);
+      s.SetKey(KeyCode::Right, (flags & lv::kRight) != 0);
+      s.SetKey(KeyCode::R, (flags & lv::kShift) != 0 && (previous & lv::kShift) == 0);
+    });
+  };
+  uint8_t previous = 0;
+  const int coins = Prefs::GetInt(game::keys::kCoins);
+  int after = -1;  // frames run since the outcome
+  // Found once: a search of the scene every step would cost more than the step.
+  Ref<game::finishscript> fs;
+  Ref<game::FailAndComplete> car;
+  for (size_t i = 0; after < 50 && !session.runtime().quitRequested(); ++i) {
+    uint8_t flags = i < inputs.size() ? inputs[i] : static_cast<uint8_t>(lv::kBrake);
+    if (i >= inputs.size() + 50 && after < 0) break;
+    keys(flags, previous);
+    previous = flags;
+    session.runtime().Frame(kProofStep);
+    ++run.steps;
+    if (!fs) fs = Ref<game::finishscript>(FindObjectOfType<game::finishscript>());
+    if (fs && !car && fs->CarPlayer) car = Ref<game::FailAndComplete>(fs->CarPlayer->GetComponent<game::FailAndComplete>());
+    if (fs) run.hitsLeft = fs->hitCount;
+    Object* failed = game::finishscript::FailedCanvas.Get();
+    if (after < 0 && failed && failed->activeSelf()) run.failed = true;
+    if (after < 0 && car && car->onceTimeFailAndComp && !run.failed) run.finished = true;
+    // The last level's completion leaves for the main menu at once: its pay tells.
+    if (after < 0 && !fs && Prefs::GetInt(game::keys::kCoins) >= coins + 600) run.finished = true;
+    if (!fs && !run.finished) break;
+    if (after >= 0 || run.finished || run.failed) ++after;
+  }
+  keys(0, previous);
+  session.runtime().Frame(kProofStep);
+  return run;
+}
+
+ProofRun DriveProof(GameSession& session, std::string& error) {
+  const lv::LevelLayout* layout = CurrentLayout();
+  if (!layout) {
+    error = "no layout for level index " + std::to_string(Prefs::GetInt(game::keys::kLevel));
+    return {};
+  }
+  const lv::ProofDrive* proof = ProofFor(*layout, Prefs::GetInt(game::keys::kCar));
+  auto inputs = proof ? lv::DecodeInputs(proof->inputs, &error) : std::nullopt;
+  if (!inputs) {
+    error = "level index " + std::to_string(layout->index) + " has no usable proof drive" +
+            (error.empty() ? "" : ": " + error);
+    return {};
+  }
+  double period = 0;
+  for (const lv::Prop& p : layout->props)
+    if (p.mathScript && p.mathScript->speed > 0) period = std::max(period, 2.0 * p.mathScript->magnitude / p.mathScript->speed);
+  Runtime& rt = session.runtime();
+  // The proof's first frame ran at game time one step; the restart takes one frame.
+  for (int guard = 0; period > 0 && guard < static_cast<int>(period / kProofStep) + 2; ++guard) {
+    double phase = std::fmod(static_cast<double>(Time::time) + 2 * kProofStep - kProofStep, period);
+    if (phase < kProofStep * 0.51 || phase > period - kProofStep * 0.51) break;
+    rt.Frame(kProofStep);
+  }
+  SceneManager::LoadScene(game::LevelSceneName(layout->index));
+  rt.Frame(kProofStep);
+  return ReplayProof(session, *inputs);
+}
+
+}  // namespace kw::app

@@ -1,0 +1,41 @@
+#pragma once
+// Replays a level's proof drive through the running level scene, the way a player's
+// keys would drive it: one input per 0.02 s frame (one physics step each) from the
+// level start, gas on Up, brake on Space, steering on Left and Right, a gear change as
+// one stroke of R. Used by the `drive-proof` script command, the level tests and the
+// replay benchmark.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "content/levels/LevelLayout.h"
+
+namespace kw::app {
+
+class GameSession;
+
+struct ProofRun {
+  bool finished = false;  // the vehicle reached the finish (the fail latch set by it)
+  bool failed = false;    // a fatal hit or a fail zone
+  int hitsLeft = -1;      // the run's remaining allowance
+  int steps = 0;
+};
+
+inline constexpr float kProofStep = 0.02f;
+
+// The proof drive of the current level for the vehicle in use ("car"), else vehicle 0's.
+const content::levels::ProofDrive* ProofFor(const content::levels::LevelLayout& layout, int vehicle);
+// The layout of the saved level index, from its scene's level file; nullptr if none.
+const content::levels::LevelLayout* CurrentLayout();
+
+// Runs the inputs from now, stopping a second after the finish or a failure, or when
+// the inputs run out. Call it right after the level scene has loaded.
+ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs);
+
+// (Re)starts the saved level's scene and replays its proof drive from the level start. A
+// sliding prop follows game time, so the restart waits for the slide to be where it
+// was when the proof was recorded (a level start at time 0). `error` names what is
+// missing when there is no proof to drive.
+ProofRun DriveProof(GameSession& session, std::string& error);
+
+}  // namespace kw::app

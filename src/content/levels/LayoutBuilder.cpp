@@ -1,0 +1,283 @@
+#include "content/levels/LayoutBuilder.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "game/level/ActiveObj.h"
+#include "game/level/FailAndComplete.h"
+#include "game/level/CheckPointLogic.h"
+#include "game/level/Fade.h"
+#include "game/level/LoadRestart.h"
+#include "game/level/MathScript.h"
+#include "game/level/RotateItAll.h"
+#include "game/level/RotattionScript.h"
+#include "game/level/UpDownMovements.h"
+#include "game/level/checkpoint.h"
+#include "game/level/forceBlast.h"
+#include "game/level/savepoints.h"
+#include "game/level/zerpos.h"
+
+namespace kw::content::levels {
+
+namespace {
+
+// Unit meshes, made once: an object's scale gives it its size, and its colliders follow.
+struct Meshes {
+  MeshPtr box = MeshFactory::Box({1, 1, 1});
+  MeshPtr cylinder = MeshFactory::Cylinder(0.5f, 1, 20);
+  MeshPtr cone = MeshFactory::Cone(0.5f, 1, 20);
+  MeshPtr sphere = MeshFactory::Sphere(0.5f, 20, 12);
+  MeshPtr plane = MeshFactory::Plane(1, 1);
+  MeshPtr line = MeshFactory::ParkingLine(1, 1, 0.01f);
+};
+const Meshes& SharedMeshes() {
+  static const Meshes m;
+  return m;
+}
+
+// One material per colour within a layout, so static geometry batches.
+class Palette {
+ public:
+  MaterialPtr Get(Color c, float emission = 0, bool transparent = false) {
+    Key k{c.r, c.g, c.b, c.a, emission, transparent};
+    auto it = mats_.find(k);
+    if (it != mats_.end()) return it->second;
+    auto m = Material::Create("Level", c);
+    m->emission = emission;
+    m->transparent = transparent;
+    mats_.emplace(k, m);
+    return m;
+  }
+
+ private:
+  using Key = std::tuple<float, float, float, float, float, bool>;
+  std::map<Key, MaterialPtr> mats_;
+};
+
+Color KindColor(ObstacleKind k) {
+  switch (k) {
+    case ObstacleKind::Cone: return {0.98f, 0.45f, 0.08f, 1};
+    case ObstacleKind::Wall: return {0.62f, 0.6f, 0.56f, 1};
+    case ObstacleKind::Block: return {0.7f, 0.68f, 0.62f, 1};
+    case ObstacleKind::Bollard: return {0.95f, 0.8f, 0.15f, 1};
+    case ObstacleKind::Barrel: return {0.2f, 0.45f, 0.75f, 1};
+    case ObstacleKind::Car: return {0.55f, 0.56f, 0.6f, 1};
+    case ObstacleKind::Tyre: return {0.12f, 0.12f, 0.13f, 1};
+  }
+  return Color::White();
+}
+
+// An object at `pose` under `parent`; `size` scales a unit shape whose base is at the
+// pose, so the shape child stands on the ground.
+Object* Place(const char* name, Object* parent, const Pose& pose) {
+  auto* o = Object::Create(name, parent);
+  o->transform().SetLocalPosition(pose.pos);
+  o->transform().SetLocalEulerAngles(pose.rot);
+  return o;
+}
+
+void Draw(Object* o, const MeshPtr& mesh, const MaterialPtr& mat, bool isStatic = false) {
+  auto* r = o->AddComponent<MeshRenderer>();
+  r->mesh = mesh;
+  r->materials = {mat};
+  r->isStatic = isStatic;
+}
+
+// A shaped object: the root carries tag, collider, renderer and behaviours (so a hit's
+// other side is the root), its centre is raised by half the height.
+Object* Shape(const char* name, Object* parent, const Pose& pose, Vector3 size, const MeshPtr& mesh,
+              const MaterialPtr& mat, bool collider) {
+  Pose centred = pose;
+  centred.pos.y += size.y * 0.5f;
+  auto* o = Place(name, parent, centred);
+  o->transform().SetLocalScale(size);
+  Draw(o, mesh, mat);
+  if (collider) o->AddComponent<BoxCollider>()->size = {1, 1, 1};
+  return o;
+}
+
+Object* Zone(const char* name, Object* parent, const levels::Zone& z) {
+  Pose centred = z.pose;
+  centred.pos.y += z.size.y * 0.5f;
+  auto* o = Place(name, parent, centred);
+  auto* c = o->AddComponent<BoxCollider>();
+  c->isTrigger = true;
+  c->size = z.size;
+  return o;
+}
+
+// A flat mark on the ground of a zone (finish bay, fail water, checkpoint line).
+void GroundMark(Object* zone, Vector3 size, const MaterialPtr& mat) {
+  auto* mark = Object::Create("Mark", zone);
+  mark->transform().SetLocalPosition({0, -size.y * 0.5f + 0.02f, 0});
+  mark->transform().SetLocalScale({size.x, 1, size.z});
+  Draw(mark, SharedMeshes().line, mat);
+}
+
+void BuildObstacle(Object* parent, const Obstacle& ob, Palette& palette) {
+  const Meshes& m = SharedMeshes();
+  MaterialPtr mat = palette.Get(ob.color.value_or(KindColor(ob.kind)));
+  MeshPtr mesh = m.box;
+  switch (ob.kind) {
+    case ObstacleKind::Cone: mesh = m.cone; break;
+    case ObstacleKind::Bollard:
+    case ObstacleKind::Barrel:
+    case ObstacleKind::Tyre: mesh = m.cylinder; break;
+    default: break;
+  }
+  Vector3 size = ob.size;
+  if (ob.kind == ObstacleKind::Car) size.y *= 0.55f;  // the body; the cabin sits on it
+  auto* o = Shape(KindName(ob.kind), parent, ob.pose, size, mesh, mat, true);
+  o->SetTag(ob.tag.empty() ? DefaultTag(ob.kind) : ob.tag);
+  if (ob.kind == ObstacleKind::Car) {
+    auto* cabin = Object::Create("Cabin", o);
+    cabin->transform().SetLocalPosition({0, 0.5f + 0.4f, -0.05f});
+    cabin->transform().SetLocalScale({0.86f, 0.8f, 0.55f});
+    Draw(cabin, m.box, palette.Get({0.15f, 0.18f, 0.22f, 1}));
+  } else if (ob.kind == ObstacleKind::Cone) {
+    auto* stripe = Object::Create("Stripe", o);
+    stripe->transform().SetLocalPosition({0, 0.05f, 0});
+    stripe->transform().SetLocalScale({0.62f, 0.12f, 0.62f});
+    Draw(stripe, m.cylinder, palette.Get({0.95f, 0.95f, 0.92f, 1}));
+  }
+  auto* fade = o->AddComponent<game::Fade>();
+  fade->fadeColor = ob.fade;
+  fade->SetEnabled(false);  // a forgiven hit enables it
+}
+
+Object* BuildProp(Object* parent, const Prop& p, Palette& palette) {
+  const Meshes& m = SharedMeshes();
+  MeshPtr mesh = p.kind == PropKind::Cylinder ? m.cylinder
+                 : p.kind == PropKind::Cone   ? m.cone
+                 : p.kind == PropKind::Sphere ? m.sphere
+                                              : m.box;
+  auto* o = Shape(KindName(p.kind), parent, p.pose, p.size, mesh, palette.Get(p.color), p.solid);
+  if (!p.tag.empty()) o->SetTag(p.tag);
+  if (p.rotateItAll) {
+    auto* r = o->AddComponent<game::RotateItAll>();
+    r->x = p.rotateItAll->x;
+    r->y = p.rotateItAll->y;
+    r->z = p.rotateItAll->z;
+    r->speed = p.rotateItAll->speed;
+  }
+  if (p.rotattionScript) o->AddComponent<game::RotattionScript>();
+  if (p.upDownMovements) o->AddComponent<game::UpDownMovements>();
+  if (p.mathScript) {
+    auto* s = o->AddComponent<game::MathScript>();
+    s->speed = p.mathScript->speed;
+    s->magnitude = p.mathScript->magnitude;
+  }
+  if (p.zerpos) o->AddComponent<game::zerpos>();
+  if (game::IsObstacleTag(p.tag)) o->AddComponent<game::Fade>()->SetEnabled(false);
+  return o;
+}
+
+void ApplyTheme(const Theme& t) {
+  RenderSettings::fog = t.fogDensity > 0;
+  RenderSettings::fogColor = t.fog;
+  if (t.fogDensity > 0) {
+    RenderSettings::fogStart = 0.15f / t.fogDensity;
+    RenderSettings::fogEnd = 1.0f / t.fogDensity;
+  }
+  if (Object* cam = Object::FindWithTag("MainCamera"))
+    if (auto* c = cam->GetComponent<Camera>()) c->backgroundColor = t.sky;
+}
+
+void Build(Object& root, const LevelLayout& l) {
+  Palette palette;
+  const Meshes& m = SharedMeshes();
+  ApplyTheme(l.theme);
+  Object* rootp = &root;
+
+  // Paved ground under the course, the surroundings beyond it. The ground is one
+  // wide slab so a vehicle that leaves the pavement does not fall.
+  Vector2 g = l.theme.groundSize;
+  auto* ground = Place("Ground", rootp, {{0, 0, g.y * 0.5f - 20}, {}});
+  ground->transform().SetLocalScale({g.x, 1, g.y});
+  Draw(ground, m.plane, palette.Get(l.theme.ground), true);
+  auto* outer = Place("Surroundings", rootp, {{0, -0.3f, g.y * 0.5f - 20}, {}});
+  outer->transform().SetLocalScale({g.x * 6, 1, g.y * 6});
+  Draw(outer, m.plane, palette.Get(l.theme.surroundings), true);
+  auto* slab = outer->AddComponent<BoxCollider>();
+  slab->size = {1, 4, 1};
+  slab->center = {0, -2, 0};
+
+  auto* spawn = Place("Spawn_Point", rootp, l.spawn);
+  spawn->SetTag("Spawn_Point");
+
+  auto* finish = Zone("Finish_Point", rootp, l.finish);
+  finish->SetTag("Finish_Point");
+  GroundMark(finish, l.finish.size, palette.Get({0.2f, 0.8f, 0.35f, 1}, 0.35f));
+
+  for (const auto& ob : l.obstacles) BuildObstacle(rootp, ob, palette);
+  for (const auto& p : l.props) BuildProp(rootp, p, palette);
+  for (const auto& z : l.failZones) {
+    auto* o = Zone("FailZone", rootp, z);
+    o->AddComponent<game::LoadRestart>();
+    GroundMark(o, z.size, palette.Get({0.15f, 0.38f, 0.7f, 1}, 0.1f));
+  }
+  if (!l.checkpoints.empty()) {
+    for (const auto& c : l.checkpoints) {
+      auto* o = Zone("CheckPoint", rootp, c.zone);
+      o->AddComponent<game::CheckPointLogic>()->indexno = c.indexno;
+      o->AddComponent<game::savepoints>();
+      GroundMark(o, {c.zone.size.x, c.zone.size.y, 0.6f}, palette.Get({0.95f, 0.95f, 0.9f, 1}));
+    }
+    Object::Create("Checkpoints", rootp)->AddComponent<game::checkpoint>();
+  }
+  for (const auto& t : l.throwers) {
+    auto* o = Shape("Thrower", rootp, t.zone.pose, t.zone.size, m.box, palette.Get({0.95f, 0.75f, 0.1f, 1}), true);
+    o->AddComponent<game::forceBlast>()->power = t.power;
+  }
+  for (const auto& s : l.switches) {
+    auto* linked = BuildProp(rootp, s.linked, palette);
+    linked->SetActive(false);
+    auto* o = Zone("Switch", rootp, s.zone);
+    o->AddComponent<game::ActiveObj>()->LinkedObject = linked;
+  }
+}
+
+}  // namespace
+
+Prefab LayoutPrefab(std::shared_ptr<const LevelLayout> layout) {
+  std::string name = "Level " + std::to_string(layout->index + 1);
+  return Prefab{name, [layout](Object& root) { Build(root, *layout); }};
+}
+
+const LevelFile& SceneLevelFile(std::string_view scene) {
+  static std::map<std::string, LevelFile, std::less<>> files;
+  auto it = files.find(scene);
+  if (it != files.end()) return it->second;
+  LevelFile f = LoadLevelFile(LevelFilePath(scene));
+  for (const auto& e : f.errors) Log::Error("{0}", e);
+  return files.emplace(std::string(scene), std::move(f)).first->second;
+}
+
+namespace {
+std::map<std::string, std::vector<Prefab>, std::less<>>& PrefabCache() {
+  static std::map<std::string, std::vector<Prefab>, std::less<>> cache;
+  return cache;
+}
+}  // namespace
+
+const std::vector<Prefab>& SceneLayoutPrefabs(std::string_view scene) {
+  auto& cache = PrefabCache();
+  auto it = cache.find(scene);
+  if (it != cache.end()) return it->second;
+  std::vector<Prefab> prefabs;
+  for (const auto& slot : SceneLevelFile(scene).layouts)
+    prefabs.push_back(slot ? LayoutPrefab(std::make_shared<LevelLayout>(*slot)) : Prefab{});
+  return cache.emplace(std::string(scene), std::move(prefabs)).first->second;
+}
+
+void ReplaceSceneLayout(std::string_view scene, const LevelLayout& layout) {
+  SceneLayoutPrefabs(scene);
+  auto& prefabs = PrefabCache().find(scene)->second;
+  long slot = layout.index - SceneLevelFile(scene).firstIndex;
+  if (slot < 0) return;
+  if (static_cast<size_t>(slot) >= prefabs.size()) prefabs.resize(static_cast<size_t>(slot) + 1);
+  prefabs[static_cast<size_t>(slot)] = LayoutPrefab(std::make_shared<LevelLayout>(layout));
+}
+
+}  // namespace kw::content::levels

@@ -1,0 +1,425 @@
+// The level scenes "1", "2" and "3": one run of a level. The layouts of the scene come
+// from its level file; the 13 catalogue vehicles wait inactive in Cars until the run
+// picks one; the canvases are the gameplay HUD with the kit's controls on their anchors,
+// pause, failed, cleared, loading, the no-advert notice and the settings panel. Scene
+// objects are named after the fields that refer to them and buttons after the operation
+// they call, so scripts and tests find them by those names.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "content/Scenes.h"
+#include "content/scenes/MusicPlayer.h"
+#include "content/levels/LayoutBuilder.h"
+#include "content/ui/Ui.h"
+#include "content/vehicles/VehicleBuilder.h"
+#include "game/level/BrakeMovement.h"
+#include "game/level/EngineSound.h"
+#include "game/level/FailAndComplete.h"
+#include "game/level/HUDFPS.h"
+#include "game/level/HitThump.h"
+#include "game/level/LevelKeys.h"
+#include "game/level/WarningSprite.h"
+#include "game/level/finishscript.h"
+#include "platform/carkit.h"
+#include "platform/engine.h"
+
+namespace kw::content {
+
+namespace {
+
+using game::finishscript;
+namespace st = ui::style;
+
+constexpr int kVehicleCount = 13;
+
+// Keeps the mirror's camera behind the player's vehicle, looking back, and draws it
+// only while the mirror is on screen.
+class MirrorRig : public Behaviour {
+ public:
+  Object* mirror = nullptr;
+  Camera* camera = nullptr;
+  void LateUpdate() override {
+    bool on = mirror && mirror->activeInHierarchy();
+    kit::CarController* car = kit::CarKit::GetPlayerVehicle();
+    if (camera) camera->SetEnabled(on && car);
+    if (!on || !car) return;
+    Transform& t = car->transform();
+    transform().SetPositionAndRotation(t.position() + t.rotation() * Vector3{0, 1.35f, -1.6f},
+                                       t.rotation() * Quaternion::Euler(8, 180, 0));
+  }
+};
+
+// Shows the layout's hint for a few seconds at the start.
+class HintTimer : public Behaviour {
+ public:
+  float seconds = 5;
+  void Update() override {
+    seconds -= Time::deltaTime;
+    if (seconds <= 0) gameObject().SetActive(false);
+  }
+};
+
+// Mirrors the vibration toggle's state on its switch face.
+class ToggleFace : public Behaviour {
+ public:
+  Toggle* toggle = nullptr;
+  Text* caption = nullptr;
+  void Update() override {
+    if (toggle && caption) {
+      const char* want = toggle->isOn() ? "On" : "Off";
+      if (caption->text != want) caption->text = want;
+    }
+  }
+};
+
+Object* Dialog(Object* canvas, const std::string& title, Color titleColor, float height = 620) {
+  auto* dim = ui::Fill("Dim", canvas);
+  ui::Tint(dim, st::kDimmed, true);  // the level below takes no presses
+  auto* panel = ui::Widget("Panel", canvas, ui::anchor::kCentre, {0, 0}, {1100, height});
+  ui::Panel(panel);
+  ui::MakeLabel(panel, "Title", ui::anchor::kTop, {0, -90}, {1000, 110}, title, st::kTitle, titleColor,
+                TextAnchor::MiddleCenter, true);
+  return panel;
+}
+
+// A row of captioned buttons along the bottom of a dialog.
+Button* RowButton(Object* panel, const std::string& name, const std::string& caption, int slot, int count,
+                  std::function<void()> click, ui::ButtonKind kind) {
+  float width = 320, gap = st::kGap * 2;
+  float x = (static_cast<float>(slot) - (static_cast<float>(count) - 1) * 0.5f) * (width + gap);
+  return ui::MakeButton(panel, name, caption, ui::anchor::kBottom, {x, 110}, {width, 120}, std::move(click), kind);
+}
+
+struct Hud {
+  Object* canvas;
+  Object* controls;
+};
+
+// The anchors and controls share the "Controls" parent and all hang from its bottom
+// centre, so copying an anchor's local position places a control exactly there.
+Object* Anchor(Object* controls, const char* name, Vector2 at) {
+  return ui::Widget(name, controls, ui::anchor::kBottom, at, {10, 10});
+}
+
+void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orbitArea, const std::string& hint) {
+  auto* canvas = ui::MakeCanvas("MainCanvass", 0);
+  canvas->GetComponent<Canvas>()->keyNavigation = false;  // the arrows drive here
+  fs->MainCanvass = canvas;
+
+  auto* area = ui::Fill("OrbitArea", canvas);
+  ui::Tint(area, Color::Clear(), true);
+  orbitArea = area->AddComponent<PointerEvents>();
+
+  // Level and hits, top right beside the pause button (top left belongs to banners).
+  auto* info = ui::Widget("LevelInfo", canvas, ui::anchor::kTopRight, {-420, -110}, {440, 150});
+  ui::Panel(info, st::kPlate);
+  fs->LevelNo = ui::MakeLabel(info, "LevelNo", ui::anchor::kTop, {0, -45}, {400, 60}, "Level: 1", st::kButton,
+                              st::kText, TextAnchor::MiddleCenter, true);
+  fs->hitCountText = ui::MakeLabel(info, "hitCountText", ui::anchor::kBottom, {0, 42}, {400, 50}, "HITS: 4", st::kBody,
+                                   st::kPrimary, TextAnchor::MiddleCenter, true);
+  ui::IconButton(canvas, "pause", ui::anchor::kTopRight, {-118, -110}, 140, "rounded_panel", "pause", 80,
+                 [fs] { fs->pause(); });
+
+  // The rear mirror, top centre below the banner strip; the picture is flipped as a
+  // mirror shows it.
+  auto* mirror = ui::Widget("BackMirror", canvas, ui::anchor::kTop, {0, -250}, {600, 200});
+  ui::Panel(mirror, {0.05f, 0.05f, 0.06f, 0.95f});
+  auto* glass = ui::Widget("Glass", mirror, ui::anchor::kCentre, {0, 0}, {570, 172});
+  auto* glassImage = ui::Tint(glass, Color::White(), false);
+  auto target = std::make_shared<Texture>(570, 172);
+  target->isRenderTarget = true;
+  glassImage->texture = target;
+  glassImage->flipHorizontally = true;
+  mirror->SetActive(false);
+  fs->BackMirror = mirror;
+  auto* mirrorCam = Object::Create("MirrorCamera");
+  auto* cam = mirrorCam->AddComponent<Camera>();
+  cam->targetTexture = target;
+  cam->depth = -1;
+  cam->fieldOfView = 45;
+  cam->farClip = 200;
+  auto* rig = mirrorCam->AddComponent<MirrorRig>();
+  rig->mirror = mirror;
+  rig->camera = cam;
+
+  if (!hint.empty()) {
+    auto* h = ui::Widget("Hint", canvas, ui::anchor::kTop, {0, -460}, {1100, 90});
+    ui::Panel(h, st::kPlate);
+    ui::MakeLabel(h, "Text", ui::anchor::kCentre, {0, 0}, {1060, 80}, hint, st::kBody);
+    h->AddComponent<HintTimer>();
+  }
+
+  auto* fps = ui::Widget("HUDFPS", canvas, ui::anchor::kTopRight, {-420, -225}, {220, 56});
+  ui::Panel(fps, st::kPlate);
+  auto* counter = fps->AddComponent<game::HUDFPS>();
+  counter->_fpsText = ui::MakeLabel(fps, "Text", ui::anchor::kCentre, {0, 0}, {210, 50}, "FPS: ", st::kSmall, st::kText,
+                                    TextAnchor::MiddleCenter, true);
+  fps->SetActive(false);
+
+  // Driving controls and their anchors.
+  auto* controls = ui::Fill("Controls", canvas);
+  fs->OrgLeftPos = Anchor(controls, "OrgLeftPos", {-800, 200});
+  fs->OrgRightPos = Anchor(controls, "OrgRightPos", {-530, 200});
+  fs->OrgSteeringPos = Anchor(controls, "OrgSteeringPos", {-680, 250});
+  fs->OrgGasPos = Anchor(controls, "OrgGasPos", {800, 210});
+  fs->OrgBrakePos = Anchor(controls, "OrgBrakePos", {530, 175});
+  fs->BrakePos2 = Anchor(controls, "BrakePos2", {530, 250});
+  fs->OrgGearPos = Anchor(controls, "OrgGearPos", {800, 470});
+
+  auto* mc = canvas->AddComponent<kit::MobileControls>();
+  mc->gasPedal = ui::IconButton(controls, "Race", ui::anchor::kBottom, {800, 210}, 260, "rounded_panel", "gas_pedal", 240);
+  mc->brakePedal = ui::IconButton(controls, "Break", ui::anchor::kBottom, {530, 175}, 230, "rounded_panel", "brake_pedal", 220);
+  mc->leftButton = ui::IconButton(controls, "Left", ui::anchor::kBottom, {-800, 200}, 230, "circle", "arrow_left", 150);
+  mc->rightButton = ui::IconButton(controls, "Right", ui::anchor::kBottom, {-530, 200}, 230, "circle", "arrow_right", 150);
+  auto* wheel = ui::Widget("SteeringWheel", controls, ui::anchor::kBottom, {-680, 250}, {380, 380});
+  ui::Picture(wheel, "steering_wheel", {0.86f, 0.87f, 0.9f, 0.92f});
+  auto* top = ui::Widget("TopMark", wheel, ui::anchor::kCentre, {0, 142}, {44, 44});
+  ui::Picture(top, "circle", {1.0f, 0.76f, 0.1f, 1}, false);
+  mc->steeringWheel = wheel->AddComponent<kit::SteeringWheel>();
+  fs->Race = &mc->gasPedal->gameObject();
+  fs->Break = &mc->brakePedal->gameObject();
+  fs->Left = &mc->leftButton->gameObject();
+  fs->Right = &mc->rightButton->gameObject();
+  fs->SteeringWheel = wheel;
+
+  // The gear button: its faces show the gear the car is in; a press turns the
+  // presentation first, then the gearbox.
+  auto* gear = ui::Widget("GearButtonImg", controls, ui::anchor::kBottom, {800, 470}, {160, 160});
+  ui::Tint(gear, Color::Clear(), true);
+  auto* gearButton = gear->AddComponent<Button>();
+  gearButton->AddListener([fs] {
+    fs->geartoogleGun();
+    if (auto* car = kit::CarKit::GetPlayerVehicle()) car->ToggleGear();
+  });
+  fs->GearUP = ui::Widget("GearUP", gear, ui::anchor::kCentre, {0, 0}, {160, 160});
+  ui::Picture(fs->GearUP, "gear_forward", Color::White(), false);
+  fs->GearDown = ui::Widget("GearDown", gear, ui::anchor::kCentre, {0, 0}, {160, 160});
+  ui::Picture(fs->GearDown, "gear_reverse", Color::White(), false);
+  fs->GearDown->SetActive(false);
+  fs->GearButtonImg = gear;
+
+  // Where the side switch puts the controls before the anchors place them: the left
+  // layout as built.
+  fs->TempRectTransRace = fs->Race->transform().position();
+  fs->TempRectTransLeft = fs->Left->transform().position();
+  fs->TempRectTrannsRight = fs->Right->transform().position();
+  fs->TempRectTransBreak = fs->Break->transform().position();
+  fs->TempRectTrannsSteer = wheel->transform().position();
+  fs->TempRectTransGear = gear->transform().position();
+  mcOut = mc;
+}
+
+void BuildPause(finishscript* fs) {
+  auto* canvas = ui::MakeCanvas("PauseCanvas", 10);
+  auto* panel = Dialog(canvas, "Paused", st::kText);
+  ui::MakeLabel(panel, "LevelText", ui::anchor::kTop, {0, -200}, {1000, 60}, "The level waits for you.", st::kBody,
+                st::kDimText);
+  ui::IconButton(panel, "SettingOPen", ui::anchor::kTopRight, {-100, -100}, 120, "rounded_panel", "settings", 80,
+                 [fs] { fs->SettingOPen(); });
+  RowButton(panel, "GoToMainMenu", "Main menu", 0, 3, [fs] { fs->GoToMainMenu(); }, ui::ButtonKind::Secondary);
+  RowButton(panel, "Restart", "Restart", 1, 3, [fs] { fs->Restart(); }, ui::ButtonKind::Secondary);
+  RowButton(panel, "Resume", "Resume", 2, 3, [fs] { fs->Resume(); }, ui::ButtonKind::Primary);
+  canvas->SetActive(false);
+  fs->PauseCanvas = canvas;
+}
+
+void BuildFailed(finishscript* fs) {
+  auto* canvas = ui::MakeCanvas("FailedCanvass", 10);
+  auto* panel = Dialog(canvas, "Level failed", st::kFailure);
+  ui::MakeLabel(panel, "Message", ui::anchor::kTop, {0, -200}, {1000, 60}, "Try again, or skip it with a short video.",
+                st::kBody, st::kText);
+  RowButton(panel, "GoToMainMenu", "Main menu", 0, 3, [fs] { fs->GoToMainMenu(); }, ui::ButtonKind::Secondary);
+  RowButton(panel, "SkipThisLevel", "Skip level", 1, 3, [fs] { fs->SkipThisLevel(); }, ui::ButtonKind::Secondary);
+  RowButton(panel, "Restart", "Restart", 2, 3, [fs] { fs->Restart(); }, ui::ButtonKind::Primary);
+  fs->FailedCanvass = canvas;
+}
+
+void BuildCleared(finishscript* fs) {
+  auto* canvas = ui::MakeCanvas("ClearCanvas", 10);
+  auto* panel = Dialog(canvas, "Level cleared", st::kReward);
+  auto* reward = ui::CoinDisplay(panel, "Reward", ui::anchor::kTop, {0, -235}, 600);
+  reward->text = "+600";
+  RowButton(panel, "GoToMainMenu", "Main menu", 0, 3, [fs] { fs->GoToMainMenu(); }, ui::ButtonKind::Secondary);
+  RowButton(panel, "Restart", "Restart", 1, 3, [fs] { fs->Restart(); }, ui::ButtonKind::Secondary);
+  RowButton(panel, "nextlevel", "Next level", 2, 3, [fs] { fs->nextlevel(); }, ui::ButtonKind::Primary);
+  canvas->SetActive(false);
+  fs->ClearCanvas = canvas;
+}
+
+void BuildLoadingAndNotice(finishscript* fs) {
+  auto* loading = ui::MakeCanvas("LoadingCanvas", 40);
+  ui::Tint(ui::Fill("Background", loading), st::kBackground, true);
+  ui::MakeLabel(loading, "Text", ui::anchor::kCentre, {0, 0}, {1200, 120}, "Loading...", st::kHeading, st::kText,
+                TextAnchor::MiddleCenter, true);
+  loading->SetActive(false);
+  fs->LoadingCanvas = loading;
+
+  auto* notice = ui::MakeCanvas("NoAdAvailable", 30);
+  auto* box = ui::Widget("Panel", notice, ui::anchor::kCentre, {0, 0}, {1000, 200});
+  ui::Panel(box);
+  ui::MakeLabel(box, "Text", ui::anchor::kCentre, {0, 0}, {960, 160},
+                "No internet connection: no video to skip with.", st::kBody, st::kFailure, TextAnchor::MiddleCenter,
+                true);
+  notice->SetActive(false);
+  fs->NoAdAvailable = notice;
+}
+
+// One option button of the settings: a caption and a mark showing Selected or not.
+Object* OptionButton(Object* row, const std::string& name, const std::string& caption, float x,
+                     std::function<void()> click, Object** mark, const char* markName) {
+  auto* b = ui::MakeButton(row, name, caption, ui::anchor::kLeft, {x, 0}, {226, 110}, std::move(click),
+                           ui::ButtonKind::Secondary);
+  auto* m = ui::Widget(markName, &b->gameObject(), ui::anchor::kTopRight, {-18, -18}, {46, 46});
+  ui::Picture(m, "check", st::kPrimary, false);
+  *mark = m;
+  return &b->gameObject();
+}
+
+void BuildSettings(finishscript* fs) {
+  auto* canvas = ui::MakeCanvas("SettingPanel", 20);
+  auto* panel = Dialog(canvas, "Settings", st::kText, 860);
+  fs->Selected = ui::Icon("check");
+  fs->UnSelected = ui::Icon("ring");
+
+  auto rowAt = [panel](const char* name, const char* caption, float y) {
+    auto* row = ui::Widget(name, panel, ui::anchor::kTop, {0, y}, {1000, 120});
+    ui::MakeLabel(row, "Caption", ui::anchor::kLeft, {115, 0}, {230, 100}, caption, st::kBody, st::kDimText,
+                  TextAnchor::MiddleLeft, true);
+    return row;
+  };
+  // Steering: the three schemes; the highlight follows the kit's mode.
+  auto* steer = rowAt("Steering", "Steer", -250);
+  Object* unused = nullptr;
+  OptionButton(steer, "ChangeControlsTilt", "Tilt", 360, [fs] { fs->ChangeControls("tilt"); }, &fs->Tilltyellow,
+               "Tilltyellow");
+  OptionButton(steer, "ChangeControlsButtons", "Buttons", 610, [fs] { fs->ChangeControls("Button Touch"); },
+               &fs->touchyellow, "touchyellow");
+  OptionButton(steer, "ChangeControlsSteering", "Wheel", 860, [fs] { fs->ChangeControls("Steering"); },
+               &fs->steertyellow, "steertyellow");
+  (void)unused;
+
+  auto* side = rowAt("Side", "Steer on", -400);
+  auto* leftButton = ui::MakeButton(side, "USeLeftSymmetry", "Left", ui::anchor::kLeft, {360, 0}, {226, 110},
+                                    [fs] { fs->ButtonClickSound(); fs->USeLeftSymmetry(); }, ui::ButtonKind::Secondary);
+  fs->Leftsymetrtt = ui::Widget("Leftsymetrtt", &leftButton->gameObject(), ui::anchor::kTopRight, {-18, -18}, {46, 46});
+  ui::Picture(fs->Leftsymetrtt, "check", st::kPrimary, false);
+  auto* rightButton = ui::MakeButton(side, "USeRightSymmtery", "Right", ui::anchor::kLeft, {610, 0}, {226, 110},
+                                     [fs] { fs->ButtonClickSound(); fs->USeRightSymmtery(); }, ui::ButtonKind::Secondary);
+  fs->Righsymetrtt = ui::Widget("Righsymetrtt", &rightButton->gameObject(), ui::anchor::kTopRight, {-18, -18}, {46, 46});
+  ui::Picture(fs->Righsymetrtt, "ring", st::kPrimary, false);
+
+  auto* vib = rowAt("Vibration", "Vibration", -550);
+  auto* vto = ui::Widget("VibrationToggle", vib, ui::anchor::kLeft, {360, 0}, {226, 110});
+  ui::Panel(vto, ui::style::kSecondary, true);
+  auto* toggle = vto->AddComponent<Toggle>();
+  auto* toggleText = ui::MakeLabel(vto, "Text", ui::anchor::kCentre, {0, 0}, {210, 110}, "On", st::kButton, st::kText,
+                                   TextAnchor::MiddleCenter, true);
+  toggle->SetIsOn(true, false);
+  toggle->onValueChanged.push_back([fs](bool) {
+    fs->ButtonClickSound();
+    fs->TootleCheckForVibration();
+  });
+  fs->VibrationToggle = toggle;
+  auto* face = vto->AddComponent<ToggleFace>();
+  face->toggle = toggle;
+  face->caption = toggleText;
+  fs->VibrationOn = ui::Widget("VibrationOn", vto, ui::anchor::kTopRight, {-18, -18}, {46, 46});
+  ui::Picture(fs->VibrationOn, "check", st::kPrimary, false);
+
+  // The frame-rate counter, shown on request.
+  auto* fpsToggle = ui::MakeButton(vib, "ShowFps", "FPS", ui::anchor::kLeft, {610, 0}, {226, 110}, {},
+                                   ui::ButtonKind::Secondary);
+  fpsToggle->AddListener([fs] {
+    fs->ButtonClickSound();
+    if (!fs->MainCanvass) return;
+    if (Transform* t = fs->MainCanvass->transform().Find("HUDFPS")) t->gameObject().SetActive(!t->gameObject().activeSelf());
+  });
+
+  RowButton(panel, "Rate_us", "Rate us", 0, 2, [fs] { fs->Rate_us(); }, ui::ButtonKind::Secondary);
+  RowButton(panel, "SettingClose", "Done", 1, 2, [fs] { fs->SettingClose(); }, ui::ButtonKind::Primary);
+  canvas->SetActive(false);
+  fs->SettingPanel = canvas;
+}
+
+// The warning sign above a forgiven obstacle.
+Prefab WarningPrefab() {
+  return Prefab{"WarningSign", [](Object& root) {
+                  auto* s = root.AddComponent<SpriteRenderer>();
+                  s->sprite = ui::Icon("warning");
+                  s->worldSize = 0.9f;
+                  root.AddComponent<game::WarningSprite>();
+                }};
+}
+
+void BuildVehicles(finishscript* fs) {
+  for (int i = 0; i < kVehicleCount; ++i) {
+    Object* car = Object::Instantiate(VehiclePrefab(i));
+    car->SetActive(false);  // the run activates the chosen one; nothing else wakes
+    car->SetTag("Player");
+    auto* fc = car->AddComponent<game::FailAndComplete>();
+    if (Transform* body = car->transform().Find("Body")) fc->BodyOfVehicle = body->gameObject().GetComponent<MeshRenderer>();
+    fc->index = 0;
+    for (auto* w : car->GetComponentsInChildren<kit::WheelCollider>(true))
+      w->gameObject().AddComponent<game::BrakeMovement>()->keepOwnSuspension = true;
+    car->AddComponent<game::HitThump>();
+    car->AddComponent<game::EngineSound>();
+    fs->Cars.push_back(car);
+  }
+}
+
+}  // namespace
+
+void BuildLevelScene(const char* sceneName) {
+  // The kit's configured mode at start-up matches the stored default scheme (the
+  // steering wheel); from then on only a choice in the settings changes it.
+  static bool kitConfigured = false;
+  if (!kitConfigured) {
+    kitConfigured = true;
+    kit::CarKit::SetMobileControlMode(2);
+  }
+  // A run can start here too (--scene); the player of an earlier scene keeps playing.
+  BuildMusicPlayer();
+  RenderSettings::fog = true;
+  auto* sun = Object::Create("Sun");
+  sun->transform().SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+
+  auto* cam = Object::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<Camera>()->farClip = 400;
+  auto* vc = cam->AddComponent<kit::VehicleCamera>();
+
+  auto* controller = Object::Create("finishscript");
+  auto* fs = controller->AddComponent<finishscript>();
+  fs->vehicleCamera = vc;
+  fs->warningPrefab = WarningPrefab();
+  fs->AudioSrce = controller->AddComponent<AudioSource>();
+  fs->UiSound = ClipSynth::Click();
+  fs->ReverseSound = ClipSynth::ReverseBeep();
+  fs->LevelFail = ClipSynth::Failed();
+  for (int i = 0; i < ClipSynth::kJingleCount; ++i) fs->LevelClear.push_back(ClipSynth::ClearedJingle(i));
+
+  // Every layout of this scene's file, by level index - scene base.
+  const auto& file = levels::SceneLevelFile(sceneName);
+  const auto& prefabs = levels::SceneLayoutPrefabs(sceneName);
+  int base = game::LevelSceneBase(sceneName);
+  fs->LevelsTwenty.assign(static_cast<size_t>(std::max(0, file.firstIndex - base)), Prefab{});
+  fs->LevelsTwenty.insert(fs->LevelsTwenty.end(), prefabs.begin(), prefabs.end());
+  const levels::LevelLayout* current = file.Find(Prefs::GetInt("level"));
+  std::string hint = current ? current->hint : std::string();
+
+  kit::MobileControls* mc = nullptr;
+  PointerEvents* orbitArea = nullptr;
+  BuildHud(fs, mc, orbitArea, hint);
+  vc->orbitArea = orbitArea;
+  BuildPause(fs);
+  BuildFailed(fs);
+  BuildCleared(fs);
+  BuildLoadingAndNotice(fs);
+  BuildSettings(fs);
+  BuildVehicles(fs);
+  controller->AddComponent<game::LevelKeys>()->fss = fs;
+}
+
+}  // namespace kw::content

@@ -1,0 +1,89 @@
+#pragma once
+// The desktop platform: an SDL2 window with the OpenGL renderer, SDL_ttf text, SDL
+// input (keys, mouse, touch, the first game controller), SDL_mixer sound, the SDL
+// device (rumble, links, clipboard, reachability) and a steady real-time clock.
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/backends/gl/GlRenderer.h"
+#include "engine/backends/sdl/SdlAudio.h"
+#include "engine/backends/sdl/SdlFont.h"
+#include "engine/backends/sdl/SdlInput.h"
+#include "engine/backends/sdl/SdlWindow.h"
+#include "engine/core/Backends.h"
+#include "engine/device/Device.h"
+
+namespace kw::engine::sdl {
+
+class DesktopBackends : public Backends {
+ public:
+  struct Settings {
+    SdlWindow::Settings window;
+    bool offline = false;  // reachability reads "not reachable"
+    bool shadows = true;   // the sun's shadows (off: --no-shadows)
+  };
+  // Null with `error` set (a sentence for the player) when no window can be opened.
+  static std::unique_ptr<DesktopBackends> Open(const Settings& settings, std::string& error);
+  ~DesktopBackends() override;
+
+  const char* name() const override { return "desktop"; }
+  InputBackend& input() override { return input_; }
+  EngineService& renderer() override { return renderer_; }
+  AudioBackend* audio() override { return audio_.isOpen() ? &audio_ : nullptr; }
+  DeviceBackend& device() override { return *device_; }
+  FrameClock& clock() override { return clock_; }
+  void Present() override { window_.Swap(); }
+  bool SaveScreenshot(const std::string& path, std::string& error) override;
+  std::string Describe() const override;
+
+  SdlWindow& window() { return window_; }
+  gl::GlRenderer& gl() { return gl_; }
+
+ private:
+  DesktopBackends() = default;
+
+  // SDL events into the input state; the window's focus pauses sound.
+  class Input : public InputBackend {
+   public:
+    explicit Input(DesktopBackends& owner) : owner_(owner) {}
+    void Poll(InputState& state) override;
+    WindowState window() const override;
+    void WaitForEvent(int ms) override { owner_.sdlInput_.WaitForEvent(ms); }
+
+   private:
+    DesktopBackends& owner_;
+  };
+  // The GL renderer, told the window's drawable size before each frame.
+  class Renderer : public EngineService {
+   public:
+    explicit Renderer(DesktopBackends& owner) : owner_(owner) {}
+    void Render() override;
+    void OnSceneLoaded() override { owner_.gl_.OnSceneLoaded(); }
+
+   private:
+    DesktopBackends& owner_;
+  };
+  class SteadyClock : public FrameClock {
+   public:
+    float NextFrame() override;
+    void Restart() override { last_ = std::chrono::steady_clock::now(); }
+    bool fixed() const override { return false; }
+
+   private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  };
+
+  // In start-up order; the window (and its GL context) outlives the renderer.
+  SdlWindow window_;
+  SdlFont font_;
+  gl::GlRenderer gl_;
+  SdlInput sdlInput_;
+  SdlAudio audio_;
+  std::unique_ptr<DeviceBackend> device_;
+  Input input_{*this};
+  Renderer renderer_{*this};
+  SteadyClock clock_;
+};
+
+}  // namespace kw::engine::sdl

@@ -1,0 +1,22 @@
+#pragma once
+// The keyboard and the window around a level run: Esc pauses and resumes, Enter takes
+// the cleared canvas's next level or the failed canvas's restart, R (the kit's gear key)
+// turns the gear presentation with the gear, and a window that loses focus while the
+// level is driven pauses it (without the pause button's interstitial).
+#include "platform/engine.h"
+
+namespace kw::game {
+
+class finishscript;
+
+class LevelKeys : public Behaviour {
+ public:
+  finishscript* fss = nullptr;
+  void Start() override;
+  void Update() override;
+
+ private:
+  bool focused_ = true;
+};
+
+}  // namespace kw::game

@@ -1,0 +1,16 @@
+#pragma once
+// A fail zone: the player's vehicle entering it fails the level (sound and canvases
+// only: no latch, no freeze, no advert, no failure event), on every entry.
+#include "platform/engine.h"
+
+namespace kw::game {
+
+class finishscript;
+
+class LoadRestart : public Behaviour {
+ public:
+  finishscript* fss = nullptr;
+  void OnTriggerEnter(Collider& other) override;
+};
+
+}  // namespace kw::game

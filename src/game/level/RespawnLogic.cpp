@@ -1,0 +1,12 @@
+#include "game/level/RespawnLogic.h"
+
+#include "game/level/finishscript.h"
+
+namespace kw::game {
+
+void RespawnLogic::FailItPlease() {
+  if (!fnscript) fnscript = FindObjectOfType<finishscript>();
+  if (fnscript) fnscript->FailGamePlease();
+}
+
+}  // namespace kw::game

@@ -1,0 +1,490 @@
+#include "game/level/finishscript.h"
+
+#include <random>
+
+#include "game/ads/AdsCallerManager.h"
+#include "game/analytics/CustomAnalytics.h"
+#include "game/level/FailAndComplete.h"
+#include "game/state/PrefKeys.h"
+
+namespace kw::game {
+
+namespace {
+
+constexpr int kMaxLevelIndex = 500;
+constexpr int kLastLevelIndex = 432;
+constexpr float kLayoutScale = 0.34f;
+
+bool IsLevelScene(const std::string& name) { return name == "1" || name == "2" || name == "3"; }
+
+std::string ActiveSceneName() { return SceneManager::GetActiveScene().name; }
+
+}  // namespace
+
+int LevelSceneBase(const std::string& sceneName) {
+  if (sceneName == "1") return 0;
+  if (sceneName == "2") return 100;
+  return 200;
+}
+
+int HitAllowance(int levelIndex) {
+  if (levelIndex < 30) return 4;
+  if (levelIndex < 50) return 3;
+  if (levelIndex < 150) return 2;
+  return 1;
+}
+
+// --- the level start -----------------------------------------------------------------
+
+void finishscript::Start() {
+  levelIndex_ = Prefs::GetInt(keys::kLevel);
+  const int L = levelIndex_;
+  hitCount = HitAllowance(L);
+  if (Prefs::GetInt(keys::kLeftOrRight) == 0) Prefs::SetInt(keys::kLeftOrRight, 2);
+  if (Prefs::GetInt(keys::kControl) == 0) Prefs::SetInt(keys::kControl, 3);
+  SavedControls();
+  if (hitCountText) hitCountText->text = "HITS: " + std::to_string(hitCount);
+  ChecCurrentControl();
+  geartoogleGun();
+  AudioListener::SetPause(Prefs::GetInt(keys::kSoundSwitch) != 1);
+  if (!Prefs::HasKey(keys::kVibration)) {
+    Prefs::SetInt(keys::kVibration, 1);
+    if (VibrationToggle) VibrationToggle->SetIsOn(true, false);
+  }
+  TootleCheckForVibration();
+  if (Race) TempRectTransRace = Race->transform().position();
+  if (Left) TempRectTransLeft = Left->transform().position();
+  if (Right) TempRectTrannsRight = Right->transform().position();
+  if (Break) TempRectTransBreak = Break->transform().position();
+  if (SteeringWheel) TempRectTrannsSteer = SteeringWheel->transform().position();
+  if (GearButtonImg) TempRectTransGear = GearButtonImg->transform().position();
+  if (vehicleCamera) {
+    vehicleCamera->distance = 3.5f;
+    vehicleCamera->height = 2.3f;
+    vehicleCamera->orbit = true;
+    vehicleCamera->pitch = 20.0f;
+  }
+  LevelNum = L + 1;
+  if (LevelNo) LevelNo->text = "Level: " + std::to_string(LevelNum);
+  if (AudioSrce) AudioSrce->SetVolume(Prefs::GetFloat(keys::kSoundVolume));
+  LevelSceneCheck = L;
+  if (LevelSceneCheck > kMaxLevelIndex) {
+    LevelSceneCheck = kMaxLevelIndex;
+    SceneManager::LoadScene("MainMenu");
+  }
+  if (LevelSceneCheck <= 0) LevelSceneCheck = 0;
+  if (!BuildLevel()) return;
+  Time::timeScale = 1;
+  MainCanvas = Ref<Object>(MainCanvass);
+  FailedCanvas = Ref<Object>(FailedCanvass);
+  Show(FailedCanvas.Get(), false);
+  ChecCurrentControl();
+  CustomAnalytics::LevelIsStarted(LevelNum);
+}
+
+// Steps 14 to 16: the layout, the spawn point and the vehicle. A table that does not
+// hold what the saved entries ask for is named in one error line; without a layout or a
+// spawn point there is no level to play, so the player goes back to the main menu.
+bool finishscript::BuildLevel() {
+  std::string scene = ActiveSceneName();
+  long slot = static_cast<long>(LevelSceneCheck) - LevelSceneBase(scene);
+  if (slot < 0 || slot >= static_cast<long>(LevelsTwenty.size()) || !LevelsTwenty[slot]) {
+    Log::Error("Level {0} has no layout in scene {1} (layout {2} of {3}); back to the main menu.", LevelSceneCheck,
+               scene, slot, LevelsTwenty.size());
+    Time::timeScale = 1;
+    SceneManager::LoadScene("MainMenu");
+    return false;
+  }
+  LevelObj = Object::Instantiate(LevelsTwenty[slot]);
+  LevelObj->transform().SetLocalScale({kLayoutScale, kLayoutScale, kLayoutScale});
+  Object* spawn = Object::FindWithTag("Spawn_Point");
+  if (!spawn) {
+    Log::Error("Level {0} has no object tagged Spawn_Point; back to the main menu.", LevelSceneCheck);
+    Time::timeScale = 1;
+    SceneManager::LoadScene("MainMenu");
+    return false;
+  }
+  Startpoint = &spawn->transform();
+  int car = Prefs::GetInt(keys::kCar);
+  if (car < 0 || car >= static_cast<int>(Cars.size()) || !Cars[car]) {
+    Log::Error("Vehicle {0} is not among the {1} vehicles of this level; vehicle 0 drives instead.", car,
+               Cars.size());
+    car = 0;
+  }
+  if (Cars.empty() || !Cars[car]) {
+    Log::Error("This level scene has no vehicles; back to the main menu.");
+    SceneManager::LoadScene("MainMenu");
+    return false;
+  }
+  CarPlayer = Cars[car];
+  CarPlayer->transform().SetPositionAndRotation(Startpoint->position(), Startpoint->rotation());
+  CarPlayer->SetActive(true);
+  if (auto* body = CarPlayer->GetComponent<Rigidbody>()) body->SetVelocity({0, 0, 0});
+  return true;
+}
+
+void finishscript::Update() {
+  if (Prefs::GetInt(keys::kRewardWacthed) == 1) {
+    SkipLevelAction();
+    Prefs::SetInt(keys::kRewardWacthed, 0);
+  }
+}
+
+void finishscript::OnTriggerEnter(Collider& other) {
+  if (!other.gameObject().CompareTag("Player")) return;
+  if (auto* box = other.gameObject().GetComponent<BoxCollider>()) box->SetEnabled(false);
+  Show(ClearCanvas, true);
+  Show(FailedCanvas.Get(), false);
+  Show(MainCanvas.Get(), false);
+  Show(PauseCanvas, false);
+}
+
+// --- completion, next, restart, leaving ---------------------------------------------
+
+void finishscript::finishWork() {
+  if (levelIndex_ == kLastLevelIndex) GoToMainMenu();
+  if (!LevelClear.empty()) {
+    // Four jingles; a scene with fewer draws among those it has.
+    static std::mt19937 rng{std::random_device{}()};
+    int n = static_cast<int>(std::min<size_t>(LevelClear.size(), 4));
+    PlayClip(LevelClear[std::uniform_int_distribution<int>(0, n - 1)(rng)]);
+  }
+  int clear = Prefs::GetInt(keys::kClear);
+  if (IsLevelScene(ActiveSceneName()) && levelIndex_ > clear) Prefs::SetInt(keys::kClear, clear + 1);
+  Prefs::SetInt(keys::kCoins, Prefs::GetInt(keys::kCoins) + 600);
+  Invoke("DelayComp", 1.0f);
+  CustomAnalytics::LevelIsCompleted(LevelNum);
+}
+
+void finishscript::DelayComp() {
+  Show(ClearCanvas, true);
+  Show(FailedCanvas.Get(), false);
+  Show(MainCanvas.Get(), false);
+  Show(PauseCanvas, false);
+  if (LevelNum > 4) AskForInterstitial();
+}
+
+void finishscript::LoadSceneOfLevel(int n) {
+  if (n < 100) SceneManager::LoadScene(ActiveSceneName());
+  else if (n < 200) SceneManager::LoadScene("2");
+  else SceneManager::LoadScene("3");
+}
+
+void finishscript::nextlevel() {
+  if (Prefs::GetInt(keys::kOnce) == 0) Prefs::SetInt(keys::kOnce, 1);
+  Show(LoadingCanvas, true);
+  ButtonClickSound();
+  int n = Prefs::GetInt(keys::kLevel) + 1;
+  Prefs::SetInt(keys::kLevel, n);
+  LoadSceneOfLevel(n);
+}
+
+void finishscript::Restart() {
+  Show(LoadingCanvas, true);
+  ButtonClickSound();
+  SceneManager::LoadScene(ActiveSceneName());
+}
+
+void finishscript::GoToMainMenu() {
+  Show(LoadingCanvas, true);
+  int count = Prefs::GetInt(keys::kGoToMainMenu) + 1;
+  Prefs::SetInt(keys::kGoToMainMenu, count >= 2 ? 0 : count);
+  ButtonClickSound();
+  SceneManager::LoadScene("mainmenu");
+  Time::timeScale = 1;
+}
+
+// --- skipping -------------------------------------------------------------------------
+
+void finishscript::SkipThisLevel() {
+  if (InternetStatus()) {
+    if (AdsCallerManager* ads = AdsCallerManager::Instance()) ads->RewardedAdShowMultiple();
+    return;
+  }
+  Show(NoAdAvailable, true);
+  Invoke("CanvasOff", 1.5f);
+}
+
+void finishscript::SkipLevelAction() {
+  int level = Prefs::GetInt(keys::kLevel), clear = Prefs::GetInt(keys::kClear);
+  Log::Info("Level {0} was Skipped with Level clear {1}", level, clear);
+  CustomAnalytics::LevelIsSkipped(LevelNum);
+  if (IsLevelScene(ActiveSceneName()) && level >= clear) Prefs::SetInt(keys::kClear, clear + 1);
+  Prefs::SetInt(keys::kLevel, level + 1);
+  LoadSceneOfLevel(level + 1);
+}
+
+void finishscript::CanvasOff() { Show(NoAdAvailable, false); }
+
+// --- failure, pause -----------------------------------------------------------------------
+
+void finishscript::levelFailedForAnalytics() {
+  if (LevelNum > 4) AskForInterstitial();
+  CustomAnalytics::LevelIsFailed(LevelNum);
+}
+
+void finishscript::FailGamePlease() {
+  PlayClip(LevelFail);
+  Show(MainCanvas.Get(), false);
+  Show(FailedCanvas.Get(), true);
+}
+
+void finishscript::pause() {
+  ButtonClickSound();
+  PauseWithoutAdvert();
+  if (LevelNum > 4) AskForInterstitial();
+}
+
+void finishscript::PauseWithoutAdvert() {
+  Show(MainCanvas.Get(), false);
+  Show(FailedCanvas.Get(), false);
+  Show(PauseCanvas, true);
+  Time::timeScale = 0;
+}
+
+void finishscript::Resume() {
+  ButtonClickSound();
+  Time::timeScale = 1;
+  Show(MainCanvas.Get(), true);
+  Show(FailedCanvas.Get(), false);
+  Show(PauseCanvas, false);
+}
+
+bool finishscript::driving() const {
+  Object* main = MainCanvas.Get();
+  return main && main->activeSelf() && Time::timeScale > 0 && !(PauseCanvas && PauseCanvas->activeSelf()) &&
+         !(ClearCanvas && ClearCanvas->activeSelf()) && !(LoadingCanvas && LoadingCanvas->activeSelf());
+}
+
+// --- small operations -----------------------------------------------------------------
+
+void finishscript::SettingOPen() {
+  ButtonClickSound();
+  Show(SettingPanel, true);
+}
+
+void finishscript::SettingClose() {
+  ButtonClickSound();
+  Show(SettingPanel, false);
+}
+
+void finishscript::ButtonClickSound() {
+  if (!AudioSrce) return;
+  if (ReverseSound && AudioSrce->clip == ReverseSound) return;  // no click over the reverse beeper
+  PlayClip(UiSound);
+}
+
+void finishscript::Rate_us() {
+  ButtonClickSound();
+  Prefs::SetInt(keys::kRate, 2);
+  Application::OpenURL(storeUrl);
+}
+
+void finishscript::levelcheckincrrease() { Prefs::SetInt(keys::kLevel, Prefs::GetInt(keys::kLevel) + 1); }
+
+void finishscript::ChangeColorOfVehicle() {
+  Object* swatch = EventSystem::currentSelectedGameObject();
+  Image* image = swatch ? swatch->GetComponent<Image>() : nullptr;
+  auto* fc = CarPlayer ? CarPlayer->GetComponent<FailAndComplete>() : nullptr;
+  if (!image || !fc || !fc->BodyOfVehicle) return;
+  auto& mats = fc->BodyOfVehicle->materials;
+  if (fc->index < 0 || fc->index >= static_cast<int>(mats.size()) || !mats[fc->index]) return;
+  mats[fc->index]->SetColor(image->color);
+}
+
+void finishscript::Unfrze() {
+  if (auto* body = CarPlayer ? CarPlayer->GetComponent<Rigidbody>() : nullptr)
+    body->SetConstraints(RigidbodyConstraints::None);
+}
+
+void finishscript::DelayForward() {
+  if (vehicleCamera) vehicleCamera->distance = 3.5f;
+}
+
+bool finishscript::InternetStatus() const {
+  return Application::internetReachability() != NetworkReachability::NotReachable;
+}
+
+// The audio rule: the clip is replaced and started; the loop flag stays as the gear
+// presentation last left it.
+void finishscript::PlayClip(const AudioClipPtr& clip) {
+  if (!AudioSrce) return;
+  AudioSrce->clip = clip;
+  if (clip) AudioSrce->Play();
+}
+
+void finishscript::AskForInterstitial() {
+  ++interstitialRequests_;
+  if (AdsCallerManager* ads = AdsCallerManager::Instance()) ads->LevelFailedAdCall();
+}
+
+void finishscript::Show(Object* o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+void finishscript::ShowSprite(Object* o, const SpritePtr& s) {
+  if (auto* img = o ? o->GetComponent<Image>() : nullptr) img->sprite = s;
+}
+
+// --- driving controls -----------------------------------------------------------------
+
+void finishscript::ChangeControls(const std::string& ControlName) {
+  ButtonClickSound();
+  struct Scheme {
+    const char* name;
+    int control, kitMode;
+    Object* finishscript::*marker;
+  };
+  static const Scheme kSchemes[] = {
+      {"tilt", 1, 1, &finishscript::Tilltyellow},
+      {"Button Touch", 2, 0, &finishscript::touchyellow},
+      {"Steering", 3, 2, &finishscript::steertyellow},
+  };
+  for (const Scheme& s : kSchemes) {
+    if (ControlName != s.name) continue;
+    Prefs::SetInt(keys::kControl, s.control);
+    kit::CarKit::SetMobileControlMode(s.kitMode);
+    for (const Scheme& other : kSchemes) Show(this->*other.marker, &other == &s);
+  }
+  ChecCurrentControl();
+}
+
+void finishscript::ChecCurrentControl() {
+  int mode = kit::CarKit::MobileControlMode();
+  if (mode < 0 || mode > 2) return;
+  Show(steertyellow, mode == 2);
+  Show(Tilltyellow, mode == 1);
+  Show(touchyellow, mode == 0);
+  AdjustUI();
+}
+
+void finishscript::SavedControls() {
+  if (Prefs::GetInt(keys::kLeftOrRight) == 1) USeRightSymmtery();
+  else USeLeftSymmetry();
+}
+
+void finishscript::MoveTo(Object* o, Vector3 world) {
+  if (o) o->transform().SetPosition(world);
+}
+
+void finishscript::USeLeftSymmetry() {
+  Prefs::SetInt(keys::kLeftOrRight, 2);
+  ShowSprite(Righsymetrtt, UnSelected);
+  ShowSprite(Leftsymetrtt, Selected);
+  MoveTo(Race, TempRectTransRace);
+  MoveTo(Left, TempRectTransLeft);
+  MoveTo(Right, TempRectTrannsRight);
+  MoveTo(Break, TempRectTransBreak);
+  MoveTo(SteeringWheel, TempRectTrannsSteer);
+  MoveTo(GearButtonImg, TempRectTransGear);
+  AdjustUI();
+}
+
+void finishscript::USeRightSymmtery() {
+  Prefs::SetInt(keys::kLeftOrRight, 1);
+  ShowSprite(Righsymetrtt, Selected);
+  ShowSprite(Leftsymetrtt, UnSelected);
+  MoveTo(Race, TempRectTrannsRight);
+  MoveTo(Left, TempRectTransBreak);
+  MoveTo(Right, TempRectTransRace);
+  float rightY = Right ? Right->transform().position().y : 0.0f;
+  MoveTo(Left, {TempRectTransBreak.x, rightY, TempRectTransBreak.z});
+  MoveTo(SteeringWheel, {TempRectTransBreak.x, rightY + 10, TempRectTransBreak.z});
+  AdjustUI();
+}
+
+void finishscript::Anchor(Object* control, Object* anchor) {
+  if (control && anchor) control->transform().SetLocalPosition(anchor->transform().localPosition());
+}
+
+void finishscript::AdjustUI() {
+  bool right = Prefs::GetInt(keys::kLeftOrRight) == 1;
+  switch (Prefs::GetInt(keys::kControl)) {
+    case 1:
+      if (right) {
+        Anchor(Break, OrgGasPos);
+        Anchor(Race, OrgLeftPos);
+      } else {
+        Anchor(Race, OrgGasPos);
+        Anchor(Break, OrgLeftPos);
+      }
+      break;
+    case 2:
+      if (right) {
+        Anchor(Left, BrakePos2);
+        Anchor(Right, OrgGasPos);
+        Anchor(Break, OrgLeftPos);
+        Anchor(Race, OrgRightPos);
+      } else {
+        Anchor(Race, OrgGasPos);
+        Anchor(Break, OrgBrakePos);
+        Anchor(Right, OrgRightPos);
+        Anchor(Left, OrgLeftPos);
+      }
+      break;
+    case 3:
+      if (right) {
+        Anchor(SteeringWheel, BrakePos2);
+        Anchor(Break, OrgLeftPos);
+        Anchor(Race, OrgRightPos);
+      } else {
+        Anchor(SteeringWheel, OrgSteeringPos);
+        Anchor(Race, OrgGasPos);
+        Anchor(Break, OrgBrakePos);
+      }
+      break;
+    default:
+      break;
+  }
+  Anchor(GearButtonImg, OrgGearPos);
+}
+
+void finishscript::geartoogleGun() {
+  kit::CarController* car = kit::CarKit::GetPlayerVehicle();
+  if (!car) return;
+  if (car->direction() == -1) {
+    Show(GearUP, true);
+    Show(GearDown, false);
+    ForwardMoving();
+  } else {
+    Show(GearUP, false);
+    Show(GearDown, true);
+    ReverseMoving();
+  }
+}
+
+namespace {
+Object* RearView(Object* car) {
+  return car && car->transform().childCount() > 3 ? &car->transform().GetChild(3)->gameObject() : nullptr;
+}
+}  // namespace
+
+void finishscript::ForwardMoving() {
+  Show(BackMirror, false);
+  Show(RearView(CarPlayer), false);
+  if (AudioSrce) {
+    AudioSrce->clip = nullptr;
+    AudioSrce->loop = false;
+  }
+}
+
+void finishscript::ReverseMoving() {
+  Show(BackMirror, true);
+  Show(RearView(CarPlayer), true);
+  if (AudioSrce) {
+    AudioSrce->clip = ReverseSound;
+    AudioSrce->loop = true;
+    if (ReverseSound) AudioSrce->Play();
+  }
+}
+
+void finishscript::ChangeGearOfCarForward() {
+  if (auto* car = CarPlayer ? CarPlayer->GetComponent<kit::CarController>() : nullptr) car->ChangeGear(1);
+}
+
+void finishscript::TootleCheckForVibration() {
+  Prefs::SetInt(keys::kVibration, VibrationToggle && VibrationToggle->isOn() ? 1 : 2);
+  ShowSprite(VibrationOn, Prefs::GetInt(keys::kVibration) == 1 ? Selected : UnSelected);
+}
+
+}  // namespace kw::game

@@ -1,0 +1,12 @@
+#pragma once
+// Widget target: sets the coin balance to an amount.
+#include "platform/engine.h"
+
+namespace kw::game {
+
+class AddCoins : public Behaviour {
+ public:
+  void AddCoinsNew(int amount);
+};
+
+}  // namespace kw::game

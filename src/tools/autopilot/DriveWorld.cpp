@@ -1,0 +1,153 @@
+#include "tools/autopilot/DriveWorld.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/lib/GameSession.h"
+#include "engine/backends/headless/HeadlessInput.h"
+#include "app/lib/ProofReplay.h"
+#include "content/levels/LayoutBuilder.h"
+#include "game/level/FailAndComplete.h"
+#include "game/level/finishscript.h"
+#include "game/state/LevelScenes.h"
+#include "game/state/PrefKeys.h"
+#include "platform/carkit.h"
+#include "platform/engine.h"
+#include "tools/autopilot/Vehicles.h"
+
+namespace kw::tools {
+
+using namespace kw::engine;
+namespace lv = content::levels;
+
+struct DriveWorld::Impl {
+  std::unique_ptr<app::GameSession> session;
+  VehicleSpec spec;
+  int allowance = 4;
+  int coinsBefore = 0;
+
+  bool Begin(const lv::LevelLayout& layout, int vehicle, StartShift shift) {
+    session.reset();
+    app::Options options;
+    options.headless = true;
+    std::string error;
+    session = app::GameSession::Open(
+        options, app::GameSession::Setup{.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+    if (!session) return false;
+    Log::ClearSinks();
+    lv::LevelLayout l = layout;
+    if (shift.sideways != 0 || shift.degrees != 0) {
+      float yaw = l.spawn.rot.y * Mathf::Deg2Rad;
+      l.spawn.pos.x += std::cos(yaw) * shift.sideways / lv::kLayoutScale;
+      l.spawn.pos.z -= std::sin(yaw) * shift.sideways / lv::kLayoutScale;
+      l.spawn.rot.y += shift.degrees;
+    }
+    std::string scene = game::LevelSceneName(l.index);
+    lv::ReplaceSceneLayout(scene, l);
+    Prefs::SetInt(game::keys::kLevel, l.index);
+    Prefs::SetInt(game::keys::kCar, vehicle);
+    Prefs::SetInt(game::keys::kCoins, 0);
+    spec = SpecOf(vehicle);
+    allowance = game::HitAllowance(l.index);
+    return session->runtime().Boot(scene);
+  }
+
+  void End() { session.reset(); }
+
+  kit::CarController* Car() const {
+    auto* fs = FindObjectOfType<game::finishscript>();
+    return fs && fs->CarPlayer ? fs->CarPlayer->GetComponent<kit::CarController>() : nullptr;
+  }
+
+  CarState State() const {
+    CarState s;
+    kit::CarController* car = Car();
+    s.time = Time::time;
+    if (!car) return s;
+    const Transform& t = car->transform();
+    Vector3 f = t.forward();
+    Vector3 p = t.position() + f * spec.rearAxleZ;
+    s.rearAxle = {p.x, p.z, std::atan2(f.x, f.z)};
+    s.speed = car->speedKmh() / 3.6f;
+    s.steerDegrees = car->wheelState(kit::WheelPosition::FrontLeft).steerDegrees;
+    s.direction = car->direction();
+    s.changingGear = car->changingGear();
+    return s;
+  }
+
+  // One step; true once the run is over.
+  bool Step(uint8_t flags, uint8_t previous, DriveResult& r) {
+    session->headlessInput()->Queue([flags, previous](InputState& s) {
+      s.SetKey(KeyCode::Up, (flags & lv::kGas) != 0);
+      s.SetKey(KeyCode::Space, (flags & lv::kBrake) != 0);
+      s.SetKey(KeyCode::Left, (flags & lv::kLeft) != 0);
+      s.SetKey(KeyCode::Right, (flags & lv::kRight) != 0);
+      s.SetKey(KeyCode::R, (flags & lv::kShift) != 0 && (previous & lv::kShift) == 0);
+    });
+    r.inputs.push_back(flags);
+    session->runtime().Frame(app::kProofStep);
+    ++r.steps;
+    // Completion pays 600 coins; the last level's completion also leaves for the main
+    // menu at once, so the coins are what tells.
+    if (Prefs::GetInt(game::keys::kCoins) >= 600) r.reachedFinish = true;
+    auto* fs = FindObjectOfType<game::finishscript>();
+    if (!fs) return true;
+    r.hits = allowance - fs->hitCount;
+    Object* failed = game::finishscript::FailedCanvas.Get();
+    if (failed && failed->activeSelf()) r.failZone = true;
+    auto* judge = fs->CarPlayer ? fs->CarPlayer->GetComponent<game::FailAndComplete>() : nullptr;
+    if (judge && judge->onceTimeFailAndComp && !r.failZone) r.reachedFinish = true;
+    return r.reachedFinish || r.failZone || r.hits > 0;
+  }
+
+  void Finish(DriveResult& r) {
+    r.finished = r.reachedFinish && r.hits == 0 && !r.failZone;
+    End();
+  }
+};
+
+DriveWorld::DriveWorld() : impl_(std::make_unique<Impl>()) {}
+DriveWorld::~DriveWorld() = default;
+
+DriveResult DriveWorld::Autodrive(const lv::LevelLayout& layout, int vehicle, const Path& path,
+                                  const std::vector<TimedGate>& gates, StartShift shift, float maxSeconds) {
+  Impl& w = *impl_;
+  DriveResult r;
+  if (!w.Begin(layout, vehicle, shift)) return r;
+  Autopilot pilot(path, w.spec.drive);
+  pilot.gates = gates;
+  uint8_t previous = 0;
+  // KW_AUTOPILOT_TRACE=1 prints the drive twice a second, for finding where a plan fails.
+  static const bool trace = std::getenv("KW_AUTOPILOT_TRACE") != nullptr;
+  const int maxSteps = static_cast<int>(maxSeconds / app::kProofStep);
+  while (r.steps < maxSteps) {
+    CarState st = w.State();
+    uint8_t flags = w.Car() ? pilot.Step(st) : static_cast<uint8_t>(0);
+    if (trace && r.steps % 25 == 0)
+      std::fprintf(stderr, "t %.2f x %.2f z %.2f h %.1f v %.2f steer %.1f dir %d group %d off %.2f flags %d\n", st.time,
+                   st.rearAxle.x, st.rearAxle.z, st.rearAxle.heading * Mathf::Rad2Deg, st.speed, st.steerDegrees,
+                   st.direction, pilot.group(), pilot.crossTrackError(), flags);
+    if (r.steps > 10) r.maxError = std::max(r.maxError, pilot.crossTrackError());
+    if (w.Step(flags, previous, r)) break;
+    previous = flags;
+  }
+  w.Finish(r);
+  return r;
+}
+
+DriveResult DriveWorld::Replay(const lv::LevelLayout& layout, int vehicle, const std::vector<uint8_t>& inputs) {
+  Impl& w = *impl_;
+  DriveResult r;
+  if (!w.Begin(layout, vehicle, {})) return r;
+  uint8_t previous = 0;
+  for (size_t i = 0; i < inputs.size() + 50; ++i) {
+    uint8_t flags = i < inputs.size() ? inputs[i] : static_cast<uint8_t>(lv::kBrake);
+    if (w.Step(flags, previous, r)) break;
+    previous = flags;
+  }
+  w.Finish(r);
+  return r;
+}
+
+}  // namespace kw::tools

@@ -1,0 +1,41 @@
+#pragma once
+// One level, built from its path: the generator lays the course out as straights and
+// arcs (within the largest vehicle's turning circle), asks for obstacles beside it,
+// and then pushes every obstacle out until it clears the ground all vehicles sweep by
+// the level's clearance. Whatever cannot be placed is left out.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "content/levels/LevelLayout.h"
+#include "tools/autopilot/Autopilot.h"
+#include "tools/autopilot/Path.h"
+
+namespace kw::tools {
+
+// How hard a level index is.
+struct Difficulty {
+  float clearance = 1.2f;   // metres between the swept ground and any obstacle
+  int modules = 1;          // course pieces before the final manoeuvre
+  float minRadius = 9.0f;   // tightest arc
+  bool easy = false;        // a breather after a hard one
+};
+Difficulty DifficultyOf(int index);
+int HitAllowance(int index);
+
+struct LevelPlan {
+  content::levels::LevelLayout layout;  // layout units, ready to write
+  Path path;                            // world metres, rear axle of the longest-tailed vehicle
+  std::vector<TimedGate> gates;
+  std::string kind;                     // the pieces, joined by "+"
+  float clearance = 0;
+  int manoeuvres = 0;                   // pieces plus gear changes
+  bool valid = true;
+  std::string why;                      // when not valid
+};
+
+// Deterministic: the same index, seed and attempt give the same plan.
+LevelPlan BuildLevel(int index, uint32_t seed, int attempt);
+
+}  // namespace kw::tools

@@ -1,0 +1,285 @@
+// kerbwise-levelgen: writes the level layouts of the three level scenes, each one
+// certified by the autopilot with every vehicle, and reports on them.
+//   kerbwise-levelgen generate [--seed N] [--scene 1|2|3] [--from I] [--to J] [--out DIR]
+//   kerbwise-levelgen verify   [--dir DIR] [--scene S]     replays every proof drive
+//   kerbwise-levelgen table    [--dir DIR]                 one line a layout
+//   kerbwise-levelgen plans    [--dir DIR] [--out DIR]     top-down plan sheets (PNG)
+//   kerbwise-levelgen merge    --scene S --out DIR PART... joins runs over parts of a scene
+//   verify --real: through the replay of the drive-proof script command
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/lib/GameSession.h"
+#include "app/lib/ProofReplay.h"
+#include "content/levels/LayoutBuilder.h"
+#include "game/state/LevelScenes.h"
+#include "game/state/PrefKeys.h"
+#include "platform/engine.h"
+#include "tools/autopilot/DriveWorld.h"
+#include "tools/autopilot/Vehicles.h"
+#include "tools/levelgen/Certifier.h"
+#include "tools/levelgen/CourseBuilder.h"
+#include "tools/levelgen/PlanSheet.h"
+
+namespace lv = kw::content::levels;
+using namespace kw::tools;
+
+namespace {
+
+struct Args {
+  std::string command;
+  uint32_t seed = 432;
+  std::string scene;  // empty: all three
+  int from = 0, to = 500;
+  std::string dir = "assets/levels";
+  std::string out;
+  bool quiet = false;
+  bool real = false;  // verify through the real level scenes
+  std::vector<std::string> parts;  // merge: the folders of partial runs
+};
+
+bool Parse(int argc, char** argv, Args& a) {
+  if (argc < 2) return false;
+  a.command = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    std::string k = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (k == "--quiet") {
+      a.quiet = true;
+      continue;
+    }
+    if (k == "--real") {
+      a.real = true;
+      continue;
+    }
+    if (k.rfind("--", 0) != 0) {
+      a.parts.push_back(k);
+      continue;
+    }
+    v = next();
+    if (!v) {
+      std::cerr << "kerbwise-levelgen: " << k << " needs a value\n";
+      return false;
+    }
+    if (k == "--seed") a.seed = static_cast<uint32_t>(std::stoul(v));
+    else if (k == "--scene") a.scene = v;
+    else if (k == "--from") a.from = std::stoi(v);
+    else if (k == "--to") a.to = std::stoi(v);
+    else if (k == "--dir") a.dir = v;
+    else if (k == "--out") a.out = v;
+    else {
+      std::cerr << "kerbwise-levelgen: unknown option " << k << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+struct SceneRange {
+  const char* name;
+  int first, last;
+};
+constexpr SceneRange kScenes[] = {{"1", 0, 99}, {"2", 100, 199}, {"3", 200, 500}};
+
+int Generate(const Args& a) {
+  std::string out = a.out.empty() ? a.dir : a.out;
+  std::filesystem::create_directories(out);
+  auto t0 = std::chrono::steady_clock::now();
+  int failures = 0;
+  for (const SceneRange& sc : kScenes) {
+    if (!a.scene.empty() && a.scene != sc.name) continue;
+    lv::LevelFile file;
+    file.scene = sc.name;
+    file.firstIndex = sc.first;
+    std::ofstream report(out + "/" + std::string(sc.name) + ".certified.tsv");
+    report << CertificationHeader() << "\n";
+    for (int index = std::max(sc.first, a.from); index <= std::min(sc.last, a.to); ++index) {
+      Certified c = CertifyLevel(index, a.seed);
+      if (!c.ok) {
+        ++failures;
+        std::cerr << "level " << index << ": no certified layout (" << c.why << ")\n";
+        continue;
+      }
+      size_t slot = static_cast<size_t>(index - sc.first);
+      if (file.layouts.size() <= slot) file.layouts.resize(slot + 1);
+      file.layouts[slot] = c.plan.layout;
+      report << CertificationLine(c) << "\n";
+      report.flush();
+      if (!a.quiet)
+        std::cout << CertificationLine(c) << std::endl;
+    }
+    std::ofstream f(out + "/" + std::string(sc.name) + ".json");
+    f << lv::WriteLevelFile(file);
+  }
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::cout << "generated and certified in " << s << " s; " << failures << " levels without a layout\n";
+  return failures == 0 ? 0 : 1;
+}
+
+// One proof drive through the drive-proof command's replay, in one session for all.
+bool ReplayInScene(kw::app::GameSession& session, const lv::LevelLayout& l, const lv::ProofDrive& p, std::string& why,
+                   double& seconds) {
+  kw::engine::Prefs::SetInt(kw::game::keys::kLevel, l.index);
+  kw::engine::Prefs::SetInt(kw::game::keys::kCar, p.vehicle);
+  kw::engine::Prefs::SetInt(kw::game::keys::kCoins, 0);
+  lv::ReplaceSceneLayout(kw::game::LevelSceneName(l.index), l);
+  kw::app::ProofRun r = kw::app::DriveProof(session, why);
+  if (!why.empty()) return false;
+  seconds += r.steps * 0.02;
+  int coins = kw::engine::Prefs::GetInt(kw::game::keys::kCoins);
+  if (r.finished && r.hitsLeft == HitAllowance(l.index) && coins == 600) return true;
+  why = std::string(r.finished ? "finished" : "did not finish") + ", hits left " + std::to_string(r.hitsLeft) +
+        (r.failed ? ", failed" : "") + ", coins " + std::to_string(coins);
+  return false;
+}
+
+int Verify(const Args& a) {
+  DriveWorld world;
+  std::unique_ptr<kw::app::GameSession> session;
+  if (a.real) {
+    kw::app::Options options;
+    options.headless = true;
+    std::string error;
+    session = kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+    if (!session) {
+      std::cerr << "kerbwise-levelgen: " << error << "\n";
+      return 1;
+    }
+  }
+  int bad = 0, total = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  double game = 0;
+  for (const SceneRange& sc : kScenes) {
+    if (!a.scene.empty() && a.scene != sc.name) continue;
+    lv::LevelFile f = lv::LoadLevelFile(a.dir + "/" + sc.name + ".json");
+    for (const std::string& e : f.errors) std::cerr << e << "\n";
+    for (const auto& l : f.layouts) {
+      if (!l) continue;
+      if (l->index < a.from || l->index > a.to) continue;
+      for (const lv::ProofDrive& p : l->proofDrives) {
+        if (a.real) {
+          ++total;
+          std::string why;
+          if (!ReplayInScene(*session, *l, p, why, game)) {
+            ++bad;
+            std::cerr << "level " << l->index << " vehicle " << p.vehicle << ": " << why << "\n";
+          }
+          continue;
+        }
+        auto inputs = lv::DecodeInputs(p.inputs);
+        DriveResult r = world.Replay(*l, p.vehicle, inputs ? *inputs : std::vector<uint8_t>{});
+        ++total;
+        game += r.seconds();
+        if (!r.finished) {
+          ++bad;
+          std::cerr << "level " << l->index << " vehicle " << p.vehicle << ": proof drive does not finish (hits "
+                    << r.hits << (r.failZone ? ", fail zone" : "") << ")\n";
+        }
+      }
+    }
+  }
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::cout << total << " proof drives, " << bad << " failed; " << game << " s of driving in " << s << " s ("
+            << (s > 0 ? game / s : 0) << "x real time)\n";
+  return bad == 0 ? 0 : 1;
+}
+
+// Joins the files of runs over parts of a scene (generate --from/--to) into one.
+int Merge(const Args& a) {
+  std::string out = a.out.empty() ? a.dir : a.out;
+  for (const SceneRange& sc : kScenes) {
+    if (a.scene != sc.name) continue;
+    lv::LevelFile file;
+    file.scene = sc.name;
+    file.firstIndex = sc.first;
+    std::vector<std::pair<int, std::string>> lines;
+    for (const std::string& dir : a.parts) {
+      lv::LevelFile part = lv::LoadLevelFile(dir + "/" + sc.name + ".json");
+      for (const std::string& e : part.errors) std::cerr << e << "\n";
+      for (const auto& l : part.layouts) {
+        if (!l) continue;
+        size_t slot = static_cast<size_t>(l->index - sc.first);
+        if (file.layouts.size() <= slot) file.layouts.resize(slot + 1);
+        file.layouts[slot] = l;
+      }
+      std::ifstream in(dir + "/" + sc.name + ".certified.tsv");
+      std::string line;
+      std::getline(in, line);
+      while (std::getline(in, line)) lines.push_back({std::atoi(line.c_str()), line});
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string tsv = CertificationHeader() + "\n";
+    for (const auto& l : lines) tsv += l.second + "\n";
+    std::ofstream(out + "/" + sc.name + ".json") << lv::WriteLevelFile(file);
+    std::ofstream(out + "/" + sc.name + ".certified.tsv") << tsv;
+    return 0;
+  }
+  std::cerr << "kerbwise-levelgen: merge needs --scene 1, 2 or 3\n";
+  return 2;
+}
+
+int Table(const Args& a) {
+  std::cout << CertificationHeader() << "\n";
+  for (const SceneRange& sc : kScenes) {
+    std::ifstream in(a.dir + "/" + sc.name + ".certified.tsv");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) std::cout << line << "\n";
+  }
+  return 0;
+}
+
+int Plans(const Args& a) {
+  std::string out = a.out.empty() ? "plans" : a.out;
+  std::filesystem::create_directories(out);
+  int sheets = 0;
+  for (const SceneRange& sc : kScenes) {
+    if (!a.scene.empty() && a.scene != sc.name) continue;
+    lv::LevelFile f = lv::LoadLevelFile(a.dir + "/" + sc.name + ".json");
+    std::vector<const lv::LevelLayout*> all;
+    for (const auto& l : f.layouts)
+      if (l && l->index >= a.from && l->index <= a.to) all.push_back(&*l);
+    for (size_t i = 0; i < all.size(); i += kPlansPerSheet) {
+      std::vector<const lv::LevelLayout*> page(all.begin() + static_cast<long>(i),
+                                               all.begin() + static_cast<long>(std::min(all.size(), i + kPlansPerSheet)));
+      std::string name = out + "/plans-" + std::to_string(page.front()->index) + "-" + std::to_string(page.back()->index) + ".png";
+      if (!WritePlanSheet(page, name)) {
+        std::cerr << "kerbwise-levelgen: cannot write " << name << "\n";
+        return 1;
+      }
+      ++sheets;
+    }
+  }
+  std::cout << sheets << " sheets in " << out << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args a;
+  if (!Parse(argc, argv, a)) {
+    std::cerr << "usage: kerbwise-levelgen generate|verify|table|plans [--seed N] [--scene 1|2|3] [--from I] [--to J]"
+                 " [--dir DIR] [--out DIR] [--quiet]\n";
+    return 2;
+  }
+  kw::engine::Log::ClearSinks();
+  if (a.command == "generate") return Generate(a);
+  if (a.command == "verify") return Verify(a);
+  if (a.command == "table") return Table(a);
+  if (a.command == "merge") return Merge(a);
+  if (a.command == "plans") return Plans(a);
+  std::cerr << "kerbwise-levelgen: unknown command " << a.command << "\n";
+  return 2;
+}

@@ -1,0 +1,176 @@
+// The desktop session exactly as the desktop runner opens it (the backend table's
+// desktop entry, on SDL's offscreen video driver), fed real SDL events through SDL's own
+// queue: a click, a tap and a key reach the game once each, as they do for a player.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/lib/BackendTable.h"
+#include "app/lib/GameSession.h"
+#include "engine/backends/sdl/DesktopBackends.h"
+#include "platform/engine.h"
+
+namespace kw::test {
+namespace {
+
+using namespace engine;
+
+// Counts the frames in which a key went down.
+class KeyDownCounter : public Behaviour {
+ public:
+  KeyCode key = KeyCode::R;
+  int downs = 0;
+  void Update() override { downs += Input::GetKeyDown(key) ? 1 : 0; }
+};
+
+class DesktopSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    app::Options options;  // what `kerbwise` with no options gets, but a scene of buttons
+    options.scene = "MainMenu";
+    options.dataDir = ::testing::TempDir() + "kw-desktop-session";
+    ASSERT_STREQ(app::BackendFor(options).name, "desktop");
+    std::string error;
+    session_ = app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+    if (!session_) GTEST_SKIP() << "no offscreen window here: " << error;
+    ASSERT_TRUE(session_->Boot());
+    Frames(2);
+  }
+  void TearDown() override {
+    session_.reset();
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) session_->host().Frame();
+  }
+  // A widget's centre in window coordinates (SDL's: origin top left).
+  SDL_Point WindowPoint(const char* widget, float& fx, float& fy) {
+    Object* o = UiSystem::FindWidget(widget);
+    EXPECT_NE(o, nullptr) << widget;
+    Vector2 px = UiSystem::CanvasToScreen(UiSystem::WidgetCentre(*o));
+    auto& desktop = dynamic_cast<sdl::DesktopBackends&>(session_->host().backends());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(desktop.window().handle(), &w, &h);
+    float sx = static_cast<float>(Screen::width()), sy = static_cast<float>(Screen::height());
+    fx = px.x / sx;
+    fy = 1.0f - px.y / sy;
+    return {static_cast<int>(fx * static_cast<float>(w)), static_cast<int>(fy * static_cast<float>(h))};
+  }
+  int* CountClicks(const char* widget) {
+    auto counter = std::make_shared<int>(0);
+    counters_.push_back(counter);
+    UiSystem::FindWidget(widget)->GetComponent<Button>()->AddListener([counter] { ++*counter; });
+    return counter.get();
+  }
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+  std::unique_ptr<app::GameSession> session_;
+  std::vector<std::shared_ptr<int>> counters_;
+};
+
+TEST_F(DesktopSessionTest, AMouseClickOverAButtonFiresItOnce) {
+  int* clicks = CountClicks("OnPressButton");
+  float fx, fy;
+  SDL_Point p = WindowPoint("OnPressButton", fx, fy);
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = p.x;
+  e.motion.y = p.y;
+  Push(e);
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = p.x;
+  e.button.y = p.y;
+  Push(e);
+  Frames(1);
+  EXPECT_EQ(*clicks, 0) << "the action comes on release";
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  Push(e);
+  Frames(3);
+  EXPECT_EQ(*clicks, 1);
+}
+
+TEST_F(DesktopSessionTest, AFingerTapPressesTheButtonUnderIt) {
+  int* clicks = CountClicks("Pro");
+  float fx, fy;
+  WindowPoint("Pro", fx, fy);
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = 4;
+  e.tfinger.x = fx;
+  e.tfinger.y = fy;
+  e.tfinger.pressure = 1;
+  Push(e);
+  Frames(1);
+  e.type = SDL_FINGERUP;
+  Push(e);
+  Frames(3);
+  EXPECT_EQ(*clicks, 1);
+}
+
+TEST_F(DesktopSessionTest, AKeyDownIsSeenInExactlyOneFrame) {
+  auto* counter = Object::Create("Key Counter")->AddComponent<KeyDownCounter>();
+  Frames(1);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = SDLK_r;
+  e.key.keysym.scancode = SDL_SCANCODE_R;
+  Push(e);
+  Frames(4);
+  EXPECT_EQ(counter->downs, 1);
+  EXPECT_TRUE(Input::GetKey(KeyCode::R)) << "held until released";
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  Push(e);
+  Frames(1);
+  EXPECT_FALSE(Input::GetKey(KeyCode::R));
+}
+
+TEST_F(DesktopSessionTest, GoingToTheBackgroundAndBackIsSeenByTheGame) {
+  struct Case {
+    Uint32 away, back;
+    SDL_WindowEventID awayWindow, backWindow;
+  };
+  const Case cases[] = {{SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND, SDL_WINDOWEVENT_NONE, SDL_WINDOWEVENT_NONE},
+                        {SDL_WINDOWEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}};
+  for (const Case& c : cases) {
+    SDL_Event e{};
+    e.type = c.away;
+    e.window.event = static_cast<Uint8>(c.awayWindow);
+    Push(e);
+    Frames(1);
+    EXPECT_FALSE(Application::isFocused()) << c.away;
+    e.type = c.back;
+    e.window.event = static_cast<Uint8>(c.backWindow);
+    Push(e);
+    Frames(1);
+    EXPECT_TRUE(Application::isFocused()) << c.back;
+  }
+}
+
+TEST(BackendTableTest, APlayerGetsTheDesktopAndTheHeadlessEntryIsLastAndTakenByName) {
+  app::Options player;
+  EXPECT_STREQ(app::BackendFor(player).name, "desktop");
+  app::Options headless;
+  headless.headless = true;
+  EXPECT_STREQ(app::BackendFor(headless).name, "headless");
+  auto table = app::Backends();
+  ASSERT_FALSE(table.empty());
+  EXPECT_STREQ(table.back().name, "headless");
+  EXPECT_EQ(app::FindBackend("android"), nullptr);
+}
+
+}  // namespace
+}  // namespace kw::test

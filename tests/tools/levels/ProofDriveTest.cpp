@@ -1,0 +1,106 @@
+// Every committed layout's proof drives, replayed through the real level scene: each
+// reaches the finish with the whole hit allowance left and pays 600 coins. The replays
+// are split into shards so that CTest runs them side by side.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/lib/GameSession.h"
+#include "app/lib/ProofReplay.h"
+#include "app/lib/ScriptRunner.h"
+#include "content/levels/LayoutBuilder.h"
+#include "game/level/finishscript.h"
+#include "game/state/LevelScenes.h"
+#include "game/state/PrefKeys.h"
+#include "platform/engine.h"
+
+namespace kw::test {
+namespace {
+
+namespace lv = content::levels;
+namespace keys = game::keys;
+using engine::Prefs;
+
+constexpr int kShards = 8;
+
+class ProofDriveTest : public ::testing::TestWithParam<int> {};
+
+// One session a shard, as a script would run them one after another: each proof drive
+// starts its level afresh through the drive-proof command.
+TEST_P(ProofDriveTest, EveryProofDriveFinishesWithoutAHit) {
+  app::Options options;
+  options.headless = true;
+  std::string error;
+  auto session = app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+  ASSERT_TRUE(session) << error;
+  int replayed = 0;
+  for (const char* scene : {"1", "2", "3"}) {
+    const lv::LevelFile& file = lv::SceneLevelFile(scene);
+    ASSERT_TRUE(file.errors.empty()) << file.errors.front();
+    for (const auto& layout : file.layouts) {
+      ASSERT_TRUE(layout.has_value()) << "a level of scene " << scene << " has no layout";
+      if (layout->index % kShards != GetParam()) continue;
+      ASSERT_EQ(layout->proofDrives.size(), 2u) << "level " << layout->index;
+      for (const lv::ProofDrive& proof : layout->proofDrives) {
+        Prefs::SetInt(keys::kLevel, layout->index);
+        Prefs::SetInt(keys::kCar, proof.vehicle);
+        Prefs::SetInt(keys::kCoins, 0);
+        std::string why;
+        app::ProofRun run = app::DriveProof(*session, why);
+        std::string where = "level " + std::to_string(layout->index) + ", vehicle " + std::to_string(proof.vehicle);
+        ASSERT_TRUE(why.empty()) << where << ": " << why;
+        EXPECT_TRUE(run.finished) << where;
+        EXPECT_EQ(run.hitsLeft, game::HitAllowance(layout->index)) << where;
+        EXPECT_EQ(Prefs::GetInt(keys::kCoins), 600) << where;
+        ++replayed;
+      }
+    }
+  }
+  // 501 layouts, two proofs each, dealt round the shards by level index.
+  EXPECT_GE(replayed, 2 * (501 / kShards));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, ProofDriveTest, ::testing::Range(0, kShards));
+
+}  // namespace
+}  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// The script command completes a level from wherever a script is: after other frames
+// (game time no longer at zero, which a sliding prop follows), with a sliding prop, and
+// in reverse-parking levels.
+TEST(DriveProofCommand, CompletesTheCurrentLevelFromAScript) {
+  struct Case {
+    int level;
+    const char* wait;
+  } cases[] = {{3, "0"}, {128, "1.37"}, {277, "0.5"}};
+  for (const Case& c : cases) {
+    app::Options options;
+    options.headless = true;
+    std::string error;
+    auto session = app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+    ASSERT_TRUE(session) << error;
+    engine::CaptureSink log;
+    std::ostringstream err;
+    std::string scene = game::LevelSceneName(c.level);
+    std::string script = "pref set level int " + std::to_string(c.level) + "\npref set coins int 0\nscene " + scene +
+                         "\nwait " + c.wait + "\ndrive-proof\npref expect coins 600\n";
+    EXPECT_EQ(app::RunScriptText(script, "drive.kws", *session, log, 1.0f / 60.0f, err), 0) << c.level << "\n" << err.str();
+  }
+  // A level without a proof drive is named.
+  app::Options options;
+  options.headless = true;
+  std::string error;
+  auto session = app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+  ASSERT_TRUE(session) << error;
+  engine::CaptureSink log;
+  std::ostringstream err;
+  EXPECT_EQ(app::RunScriptText("pref set level int 700\ndrive-proof\n", "drive.kws", *session, log, 1.0f / 60.0f, err), 1);
+  EXPECT_NE(err.str().find("no layout for level index 700"), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace kw::test

@@ -1,0 +1,62 @@
+// A person's pointer on the real desktop build: under Xvfb, xdotool moves the X pointer
+// over a main-menu button and clicks it, and the game must change scene. Tests that press
+// widgets below the input state cannot see a window whose clicks never arrive.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string RunShell(const std::string& command, int& exitCode) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  std::array<char, 4096> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  int status = pclose(p);
+  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+TEST(PointerWindowTest, ARealPointerClickOnTheMainMenuChangesTheScene) {
+  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "xvfb-run and xdotool come with scripts/install-deps";
+  fs::path dir = fs::temp_directory_path() / ("kw-pointer-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  // The main menu's play button ("StartGame") is centred 348 canvas units in from the
+  // right edge and 110 above the middle of the 1920 x 1080 canvas: at 1280 x 720,
+  // x = (1920 - 348) * 2/3 and y = 360 - 110 * 2/3.
+  const std::string script = (dir / "click.sh").string();
+  {
+    std::ofstream s(script);
+    s << "#!/bin/sh\n"
+      << "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 "
+      << KW_BINARY << " --scene MainMenu --seconds 8 --data-dir " << dir.string() << " &\n"
+      << "game=$!\n"
+      << "for i in $(seq 1 50); do xdotool search --name Kerbwise >/dev/null 2>&1 && break; sleep 0.1; done\n"
+      << "sleep 0.8\n"
+      << "xdotool mousemove 1048 287 click 1\n"
+      << "sleep 1.5\n"
+      << "kill $game\n"
+      << "wait $game\n";
+  }
+  int server = 200 + static_cast<int>((getpid() + 350) % 700);
+  int rc = 0;
+  std::string out = RunShell("xvfb-run -a -n " + std::to_string(server) + " -s '-screen 0 1280x720x24' sh " + script, rc);
+  fs::remove_all(dir);
+  EXPECT_NE(out.find("Scene MainMenu loaded."), std::string::npos) << out;
+  EXPECT_NE(out.find("Scene levelSelect loaded."), std::string::npos) << "the click did not reach the game:\n" << out;
+}
+
+}  // namespace
+}  // namespace kw::test
