@@ -1,5 +1,6 @@
 // The game as a player installs it: `cmake --install` into a fresh prefix, then the
-// installed binary started from there, away from the source and build trees.
+// installed binary started from there, away from the source and build trees, reading
+// its fonts from the system and its levels from the prefix.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,6 +70,17 @@ TEST(InstallTest, InstalledGameHasItsMenuEntryIconAndMetadataAndRunsFromItsPrefi
   ProcessRun headless = Shell(run + " --headless --frames 30");
   EXPECT_EQ(headless.exitCode, 0) << headless.output;
   EXPECT_TRUE(fs::is_regular_file(data / "prefs.db")) << headless.output;
+  // Its level layouts come from the prefix: a level scene builds without a word, and
+  // with the installed file gone the error names the prefix's copy, not the sources'.
+  fs::path levels = prefix / "share/kerbwise/levels";
+  for (const char* scene : {"1", "2", "3"}) EXPECT_TRUE(fs::is_regular_file(levels / (std::string(scene) + ".json")));
+  ProcessRun level = Shell(run + " --headless --scene 1 --frames 10");
+  EXPECT_EQ(level.exitCode, 0) << level.output;
+  EXPECT_EQ(level.output.find("error"), std::string::npos) << level.output;
+  fs::rename(levels / "1.json", prefix / "1.json");
+  ProcessRun missing = Shell(run + " --headless --scene 1 --frames 10");
+  EXPECT_NE(missing.output.find((levels / "1.json").string()), std::string::npos) << missing.output;
+  fs::rename(prefix / "1.json", levels / "1.json");
   // In a window it finds its fonts on the system and draws.
   if (HaveXvfbRun()) {
     fs::path shot = prefix / "shot.png";
