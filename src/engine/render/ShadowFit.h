@@ -17,7 +17,7 @@ namespace kw::engine {
 
 class ShadowFit {
  public:
-  static constexpr int kMapSize = 1024;
+  static constexpr int kMapSize = 1536;
   static constexpr float kBaseDistance = 25.0f;  // shadow distance of a camera near the ground
   static constexpr float kHeightFactor = 3.0f;   // higher cameras: this many times their height
   static constexpr float kMinSlab = 2.5f;        // the ground slab's height over the lowest caster

@@ -405,7 +405,7 @@ void GlRenderer::DrawPass(const CameraPass& pass) {
     glUniform1f(lit_.normalOffset, shadow.texelWorld * 1.5f);
     glUniform3f(lit_.shadowEye, shadow.viewPosition.x, shadow.viewPosition.y, shadow.viewPosition.z);
   }
-  shadowStep_ = shadowDrawn_ ? 0.75f / static_cast<float>(shadowSize_) : 0.0f;
+  shadowStep_ = shadowDrawn_ ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
   receiving_ = -1;
   glActiveTexture(GL_TEXTURE0);
   for (const MeshDraw& d : pass.opaque) DrawMesh(pass, d);

@@ -57,8 +57,9 @@ uniform vec3 uShadowEye;  // the camera the fade is measured from
 layout(location = 0) out vec4 oColor;
 
 // Share of the sunlight reaching this point: four bilinear depth comparisons (each one
-// already a 2 x 2 filter) spread over a texel, so edges come out soft but contacts stay
-// close. Outside the map, and towards its far end, the sun simply shines.
+// already a 2 x 2 filter) a texel off each way, so edges come out soft over about three
+// texels while contacts stay close. Outside the map, and towards its far end, the sun
+// simply shines.
 float Sunlight() {
   if (uShadow.x < 0.5) return 1.0;
   vec2 o = vec2(uShadow.y);
