@@ -164,21 +164,34 @@ const Envelope kBell{0.003, 0.35, 0.08};
 }  // namespace
 
 AudioClipPtr ClipSynth::Click() {
-  Track t(0.04, false);
-  t.Tone(0, 0.012, 2400, 0.6f, {0.0005, 0.004, 0.02}, {1.0f, 0.3f});
-  t.Noise(0, 0.002, 0.02, 0.5f);
-  return t.Finish("Click", 0.6f);
+  static const AudioClipPtr clip = [] {
+    Track t(0.04, false);
+    t.Tone(0, 0.012, 2400, 0.6f, {0.0005, 0.004, 0.02}, {1.0f, 0.3f});
+    t.Noise(0, 0.002, 0.02, 0.5f);
+    return t.Finish("Click", 0.6f);
+  }();
+  return clip;
 }
 
 AudioClipPtr ClipSynth::ReverseBeep() {
-  // 0.14 s of tone in a 0.5 s cycle: two beeps a second when looped.
-  Track t(0.5, false);
-  t.Tone(0, 0.14, 1175, 0.7f, {0.004, 0, 0.01}, {1.0f, 0.0f, 0.22f});
-  return t.Finish("ReverseBeep", 0.7f);
+  static const AudioClipPtr clip = [] {
+    // 0.14 s of tone in a 0.5 s cycle: two beeps a second when looped.
+    Track t(0.5, false);
+    t.Tone(0, 0.14, 1175, 0.7f, {0.004, 0, 0.01}, {1.0f, 0.0f, 0.22f});
+    return t.Finish("ReverseBeep", 0.7f);
+  }();
+  return clip;
 }
 
 AudioClipPtr ClipSynth::ClearedJingle(int index) {
   index = ((index % kJingleCount) + kJingleCount) % kJingleCount;
+  static std::once_flag once[kJingleCount];
+  static AudioClipPtr clips[kJingleCount];
+  std::call_once(once[index], [index] { clips[index] = SynthJingle(index); });
+  return clips[index];
+}
+
+AudioClipPtr ClipSynth::SynthJingle(int index) {
   struct Note {
     double at, len, midi;
   };
@@ -216,13 +229,16 @@ AudioClipPtr ClipSynth::ClearedJingle(int index) {
 }
 
 AudioClipPtr ClipSynth::Failed() {
-  Track t(1.9, false);
-  const Envelope wah{0.03, 0, 0.06};
-  t.Glide(0.0, 0.28, Midi(67), Midi(66.8), 0.4f, wah);
-  t.Glide(0.33, 0.28, Midi(66), Midi(65.8), 0.4f, wah);
-  t.Glide(0.66, 0.28, Midi(65), Midi(64.8), 0.4f, wah);
-  t.Glide(0.99, 0.75, Midi(64), Midi(63), 0.4f, {0.03, 0, 0.12}, 6.0, 0.012);
-  return t.Finish("Failed", 0.75f);
+  static const AudioClipPtr clip = [] {
+    Track t(1.9, false);
+    const Envelope wah{0.03, 0, 0.06};
+    t.Glide(0.0, 0.28, Midi(67), Midi(66.8), 0.4f, wah);
+    t.Glide(0.33, 0.28, Midi(66), Midi(65.8), 0.4f, wah);
+    t.Glide(0.66, 0.28, Midi(65), Midi(64.8), 0.4f, wah);
+    t.Glide(0.99, 0.75, Midi(64), Midi(63), 0.4f, {0.03, 0, 0.12}, 6.0, 0.012);
+    return t.Finish("Failed", 0.75f);
+  }();
+  return clip;
 }
 
 AudioClipPtr ClipSynth::EngineLoop(int step) {

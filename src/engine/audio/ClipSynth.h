@@ -1,7 +1,9 @@
 #pragma once
 // The game's sounds, synthesised at start-up: 44100 Hz mono, the same samples on every
 // run. Each clip starts and ends at rest (no click when played or stopped at its end);
-// the beeper and the music are built to loop.
+// the beeper and the music are built to loop. The click, the beeper, the jingles and the
+// failed sound are synthesised once per process and shared by every caller (each level
+// load would otherwise spend milliseconds on them): treat their samples as read-only.
 #include <future>
 
 #include "engine/audio/Audio.h"
@@ -34,6 +36,9 @@ class ClipSynth {
   static AudioClipPtr EngineLoop(int step);
   // A dull knock of bodywork on something solid.
   static AudioClipPtr Thump();
+
+ private:
+  static AudioClipPtr SynthJingle(int index);
 };
 
 }  // namespace kw::engine

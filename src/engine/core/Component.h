@@ -8,6 +8,7 @@
 //             right after Awake the first time.
 //   OnDisable each time it stops being so (deactivation, disabling, destruction).
 //   OnDestroy once, as it is destroyed at the end of a frame, if it ever woke.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,20 @@ class Transform;
 
 class Component : public Trackable {
  public:
+  // Engine components the renderer reads every frame. The first kinds (up to
+  // kListedKinds) are listed by the runtime while live, so a frame finds them without
+  // a scene walk; the UI kinds let a canvas walk skip type tests. Everything else is
+  // Other.
+  enum class Kind : uint8_t {
+    MeshRenderer, SpriteRenderer, Camera, Light, Canvas,
+    RectTransform, Image, Text, Selectable, Other
+  };
+  static constexpr size_t kListedKinds = 5;
+
   Component() = default;
   ~Component() override = default;
+
+  Kind kind() const { return kind_; }
 
   Object& gameObject() const { return *object_; }
   Transform& transform() const;
@@ -46,13 +59,17 @@ class Component : public Trackable {
   virtual void OnDestroy() {}
 
  protected:
+  explicit Component(Kind kind) : kind_(kind) {}
   // The runtime's view of a behaviour; engine components return nullptr.
   virtual class Behaviour* AsBehaviour() { return nullptr; }
 
  private:
   friend class Object;
   friend class Runtime;
+  friend class LiveList;
   Object* object_ = nullptr;
+  uint64_t serial_ = 0;  // attach order, across all objects
+  Kind kind_ = Kind::Other;
   bool enabled_ = true;
   bool awoken_ = false;
   bool live_ = false;        // OnEnable delivered and OnDisable not yet

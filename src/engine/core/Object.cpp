@@ -5,7 +5,13 @@
 
 namespace kw::engine {
 
-Object::Object(std::string name) : name_(std::move(name)) {}
+namespace {
+// Main thread only, like every object and component change.
+uint64_t gObjectSerial = 0;
+uint64_t gComponentSerial = 0;
+}  // namespace
+
+Object::Object(std::string name) : name_(std::move(name)), serial_(++gObjectSerial) {}
 Object::~Object() = default;
 
 Object* Object::Create(std::string name, Object* parent) {
@@ -64,6 +70,7 @@ Object* Object::parent() const {
 void Object::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
+  raw->serial_ = ++gComponentSerial;
   components_.push_back(std::move(c));
   Runtime::Get().Attached(raw);
 }

@@ -95,6 +95,14 @@ class Object : public Trackable {
     return out;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The first component of an engine kind, as GetComponent<T> finds it, without type tests.
+  Component* FirstOfKind(Component::Kind kind) const {
+    for (auto& c : components_)
+      if (c->kind_ == kind && !c->destroying_) return c.get();
+    return nullptr;
+  }
+  // Creation order among all objects.
+  uint64_t serial() const { return serial_; }
 
  private:
   friend class Runtime;
@@ -113,6 +121,7 @@ class Object : public Trackable {
   }
 
   std::string name_;
+  uint64_t serial_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

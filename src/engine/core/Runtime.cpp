@@ -327,6 +327,7 @@ void Runtime::Wake(Component* c) {
   }
   if (!c->live_ && c->enabled_ && c->object_->activeInHierarchy_ && !c->destroying_) {
     c->live_ = true;
+    if (static_cast<size_t>(c->kind_) < Component::kListedKinds) live_[static_cast<size_t>(c->kind_)].Add(c);
     c->OnEnable();
   }
 }
@@ -334,6 +335,7 @@ void Runtime::Wake(Component* c) {
 void Runtime::Sleep(Component* c) {
   if (!c->live_) return;
   c->live_ = false;
+  if (static_cast<size_t>(c->kind_) < Component::kListedKinds) live_[static_cast<size_t>(c->kind_)].Remove(c);
   c->OnDisable();
 }
 

@@ -25,6 +25,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/EngineService.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Lookup.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -79,6 +80,8 @@ class Runtime {
     return out;
   }
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+  // The live components of a listed kind (Component::kListedKinds), in scene-walk order.
+  const LiveList& live(Component::Kind kind) const { return live_[static_cast<size_t>(kind)]; }
   size_t objectCount() const { return objects_.size(); }
 
   // Objects whose parent is none, in creation order.
@@ -156,6 +159,7 @@ class Runtime {
   bool WaitOver(const RoutineWait& w) const;
 
   std::vector<std::unique_ptr<Object>> objects_;
+  LiveList live_[Component::kListedKinds];
   std::vector<Behaviour*> behaviours_;    // creation order; null once destroyed
   std::vector<Behaviour*> pendingStart_;
   std::vector<Component*> pendingWake_;

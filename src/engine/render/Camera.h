@@ -9,6 +9,7 @@ namespace kw::engine {
 
 class Camera : public Component {
  public:
+  Camera() : Component(Kind::Camera) {}
   float fieldOfView = 60.0f;  // vertical, degrees
   float nearClip = 0.1f, farClip = 1000.0f;
   float depth = 0.0f;
@@ -22,6 +23,7 @@ class Camera : public Component {
 // The one directional light of a scene, with ambient light and fog.
 class Light : public Component {
  public:
+  Light() : Component(Kind::Light) {}
   Color color{1.0f, 0.97f, 0.9f, 1.0f};
   float intensity = 1.0f;  // direction: the object's forward
 };

@@ -96,25 +96,63 @@ uint64_t MixMatrix(uint64_t h, const Matrix4& m) {
   return h;
 }
 
-// True when the box lies wholly outside one side of `viewProj`'s clip volume.
-bool OutsideClip(const Matrix4& vp, const Bounds& b) {
-  Vector3 lo = b.min(), hi = b.max();
-  int outside[6] = {};
-  for (int i = 0; i < 8; ++i) {
-    Vector3 p{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
-    float c[4];
-    for (int r = 0; r < 4; ++r) c[r] = vp.At(r, 0) * p.x + vp.At(r, 1) * p.y + vp.At(r, 2) * p.z + vp.At(r, 3);
-    for (int axis = 0; axis < 3; ++axis) {
-      if (c[axis] < -c[3]) ++outside[axis * 2];
-      if (c[axis] > c[3]) ++outside[axis * 2 + 1];
-    }
+}  // namespace
+
+// All eight corners beyond the same plane. Each row's products with the box's two
+// extremes per axis are formed once and summed per corner in the order of the full
+// product, so the corners' clip coordinates are those of vp * corner to the last bit.
+bool FrameCollector::OutsideClipByCorners(const Matrix4& vp, const Bounds& b) {
+  const Vector3 lo = b.min(), hi = b.max();
+  float px[4][2], py[4][2], pz[4][2], pw[4];
+  for (int r = 0; r < 4; ++r) {
+    px[r][0] = vp.At(r, 0) * lo.x;
+    px[r][1] = vp.At(r, 0) * hi.x;
+    py[r][0] = vp.At(r, 1) * lo.y;
+    py[r][1] = vp.At(r, 1) * hi.y;
+    pz[r][0] = vp.At(r, 2) * lo.z;
+    pz[r][1] = vp.At(r, 2) * hi.z;
+    pw[r] = vp.At(r, 3);
   }
-  for (int n : outside)
-    if (n == 8) return true;
-  return false;
+  // Bit per plane that every corner so far lies beyond.
+  unsigned beyondAll = 0x3f;
+  for (int i = 0; i < 8 && beyondAll; ++i) {
+    const int ix = i & 1, iy = (i >> 1) & 1, iz = (i >> 2) & 1;
+    float c[4];
+    for (int r = 0; r < 4; ++r) c[r] = px[r][ix] + py[r][iy] + pz[r][iz] + pw[r];
+    unsigned beyond = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (c[axis] < -c[3]) beyond |= 1u << (axis * 2);
+      if (c[axis] > c[3]) beyond |= 1u << (axis * 2 + 1);
+    }
+    beyondAll &= beyond;
+  }
+  return beyondAll != 0;
 }
 
-}  // namespace
+// The same answer from the box's centre and half-size: per plane, the farthest corner
+// inside is the centre's distance plus the extents along the plane's normal. Where
+// that lies within rounding of the plane the corners decide, so the result never
+// differs from the corner test's.
+bool FrameCollector::OutsideClip(const Matrix4& vp, const Bounds& b) {
+  const Vector3 c = b.center, e = Vector3{std::fabs(b.size.x), std::fabs(b.size.y), std::fabs(b.size.z)} * 0.5f;
+  const float ac[3] = {std::fabs(c.x) + e.x, std::fabs(c.y) + e.y, std::fabs(c.z) + e.z};
+  bool unsure = false;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (float sign : {1.0f, -1.0f}) {
+      float q[4], scale = 0;
+      for (int j = 0; j < 4; ++j) {
+        q[j] = vp.At(3, j) + sign * vp.At(axis, j);
+        scale += (std::fabs(vp.At(3, j)) + std::fabs(vp.At(axis, j))) * (j < 3 ? ac[j] : 1.0f);
+      }
+      const float far = q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] + std::fabs(q[0]) * e.x +
+                        std::fabs(q[1]) * e.y + std::fabs(q[2]) * e.z;
+      const float tolerance = 1e-5f * scale;
+      if (far < -tolerance) return true;  // every corner beyond this plane
+      if (!(far > tolerance)) unsure = true;
+    }
+  }
+  return unsure && OutsideClipByCorners(vp, b);
+}
 
 Vector2 FrameCollector::CanvasToScreen(Vector2 p, float screenW, float screenH) {
   return p * Canvas::ScaleFactor(screenW, screenH);
@@ -135,35 +173,29 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
   cameras_.clear();
   canvases_.clear();
 
-  for (auto& op : runtime.objects()) {
-    Object& o = *op;
-    if (o.isDestroyed() || !o.activeInHierarchy()) continue;
-    for (auto& c : o.components()) {
-      if (!c->enabled()) continue;
-      Component* comp = c.get();
-      if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
-        if (!mr->mesh || mr->materials.empty()) continue;
-        if (mr->isStatic) static_[Role(mr->castShadows, mr->receiveShadows)].push_back(mr);
-        else dynamic_.push_back(mr);
-      } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
-        if (sr->sprite && sr->sprite->texture) sprites_.push_back(sr);
-      } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
-        cameras_.push_back(cam);
-      } else if (auto* light = dynamic_cast<Light*>(comp)) {
-        if (!frame.light.present) {
-          frame.light = {true, light->transform().forward(), light->color, light->intensity};
-        }
-      } else if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
-        canvases_.push_back(canvas);
-      }
-    }
-  }
+  // The runtime lists each kind's live components in the order a walk of the scene
+  // would meet them.
+  using Kind = Component::Kind;
+  runtime.live(Kind::MeshRenderer).ForEach([&](Component* c) {
+    auto* mr = static_cast<MeshRenderer*>(c);
+    if (!mr->mesh || mr->materials.empty()) return;
+    if (mr->isStatic) static_[Role(mr->castShadows, mr->receiveShadows)].push_back(mr);
+    else dynamic_.push_back(mr);
+  });
+  runtime.live(Kind::SpriteRenderer).ForEach([&](Component* c) {
+    auto* sr = static_cast<SpriteRenderer*>(c);
+    if (sr->sprite && sr->sprite->texture) sprites_.push_back(sr);
+  });
+  runtime.live(Kind::Camera).ForEach([&](Component* c) { cameras_.push_back(static_cast<Camera*>(c)); });
+  runtime.live(Kind::Light).ForEach([&](Component* c) {
+    if (frame.light.present) return;
+    auto* light = static_cast<Light*>(c);
+    frame.light = {true, light->transform().forward(), light->color, light->intensity};
+  });
+  runtime.live(Kind::Canvas).ForEach([&](Component* c) { canvases_.push_back(static_cast<Canvas*>(c)); });
   for (size_t g = 0; g < 4; ++g) batchers_[g].Update(static_[g]);
-  dynamicModels_.clear();
-  for (const MeshRenderer* mr : dynamic_) {
-    const Transform& mt = mr->transform();
-    dynamicModels_.push_back(Matrix4::TRS(mt.position(), mt.rotation(), mt.lossyScale()));
-  }
+  placed_.clear();
+  for (const MeshRenderer* mr : dynamic_) placed_.push_back(&Place(*mr));
 
   // Cameras draw in ascending depth; equal depths keep creation order.
   StableSort(cameras_,
@@ -210,10 +242,10 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
     }
     for (size_t i = 0; i < dynamic_.size(); ++i) {
       const MeshRenderer* mr = dynamic_[i];
-      const Matrix4& model = dynamicModels_[i];
-      Vector3 c;
-      float r;
-      WorldSphere(*mr->mesh, model, c, r);
+      const MeshRenderer::Placement& at = *placed_[i];
+      const Matrix4& model = at.model;
+      const Vector3 c = at.centre;
+      const float r = at.radius;
       if (!frustum.SphereVisible(c, r)) continue;
       const MeshPtr* mesh = &mr->mesh;
       if (mr->lowDetailMesh && mr->lowDetailBelow > 0) {
@@ -263,6 +295,24 @@ Bounds FrameCollector::WorldBounds(const MeshPtr& mesh, const Matrix4& model) {
   return {centre, ext * 2.0f};
 }
 
+const MeshRenderer::Placement& FrameCollector::Place(const MeshRenderer& mr) {
+  MeshRenderer::Placement& p = mr.placement_;
+  const Transform& t = mr.transform();
+  const Mesh& mesh = *mr.mesh;
+  const uint32_t version = t.version();
+  if (p.transformVersion == version && version != 0 && p.mesh == mr.mesh && p.meshVersion == mesh.version &&
+      p.vertexCount == mesh.vertices.size())
+    return p;
+  p.transformVersion = version;
+  p.mesh = mr.mesh;
+  p.meshVersion = mesh.version;
+  p.vertexCount = mesh.vertices.size();
+  p.model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
+  p.bounds = WorldBounds(mr.mesh, p.model);
+  WorldSphere(mesh, p.model, p.centre, p.radius);
+  return p;
+}
+
 void FrameCollector::CollectShadows(RenderFrame& frame) {
   ShadowPass& shadow = frame.shadow;
   const CameraPass* main = MainPass(frame);
@@ -272,7 +322,7 @@ void FrameCollector::CollectShadows(RenderFrame& frame) {
   focus_.clear();
   for (size_t i = 0; i < dynamic_.size(); ++i) {
     if (!dynamic_[i]->castShadows) continue;
-    Bounds b = WorldBounds(dynamic_[i]->mesh, dynamicModels_[i]);
+    const Bounds& b = placed_[i]->bounds;
     if (!OutsideClip(viewProj, b)) focus_.push_back(b);
   }
   ShadowFit::View view{main->position, cam.transform().rotation(), cam.fieldOfView,
@@ -290,13 +340,13 @@ void FrameCollector::CollectShadows(RenderFrame& frame) {
   }
   for (size_t i = 0; i < dynamic_.size(); ++i) {
     const MeshRenderer& mr = *dynamic_[i];
-    if (!mr.castShadows || OutsideClip(shadow.viewProj, WorldBounds(mr.mesh, dynamicModels_[i]))) continue;
+    if (!mr.castShadows || OutsideClip(shadow.viewProj, placed_[i]->bounds)) continue;
     // A stand-in's outline casts the same shadow at the map's texel size, for less.
     const MeshPtr& shape = mr.lowDetailMesh && mr.lowDetailBelow > 0 ? mr.lowDetailMesh : mr.mesh;
     // Runs of opaque sub-meshes, each one draw; empty sub-meshes do not break a run.
     const Mesh& mesh = *shape;
     const int count = mesh.subMeshCount();
-    const Matrix4& M = dynamicModels_[i];
+    const Matrix4& M = placed_[i]->model;
     bool mirrored = M.At(0, 0) * (M.At(1, 1) * M.At(2, 2) - M.At(1, 2) * M.At(2, 1)) -
                         M.At(0, 1) * (M.At(1, 0) * M.At(2, 2) - M.At(1, 2) * M.At(2, 0)) +
                         M.At(0, 2) * (M.At(1, 0) * M.At(2, 1) - M.At(1, 1) * M.At(2, 0)) <
@@ -305,7 +355,7 @@ void FrameCollector::CollectShadows(RenderFrame& frame) {
     auto endRun = [&](int end) {
       if (runStart >= 0)
         shadow.casters.push_back(
-            {&shape, runStart, mr.materials[0].get(), dynamicModels_[i], 0.0f, false, end - runStart, mirrored});
+            {&shape, runStart, mr.materials[0].get(), M, 0.0f, false, end - runStart, mirrored});
       runStart = -1;
     };
     for (int s = 0; s < count; ++s) {
@@ -385,8 +435,9 @@ void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& fram
   Rect r = parentRect;
   UiTransform xf = parentXf;
   float rotation = parentRotation;
-  auto* rt = o.GetComponent<RectTransform>();
-  if (rt && !o.GetComponent<Canvas>()) {
+  using Kind = Component::Kind;
+  auto* rt = static_cast<RectTransform*>(o.FirstOfKind(Kind::RectTransform));
+  if (rt && !o.FirstOfKind(Kind::Canvas)) {
     r = rt->RectInParent(parentRect);
     // Turned about Z and scaled about its own pivot; other axes of the local rotation
     // have no meaning on a flat canvas and are left out.
@@ -402,12 +453,14 @@ void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& fram
   }
   if (rt) {
     Color tint = Color::White();
-    if (auto* sel = o.GetComponent<Selectable>(); sel && sel->enabled()) {
+    if (auto* sel = static_cast<Selectable*>(o.FirstOfKind(Kind::Selectable)); sel && sel->enabled()) {
       if (!sel->interactable) tint = sel->disabledTint;
       else if (sel->isPressed()) tint = {0.78f, 0.78f, 0.78f, 1.0f};
     }
     for (auto& c : o.components()) {
       if (!c->enabled()) continue;
+      const Kind kind = c->kind();
+      if (kind != Kind::Image && kind != Kind::Text) continue;
       UiDraw d;
       d.x = r.x * scale;
       d.y = r.y * scale;
@@ -415,7 +468,8 @@ void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& fram
       d.h = r.h * scale;
       d.transform = xf;
       d.rotation = rotation;
-      if (auto* img = dynamic_cast<Image*>(c.get())) {
+      if (kind == Kind::Image) {
+        auto* img = static_cast<Image*>(c.get());
         d.color = Multiply(img->color, tint);
         if (d.color.a <= 0.0f) continue;
         if (img->texture) {
@@ -443,7 +497,8 @@ void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& fram
         d.u1 = d.u0 + (d.u1 - d.u0) * fill;
         if (img->flipHorizontally) std::swap(d.u0, d.u1);
         frame.ui.push_back(d);
-      } else if (auto* txt = dynamic_cast<Text*>(c.get())) {
+      } else {
+        auto* txt = static_cast<Text*>(c.get());
         d.color = Multiply(txt->color, tint);
         if (txt->text.empty() || d.color.a <= 0.0f) continue;
         d.kind = UiDraw::Kind::Text;

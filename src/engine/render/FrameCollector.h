@@ -5,6 +5,7 @@
 // components are left out. The frame's vectors keep their capacity between frames, so
 // a steady frame allocates nothing. With a light in the scene it also fits the light's
 // shadow map to the main camera (ShadowFit) and lists the casters inside it.
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/StaticBatcher.h"
 #include "engine/ui/RectTransform.h"
@@ -32,6 +33,11 @@ class FrameCollector {
     return batchers_[Role(castShadows, receiveShadows)];
   }
 
+  // True when box `b` lies wholly outside one side of `viewProj`'s clip volume, as
+  // testing its eight corners finds (OutsideClipByCorners), only faster.
+  static bool OutsideClip(const Matrix4& viewProj, const Bounds& b);
+  static bool OutsideClipByCorners(const Matrix4& viewProj, const Bounds& b);
+
   // Off: no shadow pass (the renderer's setting, --no-shadows).
   void SetShadows(bool on) { shadows_ = on; }
   bool shadows() const { return shadows_; }
@@ -46,7 +52,10 @@ class FrameCollector {
   static const CameraPass* MainPass(const RenderFrame& frame);
   void CollectShadows(RenderFrame& frame);
   // World bounds of a mesh under `model`.
-  Bounds WorldBounds(const MeshPtr& mesh, const Matrix4& model);
+  static Bounds WorldBounds(const MeshPtr& mesh, const Matrix4& model);
+  // A dynamic renderer's model matrix, world box and sphere, recomputed only when its
+  // transform or mesh changed since the last frame.
+  static const MeshRenderer::Placement& Place(const MeshRenderer& mr);
   void CollectUi(const Runtime& runtime, RenderFrame& frame);
   void CollectFocus(RenderFrame& frame, float scale);
   // `parentXf` and `parentRotation`: the accumulated turns and scales of the UI ancestors.
@@ -56,7 +65,7 @@ class FrameCollector {
   StaticBatcher batchers_[4];
   std::vector<class MeshRenderer*> static_[4];
   std::vector<const class MeshRenderer*> dynamic_;
-  std::vector<Matrix4> dynamicModels_;  // per dynamic renderer, shared by every pass
+  std::vector<const MeshRenderer::Placement*> placed_;  // per dynamic renderer, shared by every pass
   std::vector<Bounds> focus_;           // moving casters the main camera sees
   bool shadows_ = true;
   uint64_t shadowSignature_ = 0;  // of the map last collected with redraw set

@@ -14,7 +14,8 @@ class Texture;
 
 class Material {
  public:
-  explicit Material(std::string name = "Material", Color color = Color::White()) : name_(std::move(name)) {
+  explicit Material(std::string name = "Material", Color color = Color::White())
+      : name_(std::move(name)), mainColor_(color) {
     colors_["_Color"] = color;
   }
   static std::shared_ptr<Material> Create(std::string name, Color color = Color::White()) {
@@ -28,14 +29,18 @@ class Material {
 
   const std::string& name() const { return name_; }
   // Main colour, property "_Color".
-  Color color() const { return GetColor("_Color"); }
-  void SetColor(Color c) { SetColor("_Color", c); }
+  // Read for every draw of every frame, so kept beside the property map.
+  Color color() const { return mainColor_; }
+  void SetColor(Color c) { SetColor(kMainColor, c); }
   Color GetColor(std::string_view property) const {
-    auto it = colors_.find(std::string(property));
+    auto it = colors_.find(property);
     return it == colors_.end() ? Color::White() : it->second;
   }
-  void SetColor(std::string_view property, Color c) { colors_[std::string(property)] = c; }
-  bool HasProperty(std::string_view property) const { return colors_.count(std::string(property)) > 0; }
+  void SetColor(std::string_view property, Color c) {
+    colors_[std::string(property)] = c;
+    if (property == kMainColor) mainColor_ = c;
+  }
+  bool HasProperty(std::string_view property) const { return colors_.find(property) != colors_.end(); }
 
   std::shared_ptr<Texture> mainTexture;
   float glossiness = 0.3f;   // specular strength, 0 = matte
@@ -43,7 +48,9 @@ class Material {
   bool transparent = false;  // drawn after opaque geometry, alpha blended
 
  private:
+  static constexpr std::string_view kMainColor = "_Color";
   std::string name_;
+  Color mainColor_;
   std::map<std::string, Color, std::less<>> colors_;
 };
 

@@ -1,15 +1,19 @@
 #pragma once
 // Draws a mesh at its object's transform with one material per sub-mesh slot.
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
+#include "engine/render/Matrix4.h"
 #include "engine/render/Mesh.h"
 
 namespace kw::engine {
 
 class MeshRenderer : public Component {
  public:
+  MeshRenderer() : Component(Kind::MeshRenderer) {}
   MeshPtr mesh;
   // Shared materials: assigning the same pointer to many renderers shares the paint.
   std::vector<MaterialPtr> materials;
@@ -35,6 +39,22 @@ class MeshRenderer : public Component {
     materials[i] = materials[i]->Copy();
     return materials[i];
   }
+
+ private:
+  friend class FrameCollector;
+  // The frame collector's world placement of `mesh`, kept while neither the transform
+  // nor the mesh changes: most things in a level stand still most of the time.
+  struct Placement {
+    uint32_t transformVersion = 0;
+    MeshPtr mesh;  // held, so a new mesh never matches by a reused address
+    uint32_t meshVersion = 0;
+    size_t vertexCount = 0;
+    Matrix4 model;
+    Bounds bounds;      // world box
+    Vector3 centre;     // world bounding sphere
+    float radius = 0;
+  };
+  mutable Placement placement_;
 };
 
 }  // namespace kw::engine

@@ -7,6 +7,7 @@ namespace kw::engine {
 
 class SpriteRenderer : public Component {
  public:
+  SpriteRenderer() : Component(Kind::SpriteRenderer) {}
   SpritePtr sprite;
   Color color = Color::White();  // tint
   float worldSize = 1.0f;        // height in metres; width follows the sprite's aspect

@@ -12,7 +12,7 @@ std::vector<Canvas*>& LiveList() {
 uint64_t gNextSerial = 0;
 }  // namespace
 
-Canvas::Canvas() : serial_(gNextSerial++) {}
+Canvas::Canvas() : Component(Kind::Canvas), serial_(gNextSerial++) {}
 Canvas::~Canvas() { std::erase(LiveList(), this); }
 
 void Canvas::OnEnable() {

@@ -15,6 +15,7 @@ struct Rect {
 
 class RectTransform : public Component {
  public:
+  RectTransform() : Component(Kind::RectTransform) {}
   Vector2 sizeDelta{100, 100};
   Vector2 pivot{0.5f, 0.5f};
   // Both 0..1 in the parent rectangle; equal anchors place the rect at a point.

@@ -19,6 +19,9 @@ class Graphic : public Component {
  public:
   Color color = Color::White();
   bool raycastTarget = true;  // takes pointer hits
+
+ protected:
+  explicit Graphic(Kind kind) : Component(kind) {}
 };
 
 enum class TextAnchor {
@@ -29,7 +32,7 @@ enum class TextAnchor {
 
 class Text : public Graphic {
  public:
-  Text() { raycastTarget = false; }
+  Text() : Graphic(Kind::Text) { raycastTarget = false; }
   std::string text;
   float fontSize = 40.0f;  // canvas units
   TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -38,6 +41,7 @@ class Text : public Graphic {
 
 class Image : public Graphic {
  public:
+  Image() : Graphic(Kind::Image) {}
   SpritePtr sprite;          // null: a plain rectangle of `color`
   TexturePtr texture;        // drawn whole instead of a sprite (the mirror's render target)
   float fillAmount = 1.0f;   // horizontal fill from the left, 0..1
@@ -49,6 +53,7 @@ class Image : public Graphic {
 // UI system) or from Press() (scripts, tests); a non-interactable control ignores both.
 class Selectable : public Component {
  public:
+  Selectable() : Component(Kind::Selectable) {}
   bool interactable = true;
   // Keyboard and gamepad: the control that takes the focus when a screen (or a panel
   // over it) is first navigated, and the one Esc or the B button presses ("back").

@@ -2,6 +2,8 @@
 // and how many draw calls it costs.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/core/Runtime.h"
 #include "engine/backends/headless/NullRenderer.h"
 #include "engine/render/FrameCollector.h"
@@ -328,6 +330,90 @@ TEST_F(FrameCollectorTest, SpritesAndCheckmarksFollowTheirObjects) {
   toggle->SetIsOn(false);
   Frame();
   EXPECT_EQ(renderer.lastFrame().ui.size(), 1u);
+}
+
+
+// The runtime's lists of live renderers stand in for a walk of every object: the draws
+// must come in the walk's order (objects by creation, components by position) however
+// renderers were switched off and on, and leave with their object.
+TEST_F(FrameCollectorTest, DrawsKeepTheSceneOrderThroughTogglesAndDestroys) {
+  AddCamera(0);
+  auto a = Material::Create("A"), b = Material::Create("B"), c = Material::Create("C"), d = Material::Create("D");
+  auto* ra = AddRenderer("A", Triangle(), {a}, {0, 0, 10});
+  auto* rb = AddRenderer("B", Triangle(), {b}, {0, 0, 10});
+  AddRenderer("C", Triangle(), {c}, {0, 0, 10});
+  auto order = [&] {
+    std::string names;
+    for (const MeshDraw& draw : renderer.lastFrame().passes[0].opaque) names += draw.material->name();
+    return names;
+  };
+  Frame();
+  EXPECT_EQ(order(), "ABC");
+  ra->SetEnabled(false);
+  rb->gameObject().SetActive(false);
+  Frame();
+  EXPECT_EQ(order(), "C");
+  rb->gameObject().SetActive(true);
+  ra->SetEnabled(true);
+  // A later component on the first object still walks before the other objects.
+  auto* rd = ra->gameObject().AddComponent<MeshRenderer>();
+  rd->mesh = Triangle();
+  rd->materials = {d};
+  Frame();
+  EXPECT_EQ(order(), "ADBC");
+  Object::Destroy(&rb->gameObject());
+  Frame();
+  Frame();
+  EXPECT_EQ(order(), "ADC");
+}
+
+// A renderer's world placement is kept between frames: it must follow a parent's move
+// and a new mesh.
+TEST_F(FrameCollectorTest, MovesOfAParentAndANewMeshAreFollowed) {
+  auto red = Material::Create("Red");
+  AddCamera(0);
+  auto* parent = Object::Create("Parent");
+  auto* r = AddRenderer("Child", Triangle(), {red});
+  r->gameObject().transform().SetParent(&parent->transform(), false);
+  r->gameObject().transform().SetLocalPosition({0, 0, 10});
+  Frame();
+  ASSERT_EQ(renderer.lastFrame().passes[0].opaque.size(), 1u);
+  EXPECT_FLOAT_EQ(renderer.lastFrame().passes[0].opaque[0].model.At(2, 3), 10.0f);
+  parent->transform().SetPosition({0, 0, -30});  // the child now stands behind the camera
+  Frame();
+  EXPECT_TRUE(renderer.lastFrame().passes[0].opaque.empty());
+  auto big = std::make_shared<Mesh>(*Triangle());
+  big->vertices = {{0, 0, 0}, {1, 0, 60}, {0, 1, 60}};  // reaches back in front of it
+  r->mesh = big;
+  Frame();
+  ASSERT_EQ(renderer.lastFrame().passes[0].opaque.size(), 1u);
+  EXPECT_EQ(renderer.lastFrame().passes[0].opaque[0].mesh, &r->mesh);
+  EXPECT_FLOAT_EQ(renderer.lastFrame().passes[0].opaque[0].model.At(2, 3), -20.0f);
+}
+
+// The quick clip test must give the corner test's answer for every box, including
+// boxes that touch or graze a side of the view.
+TEST(FrameCollectorClipTest, TheQuickTestAgreesWithTheCorners) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  int outside = 0, inside = 0;
+  for (int view = 0; view < 40; ++view) {
+    Vector3 eye{unit(rng) * 50, unit(rng) * 10, unit(rng) * 50};
+    Quaternion turn = Quaternion::Euler(unit(rng) * 40, unit(rng) * 180, unit(rng) * 10);
+    Matrix4 vp = Matrix4::Perspective(60.0f, 16.0f / 9.0f, 0.1f, 300.0f) * Matrix4::View(eye, turn);
+    for (int i = 0; i < 2000; ++i) {
+      // Along the view's edges, near and far clips, from points to large boxes.
+      float depth = i % 3 == 0 ? 300.0f + unit(rng) : 150.0f + 150.0f * unit(rng);
+      float edge = std::tan(30.0f * Mathf::Deg2Rad) * depth;
+      Vector3 local{edge * (16.0f / 9.0f) * (i % 2 ? 1.0f : -1.0f) + unit(rng), edge * unit(rng), depth};
+      Bounds box{eye + turn * local, i % 5 == 0 ? Vector3{} : Vector3{1 + unit(rng), 1 + unit(rng), 1 + unit(rng)} * 2.0f};
+      bool corners = FrameCollector::OutsideClipByCorners(vp, box);
+      ASSERT_EQ(FrameCollector::OutsideClip(vp, box), corners) << "view " << view << " box " << i;
+      (corners ? outside : inside)++;
+    }
+  }
+  EXPECT_GT(outside, 1000);
+  EXPECT_GT(inside, 1000);
 }
 
 }  // namespace
