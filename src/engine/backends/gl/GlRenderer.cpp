@@ -85,6 +85,7 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &white_);
   glDeleteVertexArrays(1, &quadVao_);
   glDeleteBuffers(1, &quadVbo_);
+  glDeleteBuffers(1, &instanceVbo_);
   glDeleteProgram(litProgram_);
   glDeleteProgram(quadProgram_);
   glDeleteProgram(depthProgram_);
@@ -103,10 +104,14 @@ bool GlRenderer::Init(std::string& error) {
   depthProgram_ = Link(prefix, kDepthVertex, kDepthFragment, error);
   if (!depthProgram_) return false;
   auto u = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
-  lit_ = {u("uModel"), u("uViewProj"), u("uNormalMatrix"), u("uColor"), u("uTex"), u("uHasTex"),
-          u("uToLight"), u("uLightColor"), u("uAmbient"), u("uCamPos"), u("uGloss"), u("uEmission"),
-          u("uFogColor"), u("uFog"), u("uShadowMatrix"), u("uNormalOffset"), u("uShadowMap"), u("uShadow"),
-          u("uShadowEye")};
+  lit_ = {u("uViewProj"), u("uTex"), u("uHasTex"), u("uToLight"), u("uLightColor"), u("uAmbient"),
+          u("uCamPos"), u("uGloss"), u("uEmission"), u("uFogColor"), u("uFog"), u("uShadowMatrix"),
+          u("uNormalOffset"), u("uShadowMap"), u("uShadow"), u("uShadowEye")};
+  // Room for a first pass; each pass gives it fresh storage of the size it needs.
+  glGenBuffers(1, &instanceVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, 64 * 1024, nullptr, GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
   quadMatrix_ = glGetUniformLocation(quadProgram_, "uMatrix");
   quadTex_ = glGetUniformLocation(quadProgram_, "uTex");
   depthMatrix_ = glGetUniformLocation(depthProgram_, "uMatrix");
@@ -226,6 +231,14 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const MeshPtr& mesh) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ebo);
+    // The lit shader's per-instance inputs; each draw points them at its instances.
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint a = 3; a <= 10; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float), nullptr);
+      glVertexAttribDivisor(a, 1);
+    }
   }
   g.source = mesh;
   g.version = mesh->version;
@@ -407,15 +420,34 @@ void GlRenderer::DrawPass(const CameraPass& pass) {
   }
   shadowStep_ = shadowDrawn_ ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
   receiving_ = -1;
+  gloss_ = emission_ = -1;
+  boundTexture_ = 0;
   glActiveTexture(GL_TEXTURE0);
-  for (const MeshDraw& d : pass.opaque) DrawMesh(pass, d);
+  // Opaque geometry in groups of one mesh and material setting (each group where its
+  // first draw was); see-through geometry one by one, back to front. One upload of
+  // every instance for the pass.
+  instances_.clear();
+  groups_.clear();
+  GroupDraws(pass.opaque, true);
+  const size_t opaqueGroups = groups_.size();
+  GroupDraws(pass.transparent, false);
+  if (!instances_.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // Slack past the end: a shadow draw's idle instance inputs stay inside the buffer.
+    const size_t bytes = (instances_.size() + ShadowPass::kMaxInstances * kInstanceFloats) * sizeof(float);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)),
+                    instances_.data());
+  }
+  for (size_t i = 0; i < opaqueGroups; ++i) DrawInstances(groups_[i]);
   if (!pass.transparent.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const MeshDraw& d : pass.transparent) DrawMesh(pass, d);
+    for (size_t i = opaqueGroups; i < groups_.size(); ++i) DrawInstances(groups_[i]);
     glDepthMask(GL_TRUE);
   }
+  glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   if (!pass.sprites.empty()) {
     // Billboards: quads facing the camera, drawn one by one (each its own texture).
@@ -443,41 +475,116 @@ void GlRenderer::DrawPass(const CameraPass& pass) {
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::DrawMesh(const CameraPass&, const MeshDraw& d) {
+namespace {
+
+bool Mirrored(const Matrix4& M) {
+  // A mirrored transform (negative scale) turns the winding over.
+  float det = M.At(0, 0) * (M.At(1, 1) * M.At(2, 2) - M.At(1, 2) * M.At(2, 1)) -
+              M.At(0, 1) * (M.At(1, 0) * M.At(2, 2) - M.At(1, 2) * M.At(2, 0)) +
+              M.At(0, 2) * (M.At(1, 0) * M.At(2, 1) - M.At(1, 1) * M.At(2, 0));
+  return det < 0;
+}
+
+// Draws that may share one instanced draw: the same geometry, winding and material
+// settings other than the colour.
+auto GroupKey(const MeshDraw& d, bool mirrored) {
+  const Material& m = *d.material;
+  return std::tuple(d.mesh->get(), d.subMesh, mirrored, d.receiveShadows, m.mainTexture.get(), m.glossiness,
+                    m.emission);
+}
+
+}  // namespace
+
+void GlRenderer::GroupDraws(const std::vector<MeshDraw>& draws, bool group) {
+  const size_t n = draws.size();
+  auto append = [&](const MeshDraw& d) {
+    const auto& M = d.model.m;
+    instances_.insert(instances_.end(), M.begin(), M.end());
+    auto nm = d.model.NormalMatrix();  // rows; the shader takes columns
+    for (int c = 0; c < 3; ++c)
+      for (int r = 0; r < 3; ++r) instances_.push_back(nm[static_cast<size_t>(r * 3 + c)]);
+    Color c = d.material->color();
+    instances_.insert(instances_.end(), {c.r, c.g, c.b, c.a});
+  };
+  auto next = [&] { return static_cast<uint32_t>(instances_.size() / kInstanceFloats); };
+  if (!group) {
+    for (const MeshDraw& d : draws) {
+      groups_.push_back({&d, next(), 1, Mirrored(d.model)});
+      append(d);
+    }
+    return;
+  }
+  // Same keys next to each other, keeping the draws' order within a key (in place:
+  // std::sort takes no heap); then the groups in the order of their first draws.
+  drawOrder_.resize(n);
+  for (uint32_t i = 0; i < n; ++i) drawOrder_[i] = i;
+  auto key = [&](uint32_t i) { return std::tuple(GroupKey(draws[i], Mirrored(draws[i].model)), i); };
+  std::sort(drawOrder_.begin(), drawOrder_.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+  const size_t firstGroup = groups_.size();
+  for (size_t k = 0; k < n;) {
+    const MeshDraw& d = draws[drawOrder_[k]];
+    const bool mirrored = Mirrored(d.model);
+    const auto gk = GroupKey(d, mirrored);
+    DrawGroup g{&d, 0, 0, mirrored};
+    size_t end = k;
+    while (end < n && GroupKey(draws[drawOrder_[end]], Mirrored(draws[drawOrder_[end]].model)) == gk) ++end;
+    g.count = static_cast<uint32_t>(end - k);
+    g.first = static_cast<uint32_t>(k);  // for now: where its draws start in drawOrder_
+    groups_.push_back(g);
+    k = end;
+  }
+  std::sort(groups_.begin() + static_cast<std::ptrdiff_t>(firstGroup), groups_.end(),
+            [](const DrawGroup& a, const DrawGroup& b) { return a.draw < b.draw; });
+  for (size_t gi = firstGroup; gi < groups_.size(); ++gi) {
+    DrawGroup& g = groups_[gi];
+    const uint32_t start = g.first;
+    g.first = next();
+    for (uint32_t j = 0; j < g.count; ++j) append(draws[drawOrder_[start + j]]);
+  }
+}
+
+void GlRenderer::DrawInstances(const DrawGroup& group) {
+  const MeshDraw& d = *group.draw;
   GpuMesh* g = MeshFor(*d.mesh);
   if (static_cast<size_t>(d.subMesh) >= g->ranges.size()) return;
   auto [offset, count] = g->ranges[static_cast<size_t>(d.subMesh)];
   if (count == 0) return;
   const Material& m = *d.material;
-  // A mirrored transform (negative scale) turns the winding over.
-  const Matrix4& M = d.model;
-  float det = M.At(0, 0) * (M.At(1, 1) * M.At(2, 2) - M.At(1, 2) * M.At(2, 1)) -
-              M.At(0, 1) * (M.At(1, 0) * M.At(2, 2) - M.At(1, 2) * M.At(2, 0)) +
-              M.At(0, 2) * (M.At(1, 0) * M.At(2, 1) - M.At(1, 1) * M.At(2, 0));
-  glFrontFace(det < 0 ? GL_CCW : GL_CW);
-  glUniformMatrix4fv(lit_.model, 1, GL_FALSE, d.model.m.data());
-  auto nm = d.model.NormalMatrix();
-  glUniformMatrix3fv(lit_.normalMatrix, 1, GL_TRUE, nm.data());
-  Color c = m.color();
-  glUniform4f(lit_.color, c.r, c.g, c.b, c.a);
+  glFrontFace(group.mirrored ? GL_CCW : GL_CW);
   int receive = shadowDrawn_ && d.receiveShadows ? 1 : 0;
   if (receive != receiving_) {
     receiving_ = receive;
     const ShadowPass& sp = frame_.shadow;
     glUniform4f(lit_.shadow, static_cast<float>(receive), shadowStep_, sp.fadeStart, sp.fadeEnd);
   }
-  glUniform1f(lit_.gloss, m.glossiness);
-  glUniform1f(lit_.emission, m.emission);
-  if (m.mainTexture) {
-    glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture)->id);
-    glUniform1f(lit_.hasTex, 1.0f);
-  } else {
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glUniform1f(lit_.hasTex, 0.0f);
+  if (m.glossiness != gloss_) {
+    gloss_ = m.glossiness;
+    glUniform1f(lit_.gloss, gloss_);
+  }
+  if (m.emission != emission_) {
+    emission_ = m.emission;
+    glUniform1f(lit_.emission, emission_);
+  }
+  unsigned tex = m.mainTexture ? TextureFor(m.mainTexture)->id : white_;
+  if (tex != boundTexture_) {
+    if (!boundTexture_ || (tex == white_) != (boundTexture_ == white_))
+      glUniform1f(lit_.hasTex, tex == white_ ? 0.0f : 1.0f);
+    boundTexture_ = tex;
+    glBindTexture(GL_TEXTURE_2D, tex);
   }
   glBindVertexArray(g->vao);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                 reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * sizeof(uint32_t)));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const GLsizei stride = kInstanceFloats * sizeof(float);
+  const uintptr_t base = static_cast<uintptr_t>(group.first) * static_cast<uintptr_t>(stride);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + (16 + c * 3) * sizeof(float)));
+  glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 25 * sizeof(float)));
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                          reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * sizeof(uint32_t)),
+                          static_cast<GLsizei>(group.count));
 }
 
 void GlRenderer::PushQuad(const UiTransform& xf, float x0, float y0, float x1, float y1, float u0, float v0, float u1,

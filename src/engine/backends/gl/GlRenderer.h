@@ -76,7 +76,16 @@ class GlRenderer : public EngineService {
   void DrawShadowMap();
   bool EnsureShadowMap(int size);
   void DrawPass(const CameraPass& pass);
-  void DrawMesh(const CameraPass& pass, const MeshDraw& d);
+  // Instances of one geometry with the same material settings, one draw.
+  struct DrawGroup {
+    const MeshDraw* draw;  // the first; its mesh, sub-mesh and material settings
+    uint32_t first, count;  // instances in instances_
+    bool mirrored;
+  };
+  // Appends `draws` to instances_ and groups_: grouped when `group`, each alone (and
+  // in order) otherwise.
+  void GroupDraws(const std::vector<MeshDraw>& draws, bool group);
+  void DrawInstances(const DrawGroup& g);
   void DrawUi();
   void DrawQuads(const std::vector<QuadVertex>& verts, unsigned texture, const Matrix4& matrix);
   // An upright rectangle of window pixels, drawn through `xf` (a UI item's turns and scales).
@@ -111,9 +120,18 @@ class GlRenderer : public EngineService {
   std::vector<GlyphQuad> glyphQuads_;
 
   struct LitUniforms {
-    int model, viewProj, normalMatrix, color, tex, hasTex, toLight, lightColor, ambient, camPos, gloss, emission,
-        fogColor, fog, shadowMatrix, normalOffset, shadowMap, shadow, shadowEye;
+    int viewProj, tex, hasTex, toLight, lightColor, ambient, camPos, gloss, emission, fogColor, fog, shadowMatrix,
+        normalOffset, shadowMap, shadow, shadowEye;
   } lit_{};
+  // Per instance: model matrix, normal matrix (columns), colour.
+  static constexpr int kInstanceFloats = 16 + 9 + 4;
+  unsigned instanceVbo_ = 0;
+  std::vector<float> instances_;
+  std::vector<DrawGroup> groups_;
+  std::vector<uint32_t> drawOrder_;
+  // Material settings last given to the lit shader in this pass.
+  float gloss_ = -1, emission_ = -1;
+  unsigned boundTexture_ = 0;
   int quadMatrix_ = -1, quadTex_ = -1, depthMatrix_ = -1, depthModels_ = -1;
   std::array<float, 16 * ShadowPass::kMaxInstances> instanceModels_{};
 };

@@ -11,23 +11,33 @@ inline constexpr const char* kEsPrefix =
     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
 
 // Lit meshes: one directional light (Lambert plus a Blinn highlight), ambient, fog.
+// Every draw is instanced: each instance brings its model matrix, normal matrix and
+// colour, so the same geometry in many places and paints is one draw.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormalMatrix0;
+layout(location = 8) in vec3 aNormalMatrix1;
+layout(location = 9) in vec3 aNormalMatrix2;
+layout(location = 10) in vec4 aColor;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
 uniform mat4 uShadowMatrix;  // world to shadow-map texture space
 uniform float uNormalOffset; // world units along the normal, against self-shadowing
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vShadow;
+flat out vec4 vColor;
 void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
+  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal;
+  vColor = aColor;
   vUv = aUv;
   vec3 n = normalize(vNormal);
   vShadow = (uShadowMatrix * vec4(world.xyz + n * uNormalOffset, 1.0)).xyz;
@@ -40,7 +50,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vShadow;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform sampler2D uTex;
 uniform float uHasTex;
 uniform vec3 uToLight;
@@ -76,7 +86,7 @@ float Sunlight() {
 }
 
 void main() {
-  vec4 base = uColor;
+  vec4 base = vColor;
   if (uHasTex > 0.5) base *= texture(uTex, vUv);
   vec3 n = normalize(vNormal);
   vec3 toEye = normalize(uCamPos - vWorld);
