@@ -1,10 +1,12 @@
 #include "engine/audio/ClipSynth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace kw::engine {
@@ -12,6 +14,10 @@ namespace kw::engine {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+
+// Set as the process exits: a synthesis still running stops adding notes, so a short
+// run does not wait out the music it will never play.
+std::atomic<bool> gStopping{false};
 constexpr double kRate = ClipSynth::kRate;
 
 double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
@@ -31,6 +37,7 @@ class Track {
   // A note of summed harmonics (partial k at (k+1) x freq), phase-rotated per sample.
   void Tone(double start, double dur, double freq, float amp, const Envelope& env,
             std::initializer_list<float> partials = {1.0f}) {
+    if (gStopping.load(std::memory_order_relaxed)) return;
     struct Osc {
       double c, s, x, y;
       float a;
@@ -77,6 +84,7 @@ class Track {
   // A sawtooth-like voice gliding from f0 to f1, with optional vibrato.
   void Glide(double start, double dur, double f0, double f1, float amp, const Envelope& env,
              double vibHz = 0, double vibDepth = 0) {
+    if (gStopping.load(std::memory_order_relaxed)) return;
     const size_t s0 = static_cast<size_t>(std::llround(start * kRate));
     const size_t total = static_cast<size_t>((dur + env.release) * kRate);
     double phase = 0;
@@ -92,6 +100,7 @@ class Track {
 
   // A soft kick: a sine falling in pitch.
   void Kick(double start, float amp) {
+    if (gStopping.load(std::memory_order_relaxed)) return;
     const size_t s0 = static_cast<size_t>(std::llround(start * kRate));
     double phase = 0;
     for (size_t i = 0; i < static_cast<size_t>(0.3 * kRate); ++i) {
@@ -104,6 +113,7 @@ class Track {
 
   // Bright noise (differenced white noise) with a fast decay: hats, ticks.
   void Noise(double start, double decay, double length, float amp) {
+    if (gStopping.load(std::memory_order_relaxed)) return;
     const size_t s0 = static_cast<size_t>(std::llround(start * kRate));
     float prev = 0;
     for (size_t i = 0; i < static_cast<size_t>(length * kRate); ++i) {
@@ -347,12 +357,28 @@ AudioClipPtr ClipSynth::MusicLoop() {
   return t.Finish("Music", 0.8f);
 }
 
+namespace {
+// The worker of MusicLoopAsync, told to stop and joined as the process exits.
+struct MusicJob {
+  std::shared_future<AudioClipPtr> music;
+  std::thread worker;
+  ~MusicJob() {
+    gStopping = true;
+    if (worker.joinable()) worker.join();
+  }
+};
+}  // namespace
+
 std::shared_future<AudioClipPtr> ClipSynth::MusicLoopAsync() {
   static std::mutex mutex;
-  static std::shared_future<AudioClipPtr> music;
+  static MusicJob job;
   std::lock_guard lock(mutex);
-  if (!music.valid()) music = std::async(std::launch::async, &ClipSynth::MusicLoop).share();
-  return music;
+  if (!job.music.valid()) {
+    std::promise<AudioClipPtr> promise;
+    job.music = promise.get_future().share();
+    job.worker = std::thread([p = std::move(promise)]() mutable { p.set_value(ClipSynth::MusicLoop()); });
+  }
+  return job.music;
 }
 
 }  // namespace kw::engine

@@ -86,6 +86,7 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &quadVao_);
   glDeleteBuffers(1, &quadVbo_);
   glDeleteBuffers(1, &instanceVbo_);
+  DeleteScreenTarget();
   glDeleteProgram(litProgram_);
   glDeleteProgram(quadProgram_);
   glDeleteProgram(depthProgram_);
@@ -119,6 +120,20 @@ bool GlRenderer::Init(std::string& error) {
   GLint samples = 0;
   glGetIntegerv(GL_SAMPLES, &samples);
   samples_ = samples;
+  if (samples_ == 0 && wantedSamples_ > 1) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples_ = std::min(wantedSamples_, static_cast<int>(most));
+    offscreen_ = samples_ > 1;
+    if (!offscreen_) samples_ = 0;
+    // The resolve copies into the window's colour buffer, whose format ES wants matched.
+    GLint alpha = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, es_ ? GL_BACK : GL_BACK_LEFT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+    screenFormat_ = alpha > 0 ? GL_RGBA8 : GL_RGB8;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
 
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
@@ -344,6 +359,13 @@ void GlRenderer::Render() {
   }
   collector_.Collect(Runtime::Get(), width_, height_, frame_);
   drawCalls_ = frame_.DrawCalls();
+  if (offscreen_ && !EnsureScreenTarget()) {
+    Log::Error("A multisampled frame of {0} x {1} could not be made; the game draws without multisampling.",
+               width_, height_);
+    offscreen_ = false;
+    samples_ = 0;
+    DeleteScreenTarget();
+  }
   shadowDrawn_ = false;
   if (frame_.shadow.active && shadowsUsable_) DrawShadowMap();
   bool screenCleared = false;
@@ -354,12 +376,51 @@ void GlRenderer::Render() {
   }
   if (!screenCleared) {
     // No camera draws to the screen: a plain black background under the UI.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
     glViewport(0, 0, width_, height_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   DrawUi();
+  ResolveScreen();
+}
+
+bool GlRenderer::EnsureScreenTarget() {
+  if (screenFbo_ && screenW_ == width_ && screenH_ == height_) return true;
+  if (!screenFbo_) {
+    glGenFramebuffers(1, &screenFbo_);
+    glGenRenderbuffers(1, &screenColor_);
+    glGenRenderbuffers(1, &screenDepth_);
+  }
+  screenW_ = width_;
+  screenH_ = height_;
+  glBindRenderbuffer(GL_RENDERBUFFER, screenColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, screenFormat_, width_, height_);
+  glBindRenderbuffer(GL_RENDERBUFFER, screenDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width_, height_);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return ok;
+}
+
+void GlRenderer::ResolveScreen() {
+  if (!screenFbo_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, screenW_, screenH_, 0, 0, screenW_, screenH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::DeleteScreenTarget() {
+  if (screenFbo_) glDeleteFramebuffers(1, &screenFbo_);
+  if (screenColor_) glDeleteRenderbuffers(1, &screenColor_);
+  if (screenDepth_) glDeleteRenderbuffers(1, &screenDepth_);
+  screenFbo_ = screenColor_ = screenDepth_ = 0;
+  screenW_ = screenH_ = 0;
 }
 
 void GlRenderer::DrawPass(const CameraPass& pass) {
@@ -368,7 +429,7 @@ void GlRenderer::DrawPass(const CameraPass& pass) {
     GpuTexture* t = TextureFor(*pass.target);
     glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
   }
   glViewport(pass.viewportX, pass.viewportY, pass.viewportW, pass.viewportH);
   glEnable(GL_SCISSOR_TEST);
@@ -620,7 +681,7 @@ void GlRenderer::DrawQuads(const std::vector<QuadVertex>& verts, unsigned textur
 }
 
 void GlRenderer::DrawUi() {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
   glViewport(0, 0, width_, height_);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);

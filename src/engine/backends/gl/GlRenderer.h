@@ -30,6 +30,11 @@ class GlRenderer : public EngineService {
   // Needs a current OpenGL 3.3 core or ES 3.0 context. False with `error` set when a
   // shader fails.
   bool Init(std::string& error);
+  // Samples per pixel, before Init. Where the window's own framebuffer has none, the
+  // frame is drawn into a multisampled framebuffer of the window's size and resolved
+  // into the window at its end: a multisampled window costs a software driver a tenth
+  // of a second to open, this nothing. 0: none.
+  void SetMultisamples(int samples) { wantedSamples_ = samples; }
   // Shadows of the directional light (on unless turned off, --no-shadows).
   void SetShadows(bool on) { collector_.SetShadows(on); }
   bool shadows() const { return collector_.shadows() && shadowsUsable_; }
@@ -87,6 +92,11 @@ class GlRenderer : public EngineService {
   void GroupDraws(const std::vector<MeshDraw>& draws, bool group);
   void DrawInstances(const DrawGroup& g);
   void DrawUi();
+  // The multisampled framebuffer at the screen's size; false (drawing straight to the
+  // window) when there is none to be had.
+  bool EnsureScreenTarget();
+  void ResolveScreen();
+  void DeleteScreenTarget();
   void DrawQuads(const std::vector<QuadVertex>& verts, unsigned texture, const Matrix4& matrix);
   // An upright rectangle of window pixels, drawn through `xf` (a UI item's turns and scales).
   void PushQuad(const UiTransform& xf, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
@@ -102,6 +112,11 @@ class GlRenderer : public EngineService {
   bool es_ = false;
   bool announced_ = false;
   int samples_ = 0;
+  int wantedSamples_ = 4;
+  bool offscreen_ = false;  // multisampled off screen, resolved into the window
+  unsigned screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0;  // 0: the window
+  int screenW_ = 0, screenH_ = 0;
+  unsigned screenFormat_ = 0;
 
   unsigned litProgram_ = 0, quadProgram_ = 0, depthProgram_ = 0;
   unsigned shadowTex_ = 0, shadowFbo_ = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop window: SDL2 with an OpenGL 3.3 core context, or on request the OpenGL
 // ES 3.0 context a phone offers (both through libepoxy), vsync, resizable, high-DPI
-// aware (sizes below are drawable pixels), F11 fullscreen. It asks for 4x
-// multisampling and takes a plain framebuffer where the display has none.
+// aware (sizes below are drawable pixels), F11 fullscreen. Its framebuffer is plain
+// unless multisampling is asked for here: the renderer multisamples off screen.
 #include <string>
 
 struct SDL_Window;
@@ -18,7 +18,7 @@ class SdlWindow {
     bool vsync = true;
     bool openGl = true;  // false: a plain window without a context (input tests)
     bool openGlEs = false;  // an OpenGL ES 3.0 context instead of desktop 3.3 core
-    int multisamples = 4;   // 0: none
+    int multisamples = 0;   // of the window's own framebuffer; 0: none
   };
   SdlWindow() = default;
   ~SdlWindow();
