@@ -214,16 +214,18 @@ std::shared_ptr<const game::GhostTrack> SceneGhostTrack(std::string_view scene, 
   std::stable_sort(proofs.begin(), proofs.end(), [vehicle](const ProofDrive* a, const ProofDrive* b) {
     return SizeApart(a->vehicle, vehicle) < SizeApart(b->vehicle, vehicle);
   });
-  std::string why = "the layout has no proof drive";
+  std::string why;
+  auto because = [&why](const std::string& what) { why += (why.empty() ? "" : "; ") + what; };
+  if (proofs.empty()) because("the layout has no proof drive");
   for (const ProofDrive* d : proofs) {
     auto it = file.entries.find({layout.index, d->vehicle});
     if (it == file.entries.end()) {
-      why = "no poses of vehicle " + std::to_string(d->vehicle) + "'s proof drive";
+      because("no poses of vehicle " + std::to_string(d->vehicle) + "'s proof drive");
       continue;
     }
     const Entry& e = it->second;
     if (e.proofHash != ProofHash(d->inputs)) {
-      why = "the poses of vehicle " + std::to_string(d->vehicle) + " were recorded for another proof drive";
+      because("the poses of vehicle " + std::to_string(d->vehicle) + " were recorded for another proof drive");
       continue;
     }
     auto track = std::make_shared<game::GhostTrack>();
@@ -237,7 +239,7 @@ std::shared_ptr<const game::GhostTrack> SceneGhostTrack(std::string_view scene, 
     track->Finish();
     return track;
   }
-  Log::Error("{0}: level {1}: {2}; no ghost shows its line.", file.path, layout.index, why);
+  Log::Error("{0}: level index {1}: {2}; no ghost shows its line.", file.path, layout.index, why);
   return nullptr;
 }
 

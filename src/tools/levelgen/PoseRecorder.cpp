@@ -25,12 +25,20 @@ bool RecordPoses(app::GameSession& session, const lv::LevelLayout& layout, const
   Prefs::SetInt(game::keys::kCoins, 0);
   lv::ReplaceSceneLayout(game::LevelSceneName(layout.index), layout);
   out = {layout.index, proof.vehicle, lv::ProofHash(proof.inputs), lv::FirstInputStep(*inputs), {}};
-  app::ProofRun run = app::DriveProof(session, why, [&out](int steps, Object* car) {
-    if (!car || steps % lv::kPoseStepsPerSample != 0) return;
+  // Sample k is the vehicle after k x steps frames; before the level start has placed
+  // it (the scene switches in the first frame), the spawn pose it is about to get.
+  int missing = 0;
+  app::ProofRun run = app::DriveProof(session, why, [&](int steps, Object* car) {
+    if (steps % lv::kPoseStepsPerSample != 0) return;
+    if (!car) {
+      ++missing;
+      return;
+    }
     const Transform& t = car->transform();
     Vector3 e = t.rotation().EulerAngles();
     float steer = 0;
     if (auto* c = car->GetComponent<kit::CarController>()) steer = c->wheelState(kit::WheelPosition::FrontLeft).steerDegrees;
+    for (; missing > 0; --missing) out.samples.push_back({t.position(), e.y, e.x, e.z, steer});
     out.samples.push_back({t.position(), e.y, e.x, e.z, steer});
   });
   if (!why.empty()) return false;
