@@ -13,8 +13,9 @@ constexpr float kPointSpacing = 0.25f;  // metres between the ribbon's cross sec
 constexpr float kLookStep = 0.05f;      // seconds between looks along the drive
 // The ribbon's object stands this far below its vertices: see-through things draw far
 // to near by their object's place, and a mark on the ground belongs under the ghost
-// and everything else see-through, so it goes first.
-constexpr float kDrawFirst = 1000.0f;
+// and everything else see-through, so it goes first. Not much further: vertices far
+// from their object lose the few millimetres that keep the ribbon over the ground.
+constexpr float kDrawFirst = 50.0f;
 
 // White with soft sides: the shade's colour gives the tint and the fade.
 TexturePtr SoftEdge() {
