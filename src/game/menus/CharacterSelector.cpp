@@ -6,7 +6,6 @@
 #include "game/garage/VehiclesSpecification.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/ShareLink.h"
-#include "platform/android_bridge.h"
 
 namespace kw::game {
 

@@ -8,7 +8,6 @@
 #include "game/garage/ModificationsController.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/ShareLink.h"
-#include "platform/android_bridge.h"
 
 namespace kw::game {
 
