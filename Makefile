@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test build deps bench clean
+.PHONY: play test build deps bench package install clean
 
 deps:
 	@scripts/install-deps
@@ -22,6 +22,15 @@ test: build
 
 bench: build
 	scripts/run-benchmarks $(BUILD)
+
+# The Debian package of the game, $(BUILD)/kerbwise_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Installs the game, its menu entry, icon and metadata under PREFIX (default /usr/local).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD)

@@ -6,17 +6,25 @@
 // The vehicles scene (every catalogue vehicle in every look, 143 of them) is timed as
 // whole frames in the window: the render step, the driver finishing it, and the swap,
 // once over the whole lot (1 s in) and once from its close-up (4 s in). Budget: 16 ms
-// a frame on the software renderer at 1280 x 720.
+// a frame on the software renderer at 1280 x 720. Then the shadows' price: the windowed
+// frame of the test drive and of the vehicle grid's overview, as the desktop player
+// runs them, with the shadow map drawn each frame, kept while nothing moves, and
+// without shadows (budget: at most 1.5 times the frame without).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
+#include <vector>
 #include <ctime>
 #include <memory>
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "app/lib/GameSession.h"
 #include "content/Scenes.h"
+#include "engine/backends/sdl/DesktopBackends.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/headless/NullRenderer.h"
 #include "engine/backends/sdl/SdlFont.h"
@@ -37,6 +45,25 @@ double ThreadCpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Opens the benchmark's window; under a freshly started Xvfb the server may need a moment.
+bool OpenWindow(sdl::SdlWindow& window, std::string& error) {
+  sdl::SdlWindow::Settings ws;
+  ws.title = "Kerbwise render benchmark";
+  ws.vsync = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (window.Open(ws, error)) return true;
+    window.Close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  return false;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 // A runtime on the showcase, settled past its first frames.
@@ -92,11 +119,8 @@ BENCHMARK(Render_ShowcaseNullRender)->Name("Render/ShowcaseRender_Headless")->Un
 
 void Render_ShowcaseGlRender(benchmark::State& state) {
   sdl::SdlWindow window;
-  sdl::SdlWindow::Settings ws;
-  ws.title = "Kerbwise render benchmark";
-  ws.vsync = false;
   std::string error;
-  if (!window.Open(ws, error)) {
+  if (!OpenWindow(window, error)) {
     state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
     return;
   }
@@ -154,11 +178,8 @@ struct VehiclesScene {
 
 void Render_VehiclesGlFrame(benchmark::State& state) {
   sdl::SdlWindow window;
-  sdl::SdlWindow::Settings ws;
-  ws.title = "Kerbwise render benchmark";
-  ws.vsync = false;
   std::string error;
-  if (!window.Open(ws, error)) {
+  if (!OpenWindow(window, error)) {
     state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
     return;
   }
@@ -187,6 +208,81 @@ void Render_VehiclesGlFrame(benchmark::State& state) {
 }
 BENCHMARK(Render_VehiclesGlFrame)->Name("Render/VehiclesFrame_GL")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// The windowed frame of `scene` at 1280 x 720: the render step, the GPU's work and the
+// swap, in three kinds by turns: with shadows while nothing moves (the map drawn once
+// is used again), with shadows while the sun turns a hair each frame (the map is drawn
+// every frame, as while driving), and without shadows. Taking them by turns in the
+// same run lets a machine's changing load fall on all alike. One iteration is one
+// frame of each.
+void Render_ShadowFrame(benchmark::State& state, const char* scene) {
+  // The game as the desktop player opens it, on its window and renderer.
+  kw::app::Options options;
+  options.scene = scene;
+  std::string error;
+  std::unique_ptr<kw::app::GameSession> session;
+  for (int attempt = 0; attempt < 3 && !session; ++attempt) {
+    session = kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true},
+                                         error);
+    if (!session) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  if (!session) {
+    state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
+    return;
+  }
+  auto* desktop = dynamic_cast<sdl::DesktopBackends*>(&session->host().backends());
+  if (!desktop || !session->Boot()) {
+    state.SkipWithError("the scene did not load on the desktop backends");
+    return;
+  }
+  Log::ClearSinks();
+  gl::GlRenderer& renderer = desktop->gl();
+  sdl::SdlWindow& window = desktop->window();
+  renderer.SetScreenSize(window.drawableWidth(), window.drawableHeight());
+  // Settled: the car on its wheels, the vehicle grid still on its overview.
+  for (int i = 0; i < 60; ++i) session->runtime().Frame(kFrame);
+  Light* sun = FindObjectOfType<Light>();
+  if (!sun) {
+    state.SkipWithError("the scene has no sun");
+    return;
+  }
+  Quaternion sunRotation = sun->transform().rotation();
+  int turn = 0;
+  auto frame = [&](bool shadows, bool moving) {
+    renderer.SetShadows(shadows);
+    if (moving) {
+      turn = (turn + 1) % 2;
+      sun->transform().SetRotation(Quaternion::AngleAxis(turn ? 0.01f : -0.01f, Vector3::Up()) * sunRotation);
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    renderer.Render();
+    renderer.Finish();
+    window.Swap();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  for (int i = 0; i < 2; ++i) frame(i == 0, false);  // uploads and the map's creation outside the timing
+  std::vector<double> still, moving, none;
+  int casters = 0, shadowDraws = 0;
+  for (auto _ : state) {
+    moving.push_back(frame(true, true));
+    casters = static_cast<int>(renderer.lastFrame().shadow.casters.size());
+    shadowDraws = static_cast<int>(renderer.lastFrame().shadow.batches.size());
+    still.push_back(frame(true, false));  // the sun as the frame before left it
+    none.push_back(frame(false, false));
+  }
+  sun->transform().SetRotation(sunRotation);
+  state.counters["still_ms"] = Median(still) * 1e3;
+  state.counters["moving_ms"] = Median(moving) * 1e3;
+  state.counters["none_ms"] = Median(none) * 1e3;
+  state.counters["casters"] = casters;
+  state.counters["shadow_draws"] = shadowDraws;
+  state.counters["samples"] = window.multisamples();
+  state.SetLabel(window.glRenderer());
+}
+BENCHMARK_CAPTURE(Render_ShadowFrame, TestDrive, "testdrive")
+    ->Name("Render/ShadowsTestDrive_GL")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(Render_ShadowFrame, Vehicles, "vehicles")
+    ->Name("Render/ShadowsVehicles_GL")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 void Summary(const kw::bench::RecordingReporter& r) {
   std::printf("Figures:\n");
   double draws = r.Counter("Render/ShowcaseFrame_Headless", "draw_calls");
@@ -209,6 +305,22 @@ void Summary(const kw::bench::RecordingReporter& r) {
     if (ms < 0) continue;
     std::printf("%-60s %8.1f ms  (target <= 16)  %s\n", (std::string("Vehicles scene frame, GL, ") + at + " s in").c_str(),
                 ms, ms <= 16.0 ? "ok" : "MISSED");
+  }
+  for (const char* scene : {"TestDrive", "Vehicles"}) {
+    std::string name = std::string("Render/Shadows") + scene + "_GL";
+    double still = r.Counter(name, "still_ms"), moving = r.Counter(name, "moving_ms"), none = r.Counter(name, "none_ms");
+    if (still <= 0 || moving <= 0 || none <= 0) {
+      std::printf("%s windowed frame: not measured (no display, or filtered out)\n", scene);
+      continue;
+    }
+    std::string s = scene;
+    std::printf("%-60s %8.2f ms  (%.0f casters in %.0f draws, %.0fx multisampling)\n",
+                (s + " windowed frame, shadows drawn each frame").c_str(), moving, r.Counter(name, "casters"),
+                r.Counter(name, "shadow_draws"), r.Counter(name, "samples"));
+    std::printf("%-60s %8.2f ms\n", (s + " windowed frame, shadows, nothing moving").c_str(), still);
+    std::printf("%-60s %8.2f ms\n", (s + " windowed frame, no shadows").c_str(), none);
+    for (auto [label, t] : {std::pair{" shadows drawn each frame / none", moving}, std::pair{" still shadows / none", still}})
+      std::printf("%-60s %8.2fx  (target <= 1.5x)  %s\n", (s + label).c_str(), t / none, t / none <= 1.5 ? "ok" : "MISSED");
   }
 }
 

@@ -16,14 +16,24 @@ void RecordingReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
 }
 
-double RecordingReporter::SecondsPerIteration(const std::string& name) const {
+std::map<std::string, benchmark::BenchmarkReporter::Run>::const_iterator RecordingReporter::Find(
+    const std::string& name) const {
   auto it = runs_.find(name);
+  if (it != runs_.end()) return it;
+  // Benchmarks with their own minimum time or iterations carry it after the name.
+  it = runs_.lower_bound(name + "/");
+  if (it != runs_.end() && it->first.rfind(name + "/", 0) == 0) return it;
+  return runs_.end();
+}
+
+double RecordingReporter::SecondsPerIteration(const std::string& name) const {
+  auto it = Find(name);
   if (it == runs_.end()) return -1;
   return it->second.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(it->second.time_unit);
 }
 
 double RecordingReporter::Counter(const std::string& name, const std::string& counter) const {
-  auto it = runs_.find(name);
+  auto it = Find(name);
   if (it == runs_.end()) return -1;
   auto c = it->second.counters.find(counter);
   return c == it->second.counters.end() ? -1 : static_cast<double>(c->second);

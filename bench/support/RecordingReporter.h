@@ -24,6 +24,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
                   double target) const;
 
  private:
+  std::map<std::string, Run>::const_iterator Find(const std::string& name) const;
   std::map<std::string, Run> runs_;
 };
 

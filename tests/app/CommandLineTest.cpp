@@ -54,6 +54,15 @@ TEST(CommandLineTest, ParsesOptionsAndNamesBadOnes) {
   EXPECT_TRUE(o->headless);
   EXPECT_FLOAT_EQ(*o->seconds, 2.5f);
   EXPECT_EQ(o->scene, "levelSelect");
+  EXPECT_FALSE(o->gles);
+  EXPECT_TRUE(o->shadows);
+
+  auto gl = ParseCommandLine({"--gles", "--no-shadows", "--size", "800x480"}, error);
+  ASSERT_TRUE(gl);
+  EXPECT_TRUE(gl->gles);
+  EXPECT_FALSE(gl->shadows);
+  EXPECT_EQ(gl->width, 800);
+  EXPECT_EQ(gl->height, 480);
 }
 
 struct RunResult {

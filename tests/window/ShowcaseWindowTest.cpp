@@ -2,48 +2,16 @@
 // showcase scene probed at the places its widgets were put, and the start-up errors a
 // player sees without a display or with an old OpenGL.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
+
+#include "window/WindowRun.h"
 
 namespace kw::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool HaveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-struct ProcessRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-ProcessRun Shell(const std::string& command) {
-  ProcessRun r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-// The desktop libraries (D-Bus, the GL driver) keep allocations until exit; under the
-// sanitizer build the leak check would turn that into a failed exit code of the game.
-const std::string kChildEnv = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_AUDIODRIVER=dummy ";
-
-// xvfb-run picks a free display from a number of our own, so parallel runs do not meet.
-std::string UnderXvfb(const std::string& env, const std::string& args) {
-  int server = 200 + static_cast<int>(getpid() % 700);
-  return kChildEnv + "LIBGL_ALWAYS_SOFTWARE=1 " + env + " xvfb-run -a -n " + std::to_string(server) +
-         " -s '-screen 0 1280x720x24' " + KW_BINARY + " " + args;
-}
 
 struct Png {
   int w = 0, h = 0;

@@ -12,7 +12,10 @@ std::unique_ptr<engine::Backends> OpenDesktop(const Options& options, std::strin
   settings.window.width = options.width;
   settings.window.height = options.height;
   settings.window.fullscreen = options.fullscreen;
+  settings.window.openGlEs = options.gles;
+  settings.shadows = options.shadows;
   settings.offline = options.offline;
+  if (options.frameTimeGiven) settings.fixedFrameTime = options.frameTime;
   return engine::sdl::DesktopBackends::Open(settings, error);
 }
 

@@ -77,11 +77,12 @@ Object* Place(const char* name, Object* parent, const Pose& pose) {
   return o;
 }
 
-void Draw(Object* o, const MeshPtr& mesh, const MaterialPtr& mat, bool isStatic = false) {
+MeshRenderer* Draw(Object* o, const MeshPtr& mesh, const MaterialPtr& mat, bool isStatic = false) {
   auto* r = o->AddComponent<MeshRenderer>();
   r->mesh = mesh;
   r->materials = {mat};
   r->isStatic = isStatic;
+  return r;
 }
 
 // A shaped object: the root carries tag, collider, renderer and behaviours (so a hit's
@@ -112,7 +113,7 @@ void GroundMark(Object* zone, Vector3 size, const MaterialPtr& mat) {
   auto* mark = Object::Create("Mark", zone);
   mark->transform().SetLocalPosition({0, -size.y * 0.5f + 0.02f, 0});
   mark->transform().SetLocalScale({size.x, 1, size.z});
-  Draw(mark, SharedMeshes().line, mat);
+  Draw(mark, SharedMeshes().line, mat)->castShadows = false;  // flat: it only receives
 }
 
 void BuildObstacle(Object* parent, const Obstacle& ob, Palette& palette) {
@@ -195,10 +196,10 @@ void Build(Object& root, const LevelLayout& l) {
   Vector2 g = l.theme.groundSize;
   auto* ground = Place("Ground", rootp, {{0, 0, g.y * 0.5f - 20}, {}});
   ground->transform().SetLocalScale({g.x, 1, g.y});
-  Draw(ground, m.plane, palette.Get(l.theme.ground), true);
+  Draw(ground, m.plane, palette.Get(l.theme.ground), true)->castShadows = false;
   auto* outer = Place("Surroundings", rootp, {{0, -0.3f, g.y * 0.5f - 20}, {}});
   outer->transform().SetLocalScale({g.x * 6, 1, g.y * 6});
-  Draw(outer, m.plane, palette.Get(l.theme.surroundings), true);
+  Draw(outer, m.plane, palette.Get(l.theme.surroundings), true)->castShadows = false;
   auto* slab = outer->AddComponent<BoxCollider>();
   slab->size = {1, 4, 1};
   slab->center = {0, -2, 0};

@@ -432,6 +432,13 @@ std::string LevelFilePath(std::string_view scene) {
   std::error_code ec;
   if (!AssetsOverride().empty()) return (fs::path(AssetsOverride()) / name).string();
   if (fs::exists(fs::path("assets") / name, ec)) return (fs::path("assets") / name).string();
+  // An installed game keeps its data beside its binary's prefix (bin/../share/kerbwise,
+  // as packaging/ installs it); once there it never reads a source tree.
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path installed = exe.parent_path().parent_path() / "share/kerbwise";
+    if (fs::is_directory(installed, ec)) return (installed / name).string();
+  }
 #ifdef KW_SOURCE_ASSETS
   return (fs::path(KW_SOURCE_ASSETS) / name).string();
 #else

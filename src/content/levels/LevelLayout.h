@@ -189,7 +189,7 @@ std::string WriteLevelFile(const LevelFile& file);
 
 // The level file of a scene name: "<assets>/levels/<scene>.json", the assets folder
 // being the first of: the folder set by SetAssetsDir, "assets" beside the executable's
-// working directory, the source tree's assets folder.
+// working directory, the installed game's share/kerbwise, the source tree's assets folder.
 std::string LevelFilePath(std::string_view scene);
 void SetAssetsDir(std::string dir);
 

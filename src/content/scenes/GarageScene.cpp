@@ -130,7 +130,7 @@ Stage BuildStage() {
   sun->transform().SetEulerAngles({48.0f, 150.0f, 0.0f});
   sun->AddComponent<Light>()->intensity = 1.15f;
 
-  Solid("Floor", MeshFactory::Plane(90, 90), Material::Create("Showroom floor", kFloor), {0, 0, 0}, nullptr, true);
+  Ground("Floor", MeshFactory::Plane(90, 90), Material::Create("Showroom floor", kFloor), {0, 0, 0});
   auto ring = Material::Create("Stand ring", {0.55f, 0.4f, 0.1f, 1.0f});
   ring->glossiness = 0.2f;
   Solid("Stand Ring", MeshFactory::Cylinder(4.25f, 0.04f, 64), ring, {0, 0.0f, 0}, nullptr, true);

@@ -48,15 +48,15 @@ void BuildMenuBackdrop(int vehicle) {
   auto paint = Material::Create("Lines", {0.93f, 0.93f, 0.88f});
   auto orange = Material::Create("Cone", {0.98f, 0.45f, 0.08f});
   auto white = Material::Create("Cone band", {0.95f, 0.95f, 0.95f});
-  auto* ground = Solid("Lot", MeshFactory::Plane(120, 120), asphalt, {0, 0, 0}, nullptr, true);
+  auto* ground = Ground("Lot", MeshFactory::Plane(120, 120), asphalt, {0, 0, 0});
   auto* gc = ground->AddComponent<BoxCollider>();
   gc->size = {120, 1, 120};
   gc->center = {0, -0.5f, 0};
   // Bays to either side of the vehicle, and a row behind it.
   for (int side : {-1, 1})
     for (int i = 0; i < 4; ++i)
-      Solid("Bay Line", MeshFactory::ParkingLine(5.0f, 0.12f), paint, {side * (3.2f + 3.0f * i), 0, 0}, nullptr, true);
-  auto* back = Solid("Bay Back", MeshFactory::ParkingLine(24.0f, 0.12f), paint, {0, 0, -2.5f}, nullptr, true);
+      Ground("Bay Line", MeshFactory::ParkingLine(5.0f, 0.12f), paint, {side * (3.2f + 3.0f * i), 0, 0});
+  auto* back = Ground("Bay Back", MeshFactory::ParkingLine(24.0f, 0.12f), paint, {0, 0, -2.5f});
   back->transform().SetLocalEulerAngles({0, 90, 0});
   auto coneMesh = MeshFactory::Cone(0.22f, 0.7f, 16), bandMesh = MeshFactory::Cylinder(0.15f, 0.1f, 16);
   for (Vector3 at : {Vector3{-2.4f, 0.35f, 3.2f}, Vector3{2.5f, 0.35f, 3.6f}, Vector3{-9.5f, 0.35f, 7.5f},

@@ -18,6 +18,13 @@ Object* Solid(const char* name, const MeshPtr& mesh, const MaterialPtr& material
   return Solid(name, mesh, std::vector<MaterialPtr>{material}, position, parent, isStatic);
 }
 
+Object* Ground(const char* name, const MeshPtr& mesh, const MaterialPtr& material, Vector3 position,
+               Object* parent) {
+  auto* o = Solid(name, mesh, material, position, parent, true);
+  o->GetComponent<MeshRenderer>()->castShadows = false;
+  return o;
+}
+
 Object* Block(const char* name, Vector3 size, const MaterialPtr& material, Vector3 position, const char* tag) {
   auto* o = Solid(name, MeshFactory::Box(size), material, position, nullptr, true);
   o->AddComponent<BoxCollider>()->size = size;

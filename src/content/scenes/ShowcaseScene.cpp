@@ -64,17 +64,17 @@ void BuildShowcaseScene() {
   sun->transform().SetRotation(Quaternion::Euler(48, -35, 0));
   sun->AddComponent<Light>()->intensity = 1.0f;
 
-  // Ground and parking lines: static, batched per material.
+  // Ground and parking lines: static, batched per material; they receive shadows only.
   auto asphalt = Material::Create("Asphalt", {0.33f, 0.34f, 0.37f, 1});
   asphalt->glossiness = 0.05f;
   auto paint = Material::Create("Line paint", {0.95f, 0.95f, 0.9f, 1});
   auto grass = Material::Create("Grass", {0.36f, 0.58f, 0.3f, 1});
   grass->glossiness = 0;
-  Solid("Ground", MeshFactory::Plane(200, 200), grass, {0, -0.02f, 0}, nullptr, true);
-  Solid("Lot", MeshFactory::Box({26, 0.2f, 40}), asphalt, {0, -0.1f, 8}, nullptr, true);
+  Ground("Ground", MeshFactory::Plane(200, 200), grass, {0, -0.02f, 0});
+  Ground("Lot", MeshFactory::Box({26, 0.2f, 40}), asphalt, {0, -0.1f, 8});
   auto line = MeshFactory::ParkingLine(5, 0.15f);
   for (int i = 0; i < 7; ++i)
-    Solid("Line", line, paint, {-9.0f + 3.0f * static_cast<float>(i), 0, 9}, nullptr, true);
+    Ground("Line", line, paint, {-9.0f + 3.0f * static_cast<float>(i), 0, 9});
 
   // Boxes in a shared material and one with its own paint.
   auto crate = Material::Create("Crate", {0.85f, 0.55f, 0.2f, 1});

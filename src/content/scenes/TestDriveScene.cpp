@@ -63,16 +63,14 @@ void BuildLot() {
   auto concrete = Material::Create("Concrete", {0.62f, 0.6f, 0.56f});
   auto orange = Material::Create("Cone", {0.98f, 0.45f, 0.08f});
 
-  auto* ground = Solid("Lot", MeshFactory::Plane(80, 80), asphalt, {0, 0, 0});
-  ground->GetComponent<MeshRenderer>()->isStatic = true;
+  auto* ground = Ground("Lot", MeshFactory::Plane(80, 80), asphalt, {0, 0, 0});
   auto* gc = ground->AddComponent<BoxCollider>();
   gc->size = {80, 1, 80};
   gc->center = {0, -0.5f, 0};
 
   // Grass beyond the lot, a kerb round its edge, and lamp posts by the bays.
-  auto* grass = Solid("Grass", MeshFactory::Plane(240, 240), Material::Create("Grass", {0.3f, 0.46f, 0.22f}),
-                      {0, -0.05f, 0});
-  grass->GetComponent<MeshRenderer>()->isStatic = true;
+  auto* grass = Ground("Grass", MeshFactory::Plane(240, 240), Material::Create("Grass", {0.3f, 0.46f, 0.22f}),
+                       {0, -0.05f, 0});
   auto* grassCollider = grass->AddComponent<BoxCollider>();
   grassCollider->size = {240, 1, 240};
   grassCollider->center = {0, -0.5f, 0};
@@ -101,12 +99,10 @@ void BuildLot() {
 
   // A row of bays ahead, open towards the car.
   for (int i = 0; i <= 6; ++i) {
-    auto* line = Solid("Bay Line", MeshFactory::ParkingLine(5.0f, 0.12f), paint, {-9.0f + 3.0f * i, 0, 18});
-    line->GetComponent<MeshRenderer>()->isStatic = true;
+    Ground("Bay Line", MeshFactory::ParkingLine(5.0f, 0.12f), paint, {-9.0f + 3.0f * i, 0, 18});
   }
-  auto* back = Solid("Bay Back", MeshFactory::ParkingLine(18.12f, 0.12f), paint, {0, 0, 20.5f});
+  auto* back = Ground("Bay Back", MeshFactory::ParkingLine(18.12f, 0.12f), paint, {0, 0, 20.5f});
   back->transform().SetLocalEulerAngles({0, 90, 0});
-  back->GetComponent<MeshRenderer>()->isStatic = true;
 
   Block("Wall", {12, 2, 0.5f}, concrete, {0, 1, 30}, "Barrier");
 
@@ -126,6 +122,7 @@ void BuildLot() {
   // The zone: a green patch with a trigger volume above it.
   auto* zone = Solid("Zone", MeshFactory::ParkingLine(5, 5, 0.01f), Material::Create("Zone", {0.2f, 0.75f, 0.3f}),
                      {-6, 0, -8});
+  zone->GetComponent<MeshRenderer>()->castShadows = false;
   auto* trigger = zone->AddComponent<BoxCollider>();
   trigger->isTrigger = true;
   trigger->size = {5, 2, 5};

@@ -65,6 +65,7 @@ void BuildVehiclesScene() {
   groundRenderer->mesh = MeshFactory::Plane(width + 20.0f, depth + 20.0f);
   groundRenderer->SetMaterial(Material::Create("Asphalt", {0.32f, 0.33f, 0.35f}));
   groundRenderer->isStatic = true;
+  groundRenderer->castShadows = false;
   auto* groundCollider = ground->AddComponent<BoxCollider>();
   groundCollider->size = {width + 20.0f, 0.2f, depth + 20.0f};
   groundCollider->center = {0, -0.1f, 0};

@@ -56,12 +56,12 @@ void BuildGround() {
   auto paint = Material::Create("Lines", {0.93f, 0.93f, 0.88f});
   auto concrete = Material::Create("Concrete", {0.62f, 0.6f, 0.56f});
   auto orange = Material::Create("Cone", {0.98f, 0.45f, 0.08f});
-  auto* lot = Solid("Lot", MeshFactory::Plane(100, 100), asphalt, {0, 0, 0}, nullptr, true);
+  auto* lot = Ground("Lot", MeshFactory::Plane(100, 100), asphalt, {0, 0, 0});
   auto* lc = lot->AddComponent<BoxCollider>();
   lc->size = {100, 1, 100};
   lc->center = {0, -0.5f, 0};
-  auto* grass = Solid("Grass", MeshFactory::Plane(300, 300), Material::Create("Grass", {0.3f, 0.46f, 0.22f}),
-                      {0, -0.05f, 0}, nullptr, true);
+  auto* grass = Ground("Grass", MeshFactory::Plane(300, 300), Material::Create("Grass", {0.3f, 0.46f, 0.22f}),
+                       {0, -0.05f, 0});
   auto* gc = grass->AddComponent<BoxCollider>();
   gc->size = {300, 1, 300};
   gc->center = {0, -0.5f, 0};
@@ -74,7 +74,7 @@ void BuildGround() {
   // Two rows of bays ahead, facing each other.
   for (float z : {22.0f, 34.0f})
     for (int i = 0; i <= 8; ++i)
-      Solid("Bay Line", MeshFactory::ParkingLine(5.0f, 0.12f), paint, {-12.0f + 3.0f * i, 0, z}, nullptr, true);
+      Ground("Bay Line", MeshFactory::ParkingLine(5.0f, 0.12f), paint, {-12.0f + 3.0f * i, 0, z});
   // A slalom to the right and a gate of cones to the left.
   auto coneMesh = MeshFactory::Cone(0.22f, 0.7f, 16);
   auto cone = [&](Vector3 at) {

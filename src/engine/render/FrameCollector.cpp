@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -66,16 +69,49 @@ void WorldSphere(const Mesh& mesh, const Matrix4& model, Vector3& centre, float&
   radius = b.size.Magnitude() * 0.5f * std::max({sx, sy, sz});
 }
 
-void AddMesh(CameraPass& pass, const MeshPtr& mesh, const std::vector<MaterialPtr>& materials,
-             const Matrix4& model, Vector3 worldCenter) {
+bool IsTransparent(const Material& m) { return m.transparent || m.color().a < 0.999f; }
+
+void AddMesh(CameraPass& pass, const MeshPtr& mesh, const MeshRenderer& mr, const Matrix4& model, Vector3 worldCenter) {
+  const std::vector<MaterialPtr>& materials = mr.materials;
   float dist = Vector3::Distance(worldCenter, pass.position);
   for (int s = 0; s < mesh->subMeshCount(); ++s) {
     if (mesh->subMeshes[static_cast<size_t>(s)].empty()) continue;
     const MaterialPtr& mat = materials[std::min(static_cast<size_t>(s), materials.size() - 1)];
     if (!mat) continue;
-    MeshDraw d{&mesh, s, mat.get(), model, dist};
-    (mat->transparent || mat->color().a < 0.999f ? pass.transparent : pass.opaque).push_back(d);
+    MeshDraw d{&mesh, s, mat.get(), model, dist, mr.receiveShadows};
+    (IsTransparent(*mat) ? pass.transparent : pass.opaque).push_back(d);
   }
+}
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+uint64_t MixMatrix(uint64_t h, const Matrix4& m) {
+  for (float f : m.m) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    h = Mix(h, bits);
+  }
+  return h;
+}
+
+// True when the box lies wholly outside one side of `viewProj`'s clip volume.
+bool OutsideClip(const Matrix4& vp, const Bounds& b) {
+  Vector3 lo = b.min(), hi = b.max();
+  int outside[6] = {};
+  for (int i = 0; i < 8; ++i) {
+    Vector3 p{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+    float c[4];
+    for (int r = 0; r < 4; ++r) c[r] = vp.At(r, 0) * p.x + vp.At(r, 1) * p.y + vp.At(r, 2) * p.z + vp.At(r, 3);
+    for (int axis = 0; axis < 3; ++axis) {
+      if (c[axis] < -c[3]) ++outside[axis * 2];
+      if (c[axis] > c[3]) ++outside[axis * 2 + 1];
+    }
+  }
+  for (int n : outside)
+    if (n == 8) return true;
+  return false;
 }
 
 }  // namespace
@@ -90,8 +126,11 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
   frame.passCount = 0;
   frame.ui.clear();
   frame.light = {};
+  frame.shadow.active = false;
+  frame.shadow.casters.clear();
+  frame.shadow.batches.clear();
   dynamic_.clear();
-  static_.clear();
+  for (auto& list : static_) list.clear();
   sprites_.clear();
   cameras_.clear();
   canvases_.clear();
@@ -104,7 +143,7 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
       Component* comp = c.get();
       if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
         if (!mr->mesh || mr->materials.empty()) continue;
-        if (mr->isStatic) static_.push_back(mr);
+        if (mr->isStatic) static_[Role(mr->castShadows, mr->receiveShadows)].push_back(mr);
         else dynamic_.push_back(mr);
       } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
         if (sr->sprite && sr->sprite->texture) sprites_.push_back(sr);
@@ -119,7 +158,12 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
       }
     }
   }
-  batcher_.Update(static_);
+  for (size_t g = 0; g < 4; ++g) batchers_[g].Update(static_[g]);
+  dynamicModels_.clear();
+  for (const MeshRenderer* mr : dynamic_) {
+    const Transform& mt = mr->transform();
+    dynamicModels_.push_back(Matrix4::TRS(mt.position(), mt.rotation(), mt.lossyScale()));
+  }
 
   // Cameras draw in ascending depth; equal depths keep creation order.
   StableSort(cameras_,
@@ -149,21 +193,24 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
     pass.projection = Matrix4::Perspective(cam->fieldOfView, aspect, cam->nearClip, cam->farClip);
 
     // What lies wholly outside the view is left out; a mesh that looks small enough
-    // draws its low-detail stand-in.
+    // draws its low-detail stand-in. The default shadow role first, so scenes that set
+    // no shadow flags draw as they did.
     const Frustum frustum(pass.projection * pass.view);
     const float halfViewHeight = std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
-    for (auto& b : batcher_.batches()) {
-      if (b.mesh->subMeshes[0].empty()) continue;
-      Vector3 c;
-      float r;
-      WorldSphere(*b.mesh, Matrix4::Identity(), c, r);
-      if (!frustum.SphereVisible(c, r)) continue;
-      MeshDraw d{&b.mesh, 0, b.material.get(), Matrix4::Identity(), 0.0f};
-      (b.material->transparent || b.material->color().a < 0.999f ? pass.transparent : pass.opaque).push_back(d);
+    for (size_t g : {size_t{3}, size_t{2}, size_t{1}, size_t{0}}) {
+      for (auto& b : batchers_[g].batches()) {
+        if (b.mesh->subMeshes[0].empty()) continue;
+        Vector3 c;
+        float r;
+        WorldSphere(*b.mesh, Matrix4::Identity(), c, r);
+        if (!frustum.SphereVisible(c, r)) continue;
+        MeshDraw d{&b.mesh, 0, b.material.get(), Matrix4::Identity(), 0.0f, (g & 1) != 0};
+        (IsTransparent(*b.material) ? pass.transparent : pass.opaque).push_back(d);
+      }
     }
-    for (const MeshRenderer* mr : dynamic_) {
-      const Transform& mt = mr->transform();
-      Matrix4 model = Matrix4::TRS(mt.position(), mt.rotation(), mt.lossyScale());
+    for (size_t i = 0; i < dynamic_.size(); ++i) {
+      const MeshRenderer* mr = dynamic_[i];
+      const Matrix4& model = dynamicModels_[i];
       Vector3 c;
       float r;
       WorldSphere(*mr->mesh, model, c, r);
@@ -174,7 +221,7 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
         // Diameter as a fraction of the view's height.
         if (dist > r && 2.0f * r < mr->lowDetailBelow * 2.0f * dist * halfViewHeight) mesh = &mr->lowDetailMesh;
       }
-      AddMesh(pass, *mesh, mr->materials, model, mt.position());
+      AddMesh(pass, *mesh, *mr, model, mr->transform().position());
     }
     // Transparent geometry draws back to front.
     StableSort(pass.transparent,
@@ -188,7 +235,112 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
       return Vector3::Distance(a.position, pass.position) > Vector3::Distance(b.position, pass.position);
     });
   }
+  CollectShadows(frame);
   CollectUi(runtime, frame);
+}
+
+const CameraPass* FrameCollector::MainPass(const RenderFrame& frame) {
+  const CameraPass* best = nullptr;
+  long bestArea = 0;
+  for (size_t i = 0; i < frame.passCount; ++i) {
+    const CameraPass& p = frame.passes[i];
+    long area = static_cast<long>(p.viewportW) * p.viewportH;
+    if (!p.target && area > bestArea) {
+      best = &p;
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
+Bounds FrameCollector::WorldBounds(const MeshPtr& mesh, const Matrix4& model) {
+  const Bounds& c = mesh->cachedBounds();
+  // The box of the turned and scaled box: centre moved, extents through |M|.
+  Vector3 centre = model.MultiplyPoint(c.center), e = c.size * 0.5f;
+  Vector3 ext{std::fabs(model.At(0, 0)) * e.x + std::fabs(model.At(0, 1)) * e.y + std::fabs(model.At(0, 2)) * e.z,
+              std::fabs(model.At(1, 0)) * e.x + std::fabs(model.At(1, 1)) * e.y + std::fabs(model.At(1, 2)) * e.z,
+              std::fabs(model.At(2, 0)) * e.x + std::fabs(model.At(2, 1)) * e.y + std::fabs(model.At(2, 2)) * e.z};
+  return {centre, ext * 2.0f};
+}
+
+void FrameCollector::CollectShadows(RenderFrame& frame) {
+  ShadowPass& shadow = frame.shadow;
+  const CameraPass* main = MainPass(frame);
+  if (!shadows_ || !frame.light.present || !main) return;
+  const Camera& cam = *main->camera;
+  Matrix4 viewProj = main->projection * main->view;
+  focus_.clear();
+  for (size_t i = 0; i < dynamic_.size(); ++i) {
+    if (!dynamic_[i]->castShadows) continue;
+    Bounds b = WorldBounds(dynamic_[i]->mesh, dynamicModels_[i]);
+    if (!OutsideClip(viewProj, b)) focus_.push_back(b);
+  }
+  ShadowFit::View view{main->position, cam.transform().rotation(), cam.fieldOfView,
+                       static_cast<float>(main->viewportW) / static_cast<float>(main->viewportH), cam.nearClip,
+                       cam.farClip};
+  if (!ShadowFit::Fit(view, frame.light.direction, focus_, shadow)) return;
+
+  // Casters inside the map; glass and other see-through parts let the light by.
+  for (size_t g : {size_t{3}, size_t{2}}) {
+    for (auto& b : batchers_[g].batches()) {
+      if (b.mesh->subMeshes[0].empty() || IsTransparent(*b.material)) continue;
+      if (OutsideClip(shadow.viewProj, WorldBounds(b.mesh, Matrix4::Identity()))) continue;
+      shadow.casters.push_back({&b.mesh, 0, b.material.get(), Matrix4::Identity(), 0.0f, false});
+    }
+  }
+  for (size_t i = 0; i < dynamic_.size(); ++i) {
+    const MeshRenderer& mr = *dynamic_[i];
+    if (!mr.castShadows || OutsideClip(shadow.viewProj, WorldBounds(mr.mesh, dynamicModels_[i]))) continue;
+    // A stand-in's outline casts the same shadow at the map's texel size, for less.
+    const MeshPtr& shape = mr.lowDetailMesh && mr.lowDetailBelow > 0 ? mr.lowDetailMesh : mr.mesh;
+    // Runs of opaque sub-meshes, each one draw; empty sub-meshes do not break a run.
+    const Mesh& mesh = *shape;
+    const int count = mesh.subMeshCount();
+    const Matrix4& M = dynamicModels_[i];
+    bool mirrored = M.At(0, 0) * (M.At(1, 1) * M.At(2, 2) - M.At(1, 2) * M.At(2, 1)) -
+                        M.At(0, 1) * (M.At(1, 0) * M.At(2, 2) - M.At(1, 2) * M.At(2, 0)) +
+                        M.At(0, 2) * (M.At(1, 0) * M.At(2, 1) - M.At(1, 1) * M.At(2, 0)) <
+                    0;
+    int runStart = -1;
+    auto endRun = [&](int end) {
+      if (runStart >= 0)
+        shadow.casters.push_back(
+            {&shape, runStart, mr.materials[0].get(), dynamicModels_[i], 0.0f, false, end - runStart, mirrored});
+      runStart = -1;
+    };
+    for (int s = 0; s < count; ++s) {
+      if (mesh.subMeshes[static_cast<size_t>(s)].empty()) continue;
+      const MaterialPtr& mat = mr.materials[std::min(static_cast<size_t>(s), mr.materials.size() - 1)];
+      if (mat && !IsTransparent(*mat)) {
+        if (runStart < 0) runStart = s;
+      } else {
+        endRun(s);
+      }
+    }
+    endRun(count);
+  }
+
+  // Same geometry next to each other (in place: std::sort takes no heap), then cut
+  // into instanced batches.
+  auto key = [](const MeshDraw& d) { return std::tuple(d.mesh->get(), d.subMesh, d.subMeshes, d.mirrored); };
+  std::sort(shadow.casters.begin(), shadow.casters.end(),
+            [&](const MeshDraw& a, const MeshDraw& b) { return key(a) < key(b); });
+  for (uint32_t i = 0; i < shadow.casters.size(); ++i) {
+    bool joins = !shadow.batches.empty() && shadow.batches.back().count < ShadowPass::kMaxInstances &&
+                 key(shadow.casters[shadow.batches.back().first]) == key(shadow.casters[i]);
+    if (joins) ++shadow.batches.back().count;
+    else shadow.batches.push_back({i, 1});
+  }
+
+  uint64_t sig = MixMatrix(shadow.casters.size() + 1, shadow.viewProj);
+  for (const MeshDraw& d : shadow.casters) {
+    sig = Mix(sig, reinterpret_cast<uintptr_t>(d.mesh->get()));
+    sig = Mix(sig, (*d.mesh)->version);
+    sig = Mix(sig, static_cast<uint64_t>(d.subMesh) << 32 | static_cast<uint32_t>(d.subMeshes));
+    sig = MixMatrix(sig, d.model);
+  }
+  shadow.redraw = sig != shadowSignature_;
+  shadowSignature_ = sig;
 }
 
 void FrameCollector::CollectUi(const Runtime&, RenderFrame& frame) {

@@ -3,7 +3,8 @@
 // light, the visible mesh renderers and billboards, the static batches and the UI of
 // every canvas in draw order, and fills a RenderFrame. Inactive objects and disabled
 // components are left out. The frame's vectors keep their capacity between frames, so
-// a steady frame allocates nothing.
+// a steady frame allocates nothing. With a light in the scene it also fits the light's
+// shadow map to the main camera (ShadowFit) and lists the casters inside it.
 #include "engine/render/RenderFrame.h"
 #include "engine/render/StaticBatcher.h"
 #include "engine/ui/RectTransform.h"
@@ -25,22 +26,40 @@ class FrameCollector {
   // the desktop device reports as the drawable size.
   static Vector2 CanvasToScreen(Vector2 canvasPoint, float screenW, float screenH);
 
-  const StaticBatcher& batcher() const { return batcher_; }
+  // Static geometry is batched per shadow role, so a ground plane that only receives
+  // never joins a batch that casts. The default role casts and receives.
+  const StaticBatcher& batcher(bool castShadows = true, bool receiveShadows = true) const {
+    return batchers_[Role(castShadows, receiveShadows)];
+  }
+
+  // Off: no shadow pass (the renderer's setting, --no-shadows).
+  void SetShadows(bool on) { shadows_ = on; }
+  bool shadows() const { return shadows_; }
 
   // The keyboard focus outline: amber.
   static constexpr Color kFocusColor{0.96f, 0.68f, 0.13f, 1.0f};
   static constexpr Color kFocusEdge{0.1f, 0.1f, 0.12f, 0.85f};
 
  private:
+  static size_t Role(bool cast, bool receive) { return (cast ? 2u : 0u) + (receive ? 1u : 0u); }
+  // The pass the shadow map is fitted to: the largest one drawn to the screen.
+  static const CameraPass* MainPass(const RenderFrame& frame);
+  void CollectShadows(RenderFrame& frame);
+  // World bounds of a mesh under `model`.
+  Bounds WorldBounds(const MeshPtr& mesh, const Matrix4& model);
   void CollectUi(const Runtime& runtime, RenderFrame& frame);
   void CollectFocus(RenderFrame& frame, float scale);
   // `parentXf` and `parentRotation`: the accumulated turns and scales of the UI ancestors.
   void WalkUi(Object& o, const Rect& parentRect, RenderFrame& frame, float scale, const UiTransform& parentXf,
               float parentRotation);
 
-  StaticBatcher batcher_;
+  StaticBatcher batchers_[4];
+  std::vector<class MeshRenderer*> static_[4];
   std::vector<const class MeshRenderer*> dynamic_;
-  std::vector<class MeshRenderer*> static_;
+  std::vector<Matrix4> dynamicModels_;  // per dynamic renderer, shared by every pass
+  std::vector<Bounds> focus_;           // moving casters the main camera sees
+  bool shadows_ = true;
+  uint64_t shadowSignature_ = 0;  // of the map last collected with redraw set
   std::vector<const class SpriteRenderer*> sprites_;
   std::vector<const Camera*> cameras_;
   std::vector<Canvas*> canvases_;

@@ -74,6 +74,14 @@ struct Matrix4 {
     r.At(1, 3) = -(top + bottom) / (top - bottom);
     return r;
   }
+  // View-space box [left, right] x [bottom, top] x [nearZ, farZ] (+Z away from the
+  // viewer) to clip space: the directional light's shadow map.
+  static Matrix4 Ortho(float left, float right, float bottom, float top, float nearZ, float farZ) {
+    Matrix4 r = Ortho(left, right, bottom, top);
+    r.At(2, 2) = 2.0f / (farZ - nearZ);
+    r.At(2, 3) = -(farZ + nearZ) / (farZ - nearZ);
+    return r;
+  }
   // Inverse transpose of the upper 3x3 (normals under non-uniform scale), row-major.
   std::array<float, 9> NormalMatrix() const {
     float a = At(0, 0), b = At(0, 1), c = At(0, 2);

@@ -14,7 +14,10 @@ class MeshRenderer : public Component {
   // Shared materials: assigning the same pointer to many renderers shares the paint.
   std::vector<MaterialPtr> materials;
   bool isStatic = false;  // level geometry that never moves: batched per material
+  // Shadows of the directional light: what stands on the ground casts and receives;
+  // ground planes and painted lines set castShadows to false (they only receive).
   bool castShadows = true;
+  bool receiveShadows = true;
   // A cheaper stand-in (same material slots), drawn while the mesh looks smaller than
   // `lowDetailBelow` of the view's height: a wheel's spokes and rounded tread are lost
   // on a few pixels anyway.

@@ -5,6 +5,7 @@
 // count is the GL renderer's count.
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -24,6 +25,11 @@ struct MeshDraw {
   const Material* material;
   Matrix4 model;
   float distance;  // from the camera, for sorting transparent geometry
+  bool receiveShadows = true;
+  // Shadow casters: a run of sub-meshes from subMesh on, drawn at once, and whether the
+  // model matrix mirrors (its faces then wind the other way).
+  int subMeshes = 1;
+  bool mirrored = false;
 };
 
 struct SpriteDraw {
@@ -95,16 +101,40 @@ struct LightInfo {
   float intensity = 1;
 };
 
+// The directional light's shadow map for this frame: one orthographic view along the
+// light, fitted to what the main camera sees near the ground (ShadowFit), and the
+// casters that fall inside it. Drawn before the camera passes; every pass's receivers
+// read it. Casters of the same geometry are drawn together, up to kMaxInstances in one
+// instanced draw call: a batch.
+struct ShadowPass {
+  static constexpr int kMaxInstances = 32;
+  struct Batch {
+    uint32_t first = 0, count = 0;  // casters[first, first + count), all of one geometry
+  };
+  bool active = false;
+  Matrix4 viewProj;          // world to the map's clip space
+  float texelWorld = 0;      // world size of one map texel
+  int mapSize = 0;           // texels per side
+  Vector3 viewPosition;      // the main camera, where the fade distance is measured from
+  float fadeStart = 0, fadeEnd = 0;  // shadows fade out between these distances
+  std::vector<MeshDraw> casters;  // sorted by geometry
+  std::vector<Batch> batches;
+  // False when the map and every caster are as they were at the last frame that drew
+  // it: a backend that kept that map may use it again (a still scene draws no casters).
+  bool redraw = true;
+};
+
 struct RenderFrame {
   std::vector<CameraPass> passes;
   size_t passCount = 0;  // passes beyond this are kept only for their capacity
   std::vector<UiDraw> ui;
   LightInfo light;
+  ShadowPass shadow;
   int screenW = 0, screenH = 0;
   float uiScale = 1;  // window pixels per canvas unit
 
   int DrawCalls() const {
-    size_t n = ui.size();
+    size_t n = ui.size() + (shadow.active && shadow.redraw ? shadow.batches.size() : 0);
     for (size_t i = 0; i < passCount; ++i)
       n += passes[i].opaque.size() + passes[i].transparent.size() + passes[i].sprites.size();
     return static_cast<int>(n);

@@ -1,3 +1,4 @@
+#include <array>
 #include <climits>
 #include <string>
 
@@ -165,14 +166,14 @@ TEST_F(LevelGridTest, CompactSelectionWritesLevelNumbersAndOpensTheGarage) {
   ASSERT_TRUE(OpenGrid());
   auto* compact = FindObjectOfType<kw::game::levelSelect>();
   ASSERT_NE(compact, nullptr);
-  void (kw::game::levelSelect::*ops[])() = {&kw::game::levelSelect::level1, &kw::game::levelSelect::level2,
-                                            &kw::game::levelSelect::level3, &kw::game::levelSelect::level4,
-                                            &kw::game::levelSelect::level5, &kw::game::levelSelect::level6,
-                                            &kw::game::levelSelect::level7, &kw::game::levelSelect::level8,
-                                            &kw::game::levelSelect::level9};
-  for (int i = 0; i < 9; ++i) {
-    (compact->*ops[i])();
-    EXPECT_EQ(Prefs::GetInt(keys::kLevel), i + 1);
+  using kw::game::levelSelect;
+  const std::array<void (levelSelect::*)(), 9> ops = {&levelSelect::level1, &levelSelect::level2, &levelSelect::level3,
+                                                       &levelSelect::level4, &levelSelect::level5, &levelSelect::level6,
+                                                       &levelSelect::level7, &levelSelect::level8, &levelSelect::level9};
+  int number = 1;
+  for (auto op : ops) {
+    (compact->*op)();
+    EXPECT_EQ(Prefs::GetInt(keys::kLevel), number++);
   }
   compact->next();
   Frame();

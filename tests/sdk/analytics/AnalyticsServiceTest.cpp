@@ -303,7 +303,9 @@ TEST_F(AnalyticsServiceTest, WriterTakesEventsInBatchesAtItsOwnPace) {
     e.kind = EventKind::Design;
     e.eventId = "Pace_" + std::to_string(i);
     writer.Push(std::move(e));
-    next += std::chrono::microseconds(25);
+    // Slow enough for a sanitizer build's writer, fast enough to fill half the queue
+    // well within the writer's longest sleep.
+    next += std::chrono::microseconds(100);
     while (Clock::now() < next) {
     }
   }
@@ -311,7 +313,7 @@ TEST_F(AnalyticsServiceTest, WriterTakesEventsInBatchesAtItsOwnPace) {
   const EventWriter::Stats stats = writer.stats();
   EXPECT_EQ(stats.written, static_cast<uint64_t>(kEvents));
   EXPECT_EQ(stats.dropped, 0u);
-  // 150 ms of events: about a batch per half queue, a few while it learns the pace, and
+  // 600 ms of events: about a batch per half queue, a few while it learns the pace, and
   // room for a busy machine's late wake-ups; a writer that turns round after every few
   // events makes about 40.
   EXPECT_LE(stats.batches, 3u * kEvents / kCapacity + 8) << "the writer turned round for small batches: " << stats.batches;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/backends/gl/GlShaders.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
@@ -15,9 +16,9 @@ namespace kw::engine::gl {
 
 namespace {
 
-GLuint Compile(GLenum type, const char* body, std::string& error) {
+GLuint Compile(GLenum type, const char* prefix, const char* body, std::string& error) {
   GLuint s = glCreateShader(type);
-  const char* parts[2] = {kDesktopPrefix, body};
+  const char* parts[2] = {prefix, body};
   glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
@@ -32,10 +33,10 @@ GLuint Compile(GLenum type, const char* body, std::string& error) {
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+GLuint Link(const char* prefix, const char* vs, const char* fs, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, prefix, vs, error);
   if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, prefix, fs, error);
   if (!f) {
     glDeleteShader(v);
     return 0;
@@ -86,19 +87,33 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &quadVbo_);
   glDeleteProgram(litProgram_);
   glDeleteProgram(quadProgram_);
+  glDeleteProgram(depthProgram_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
 }
 
 bool GlRenderer::Init(std::string& error) {
-  litProgram_ = Link(kLitVertex, kLitFragment, error);
+  // The shaders' header follows the context: the same bodies run on desktop and ES.
+  es_ = !epoxy_is_desktop_gl();
+  const char* prefix = es_ ? kEsPrefix : kDesktopPrefix;
+  litProgram_ = Link(prefix, kLitVertex, kLitFragment, error);
   if (!litProgram_) return false;
-  quadProgram_ = Link(kQuadVertex, kQuadFragment, error);
+  quadProgram_ = Link(prefix, kQuadVertex, kQuadFragment, error);
   if (!quadProgram_) return false;
+  depthProgram_ = Link(prefix, kDepthVertex, kDepthFragment, error);
+  if (!depthProgram_) return false;
   auto u = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
   lit_ = {u("uModel"), u("uViewProj"), u("uNormalMatrix"), u("uColor"), u("uTex"), u("uHasTex"),
           u("uToLight"), u("uLightColor"), u("uAmbient"), u("uCamPos"), u("uGloss"), u("uEmission"),
-          u("uFogColor"), u("uFog")};
+          u("uFogColor"), u("uFog"), u("uShadowMatrix"), u("uNormalOffset"), u("uShadowMap"), u("uShadow"),
+          u("uShadowEye")};
   quadMatrix_ = glGetUniformLocation(quadProgram_, "uMatrix");
   quadTex_ = glGetUniformLocation(quadProgram_, "uTex");
+  depthMatrix_ = glGetUniformLocation(depthProgram_, "uMatrix");
+  depthModels_ = glGetUniformLocation(depthProgram_, "uModels");
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  samples_ = samples;
 
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
@@ -120,6 +135,87 @@ bool GlRenderer::Init(std::string& error) {
   glBindVertexArray(0);
   ready_ = true;
   return true;
+}
+
+bool GlRenderer::EnsureShadowMap(int size) {
+  if (shadowTex_ && shadowSize_ == size) return true;
+  if (!shadowTex_) glGenTextures(1, &shadowTex_);
+  if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+  shadowSize_ = size;
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+  // Linear filtering of a comparison sampler gives each lookup a 2 x 2 filter for free
+  // (ES allows it on depth textures only with comparison on, as here).
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    Log::Error("A shadow map of {0} x {0} could not be created; the game runs without shadows.", size);
+    shadowsUsable_ = false;
+  }
+  return ok;
+}
+
+void GlRenderer::DrawShadowMap() {
+  const ShadowPass& sp = frame_.shadow;
+  bool fresh = !shadowTex_ || shadowSize_ != sp.mapSize;
+  if (!EnsureShadowMap(sp.mapSize)) return;
+  // Nothing moved since the map was drawn: it still holds this frame's shadows.
+  if (!sp.redraw && !fresh && shadowKept_) {
+    shadowDrawn_ = true;
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Both faces: vehicle shells and props are not all closed. The slope-scaled offset
+  // keeps lit faces from shadowing themselves; the receivers' normal offset does the rest.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(depthMatrix_, 1, GL_FALSE, sp.viewProj.m.data());
+  for (const ShadowPass::Batch& b : sp.batches) {
+    const MeshDraw& d = sp.casters[b.first];
+    GpuMesh* g = MeshFor(*d.mesh);
+    // Sub-meshes lie one after another in the index buffer: a run of them is one range.
+    size_t first = static_cast<size_t>(d.subMesh), last = first + static_cast<size_t>(d.subMeshes);
+    if (last > g->ranges.size() || first >= last) continue;
+    uint32_t offset = g->ranges[first].first;
+    uint32_t count = g->ranges[last - 1].first + g->ranges[last - 1].second - offset;
+    if (count == 0) continue;
+    for (uint32_t i = 0; i < b.count; ++i) {
+      const auto& m = sp.casters[b.first + i].model.m;
+      std::copy(m.begin(), m.end(), instanceModels_.begin() + static_cast<std::ptrdiff_t>(i) * 16);
+    }
+    glUniformMatrix4fv(depthModels_, static_cast<GLsizei>(b.count), GL_FALSE, instanceModels_.data());
+    glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+    glBindVertexArray(g->vao);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(b.count));
+  }
+  glBindVertexArray(0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  shadowDrawn_ = true;
+  shadowKept_ = true;
 }
 
 GlRenderer::GpuMesh* GlRenderer::MeshFor(const MeshPtr& mesh) {
@@ -226,8 +322,17 @@ void GlRenderer::PurgeUnused() {
 
 void GlRenderer::Render() {
   if (!ready_) return;
+  if (!announced_) {
+    // On the first frame, once the game's log is in place.
+    announced_ = true;
+    Log::Info("Renderer: {0}, {1}, shadows {2}.", es_ ? "OpenGL ES 3.0 shaders" : "OpenGL 3.3 shaders",
+              samples_ > 1 ? Format("{0}x multisampling", samples_) : std::string("no multisampling"),
+              collector_.shadows() ? "on" : "off");
+  }
   collector_.Collect(Runtime::Get(), width_, height_, frame_);
   drawCalls_ = frame_.DrawCalls();
+  shadowDrawn_ = false;
+  if (frame_.shadow.active && shadowsUsable_) DrawShadowMap();
   bool screenCleared = false;
   for (size_t i = 0; i < frame_.passCount; ++i) {
     const CameraPass& pass = frame_.passes[i];
@@ -283,6 +388,25 @@ void GlRenderer::DrawPass(const CameraPass& pass) {
   glUniform3f(lit_.fogColor, fog.r, fog.g, fog.b);
   glUniform3f(lit_.fog, RenderSettings::fog ? 1.0f : 0.0f, RenderSettings::fogStart, RenderSettings::fogEnd);
   glUniform1i(lit_.tex, 0);
+  // The shadow map on unit 1 for every pass, the mirror's too.
+  const ShadowPass& shadow = frame_.shadow;
+  glUniform1i(lit_.shadowMap, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowDrawn_ ? shadowTex_ : 0);
+  if (shadowDrawn_) {
+    // Clip space to texture space: x, y and depth from -1..1 to 0..1.
+    Matrix4 bias;
+    for (int i = 0; i < 3; ++i) {
+      bias.At(i, i) = 0.5f;
+      bias.At(i, 3) = 0.5f;
+    }
+    Matrix4 shadowMatrix = bias * shadow.viewProj;
+    glUniformMatrix4fv(lit_.shadowMatrix, 1, GL_FALSE, shadowMatrix.m.data());
+    glUniform1f(lit_.normalOffset, shadow.texelWorld * 1.5f);
+    glUniform3f(lit_.shadowEye, shadow.viewPosition.x, shadow.viewPosition.y, shadow.viewPosition.z);
+  }
+  shadowStep_ = shadowDrawn_ ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
+  receiving_ = -1;
   glActiveTexture(GL_TEXTURE0);
   for (const MeshDraw& d : pass.opaque) DrawMesh(pass, d);
   if (!pass.transparent.empty()) {
@@ -336,6 +460,12 @@ void GlRenderer::DrawMesh(const CameraPass&, const MeshDraw& d) {
   glUniformMatrix3fv(lit_.normalMatrix, 1, GL_TRUE, nm.data());
   Color c = m.color();
   glUniform4f(lit_.color, c.r, c.g, c.b, c.a);
+  int receive = shadowDrawn_ && d.receiveShadows ? 1 : 0;
+  if (receive != receiving_) {
+    receiving_ = receive;
+    const ShadowPass& sp = frame_.shadow;
+    glUniform4f(lit_.shadow, static_cast<float>(receive), shadowStep_, sp.fadeStart, sp.fadeEnd);
+  }
   glUniform1f(lit_.gloss, m.glossiness);
   glUniform1f(lit_.emission, m.emission);
   if (m.mainTexture) {

@@ -1,9 +1,11 @@
 #pragma once
-// The desktop renderer: forward shading on OpenGL 3.3 core. Each frame it walks the
-// scene with the shared FrameCollector and draws its items in order: camera passes by
-// depth (render-target cameras into their framebuffer textures), opaque meshes, then
+// The desktop renderer: forward shading on OpenGL 3.3 core or OpenGL ES 3.0, the same
+// shaders on both. Each frame it walks the scene with the shared FrameCollector and
+// draws its items in order: the directional light's shadow map, camera passes by depth
+// (render-target cameras into their framebuffer textures), opaque meshes, then
 // transparent ones back to front, then billboards; last the UI canvases over the view.
 // Meshes and textures are uploaded on first use and again when their version changes.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,8 +27,14 @@ class GlRenderer : public EngineService {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  // Needs a current OpenGL 3.3 context. False with `error` set when a shader fails.
+  // Needs a current OpenGL 3.3 core or ES 3.0 context. False with `error` set when a
+  // shader fails.
   bool Init(std::string& error);
+  // Shadows of the directional light (on unless turned off, --no-shadows).
+  void SetShadows(bool on) { collector_.SetShadows(on); }
+  bool shadows() const { return collector_.shadows() && shadowsUsable_; }
+  bool openGlEs() const { return es_; }
+  int multisamples() const { return samples_; }
   // Text glyphs; without one, texts are skipped.
   void SetGlyphSource(GlyphSource* glyphs) { glyphs_ = glyphs; }
   // The drawable size in pixels, before each frame.
@@ -65,6 +73,8 @@ class GlRenderer : public EngineService {
 
   GpuMesh* MeshFor(const MeshPtr& mesh);
   GpuTexture* TextureFor(const TexturePtr& texture);
+  void DrawShadowMap();
+  bool EnsureShadowMap(int size);
   void DrawPass(const CameraPass& pass);
   void DrawMesh(const CameraPass& pass, const MeshDraw& d);
   void DrawUi();
@@ -80,8 +90,18 @@ class GlRenderer : public EngineService {
   int width_ = 1280, height_ = 720;
   int drawCalls_ = 0;
   bool ready_ = false;
+  bool es_ = false;
+  bool announced_ = false;
+  int samples_ = 0;
 
-  unsigned litProgram_ = 0, quadProgram_ = 0;
+  unsigned litProgram_ = 0, quadProgram_ = 0, depthProgram_ = 0;
+  unsigned shadowTex_ = 0, shadowFbo_ = 0;
+  int shadowSize_ = 0;
+  bool shadowsUsable_ = true;  // false once the driver refused the map
+  bool shadowDrawn_ = false;   // this frame's map is ready to sample
+  bool shadowKept_ = false;    // the map holds the last collected casters
+  float shadowStep_ = 0;       // the filter's tap offset in map coordinates
+  int receiving_ = -1;         // the receive flag last given to the lit shader
   unsigned quadVao_ = 0, quadVbo_ = 0;
   size_t quadVboSize_ = 0;
   unsigned white_ = 0;
@@ -92,9 +112,10 @@ class GlRenderer : public EngineService {
 
   struct LitUniforms {
     int model, viewProj, normalMatrix, color, tex, hasTex, toLight, lightColor, ambient, camPos, gloss, emission,
-        fogColor, fog;
+        fogColor, fog, shadowMatrix, normalOffset, shadowMap, shadow, shadowEye;
   } lit_{};
-  int quadMatrix_ = -1, quadTex_ = -1;
+  int quadMatrix_ = -1, quadTex_ = -1, depthMatrix_ = -1, depthModels_ = -1;
+  std::array<float, 16 * ShadowPass::kMaxInstances> instanceModels_{};
 };
 
 }  // namespace kw::engine::gl

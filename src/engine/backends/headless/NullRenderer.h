@@ -20,6 +20,8 @@ class NullRenderer : public EngineService {
   long framesRendered() const { return frames_; }
   const RenderFrame& lastFrame() const { return frame_; }
   const FrameCollector& collector() const { return collector_; }
+  // As the GL renderer's setting: without shadows no caster is listed or counted.
+  void SetShadows(bool on) { collector_.SetShadows(on); }
   void SetSize(int width, int height) {
     width_ = width;
     height_ = height;

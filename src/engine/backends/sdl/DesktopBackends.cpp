@@ -12,9 +12,11 @@ std::unique_ptr<DesktopBackends> DesktopBackends::Open(const Settings& settings,
   if (!b->font_.Open(error)) return nullptr;
   if (!b->gl_.Init(error)) return nullptr;
   b->gl_.SetGlyphSource(&b->font_);
+  b->gl_.SetShadows(settings.shadows);
   b->sdlInput_.Init();
   b->audio_.Open();  // silent when there is no sound device; it says so in the log
   b->device_ = std::make_unique<SdlDevice>(b->window_.handle(), settings.offline);
+  b->clock_.fixedFrameTime = settings.fixedFrameTime;
   b->clock_.Restart();
   return b;
 }
@@ -39,6 +41,7 @@ void DesktopBackends::Renderer::Render() {
 }
 
 float DesktopBackends::SteadyClock::NextFrame() {
+  if (fixedFrameTime > 0) return fixedFrameTime;
   auto now = std::chrono::steady_clock::now();
   float dt = std::chrono::duration<float>(now - last_).count();
   last_ = now;
@@ -50,7 +53,9 @@ bool DesktopBackends::SaveScreenshot(const std::string& path, std::string& error
 }
 
 std::string DesktopBackends::Describe() const {
-  return Format("OpenGL {0} on {1}", window_.glVersion(), window_.glRenderer());
+  // An ES context names its API in its version string; a desktop one does not.
+  const std::string& v = window_.glVersion();
+  return Format("{0}{1} on {2}", v.rfind("OpenGL", 0) == 0 ? "" : "OpenGL ", v, window_.glRenderer());
 }
 
 }  // namespace kw::engine::sdl

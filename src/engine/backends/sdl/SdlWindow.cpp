@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/core/Format.h"
 
@@ -14,6 +16,10 @@ namespace {
 const char* GlString(GLenum name) {
   auto* s = reinterpret_cast<const char*>(glGetString(name));
   return s ? s : "unknown";
+}
+// Desktop version strings lack the API's name; ES ones start with "OpenGL ES".
+std::string Offered(const std::string& version) {
+  return version.rfind("OpenGL", 0) == 0 ? version : "OpenGL " + version;
 }
 }  // namespace
 
@@ -38,15 +44,33 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
             "Run with --headless to play without a window.";
     return false;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  const bool es = settings.openGlEs;
+  const char* wanted = es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+  auto setAttributes = [&](int samples) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+  };
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (settings.openGl ? static_cast<Uint32>(SDL_WINDOW_OPENGL) : 0u);
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             settings.width, settings.height, flags);
+  auto create = [&] {
+    return SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                            settings.height, flags);
+  };
+  int samples = settings.openGl ? std::max(settings.multisamples, 0) : 0;
+  setAttributes(samples);
+  window_ = create();
+  if (!window_ && samples > 0) {
+    // No multisampled visual on this display: the plain one, without a word.
+    samples = 0;
+    setAttributes(0);
+    window_ = create();
+  }
   if (!window_) {
     error = Format("cannot open a window ({0}). Is a display available? Run with --headless to play without a window.",
                    SDL_GetError());
@@ -55,26 +79,40 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
   fullscreen_ = settings.fullscreen;
   if (!settings.openGl) return true;
   context_ = SDL_GL_CreateContext(window_);
+  if (!context_ && samples > 0) {
+    // Some drivers refuse the context, not the window, for the sample count.
+    SDL_DestroyWindow(window_);
+    samples = 0;
+    setAttributes(0);
+    window_ = create();
+    if (window_) context_ = SDL_GL_CreateContext(window_);
+  }
   if (!context_) {
     // Ask for whatever the driver offers, only to name its version in the message.
     std::string why = SDL_GetError();
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (void* any = SDL_GL_CreateContext(window_)) {
+    if (es) SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    if (void* any = window_ ? SDL_GL_CreateContext(window_) : nullptr) {
       std::string version = GlString(GL_VERSION), renderer = GlString(GL_RENDERER);
       SDL_GL_DeleteContext(any);
-      error = Format("OpenGL 3.3 core is needed, but this display offers OpenGL {0} ({1}).", version, renderer);
+      error = Format("{0} is needed, but this display offers {1} ({2}).", wanted, Offered(version), renderer);
     } else {
-      error = Format("OpenGL 3.3 core is needed, but no OpenGL context could be created ({0}).", why);
+      error = Format("{0} is needed, but no such context could be created ({1}).", wanted, why);
     }
     return false;
   }
   glVersion_ = GlString(GL_VERSION);
   glRenderer_ = GlString(GL_RENDERER);
-  if (epoxy_gl_version() < 33) {
-    error = Format("OpenGL 3.3 core is needed, but this display offers OpenGL {0} ({1}).", glVersion_, glRenderer_);
+  bool tooOld = es ? (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) : (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33);
+  if (tooOld) {
+    error = Format("{0} is needed, but this display offers {1} ({2}).", wanted, Offered(glVersion_), glRenderer_);
     return false;
   }
+  int buffers = 0, got = 0;
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
+  multisamples_ = buffers > 0 ? got : 0;
   SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
   return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The desktop window: SDL2 with an OpenGL 3.3 core context (through libepoxy), vsync,
-// resizable, high-DPI aware (sizes below are drawable pixels), F11 fullscreen.
+// The desktop window: SDL2 with an OpenGL 3.3 core context, or on request the OpenGL
+// ES 3.0 context a phone offers (both through libepoxy), vsync, resizable, high-DPI
+// aware (sizes below are drawable pixels), F11 fullscreen. It asks for 4x
+// multisampling and takes a plain framebuffer where the display has none.
 #include <string>
 
 struct SDL_Window;
@@ -15,6 +17,8 @@ class SdlWindow {
     bool fullscreen = false;
     bool vsync = true;
     bool openGl = true;  // false: a plain window without a context (input tests)
+    bool openGlEs = false;  // an OpenGL ES 3.0 context instead of desktop 3.3 core
+    int multisamples = 4;   // 0: none
   };
   SdlWindow() = default;
   ~SdlWindow();
@@ -39,12 +43,15 @@ class SdlWindow {
   SDL_Window* handle() const { return window_; }
   const std::string& glVersion() const { return glVersion_; }
   const std::string& glRenderer() const { return glRenderer_; }
+  // Samples per pixel of the window's framebuffer (0 without multisampling).
+  int multisamples() const { return multisamples_; }
 
  private:
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool fullscreen_ = false;
   bool videoInit_ = false;
+  int multisamples_ = 0;
   std::string glVersion_, glRenderer_;
 };
 

@@ -1,0 +1,33 @@
+// kerbwise-icon OUTDIR NAME: writes the application icon as OUTDIR/hicolor/SxS/apps/NAME.png
+// at every size of the desktop icon theme. Run at build time; its output is installed.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "engine/core/Log.h"
+#include "tools/icon/AppIcon.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: kerbwise-icon OUTDIR NAME\n");
+    return 2;
+  }
+  kw::engine::Log::ClearSinks();
+  namespace fs = std::filesystem;
+  for (int size : kw::tools::AppIcon::Sizes()) {
+    std::string s = std::to_string(size);
+    fs::path dir = fs::path(argv[1]) / "hicolor" / (s + "x" + s) / "apps";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    fs::path file = dir / (std::string(argv[2]) + ".png");
+    auto rgba = kw::tools::AppIcon::Render(size);
+    if (ec || !stbi_write_png(file.c_str(), size, size, 4, rgba.data(), size * 4)) {
+      std::fprintf(stderr, "kerbwise-icon: could not write %s\n", file.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

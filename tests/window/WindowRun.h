@@ -1,0 +1,64 @@
+#pragma once
+// Running the real desktop build under Xvfb from a test, and reading its screenshots.
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace kw::test {
+
+inline bool HaveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct ProcessRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+// Runs `command` in a shell, stdout and stderr together.
+inline ProcessRun Shell(const std::string& command) {
+  ProcessRun r;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// The desktop libraries (D-Bus, the GL driver) keep allocations until exit; under the
+// sanitizer build the leak check would turn that into a failed exit code of the game.
+inline const std::string kChildEnv = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_AUDIODRIVER=dummy ";
+
+// `program args` under xvfb-run on Mesa's software renderer. xvfb-run picks a free
+// display from a number of our own, so parallel runs do not meet.
+inline std::string UnderXvfb(const std::string& env, const std::string& args, const std::string& program = KW_BINARY) {
+  int server = 200 + static_cast<int>(getpid() % 700);
+  return kChildEnv + "LIBGL_ALWAYS_SOFTWARE=1 " + env + " xvfb-run -a -n " + std::to_string(server) +
+         " -s '-screen 0 1280x720x24' " + program + " " + args;
+}
+
+// An RGB picture, rows from the top.
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  bool Load(const std::string& path) {
+    int comp = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &comp, 3);
+    if (!data) return false;
+    px.assign(data, data + static_cast<size_t>(w) * h * 3);
+    stbi_image_free(data);
+    return true;
+  }
+  std::array<int, 3> At(int x, int y) const {
+    const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+}  // namespace kw::test
