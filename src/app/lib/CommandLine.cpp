@@ -31,7 +31,7 @@ std::string Usage() {
          "                [--screenshot FILE [--screenshot-at SECONDS]]\n"
          "                [--offline] [--ads SETTINGS] [--consent SETTINGS]\n"
          "                [--frame-time SECONDS] [--size WxH] [--fullscreen]\n"
-         "                [--gles] [--no-shadows]\n"
+         "                [--gles] [--no-shadows] [--show-line]\n"
          "  --headless        run without a window or sound\n"
          "  --data-dir DIR    keep saved progress and logs in DIR\n"
          "  --scene NAME      start in scene NAME instead of the splash\n"
@@ -48,7 +48,8 @@ std::string Usage() {
          "  --size WxH        window size, 320x240 to 16384x16384\n"
          "  --fullscreen      start in fullscreen (F11 toggles)\n"
          "  --gles            draw through OpenGL ES 3.0, as on a phone\n"
-         "  --no-shadows      draw without the sun's shadows\n";
+         "  --no-shadows      draw without the sun's shadows\n"
+         "  --show-line       the saved level's first start shows the ghost of its proof drive\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -74,6 +75,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       o.gles = true;
     } else if (a == "--no-shadows") {
       o.shadows = false;
+    } else if (a == "--show-line") {
+      o.showLine = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--data-dir") {

@@ -33,6 +33,7 @@ struct Options {
   bool fullscreen = false;
   bool gles = false;           // OpenGL ES 3.0 context, as on a phone (desktop)
   bool shadows = true;         // the sun's shadows (desktop)
+  bool showLine = false;       // the saved level starts with its ghost (testing, screenshots)
   bool help = false;
 };
 

@@ -11,11 +11,6 @@ namespace {
 
 constexpr float kPointSpacing = 0.25f;  // metres between the ribbon's cross sections
 constexpr float kLookStep = 0.05f;      // seconds between looks along the drive
-// The ribbon's object stands this far below its vertices: see-through things draw far
-// to near by their object's place, and a mark on the ground belongs under the ghost
-// and everything else see-through, so it goes first. Not much further: vertices far
-// from their object lose the few millimetres that keep the ribbon over the ground.
-constexpr float kDrawFirst = 50.0f;
 
 // White with soft sides: the shade's colour gives the tint and the fade.
 TexturePtr SoftEdge() {
@@ -62,7 +57,7 @@ void GhostTrail::Start() {
     f.y = 0;
     f = f.Magnitude() > 1e-4f ? f.Normalized() : Vector3::Forward();
     Vector3 right{f.z, 0, -f.x};
-    Vector3 c = p.position + Vector3{0, lift + kDrawFirst, 0};
+    Vector3 c = p.position + Vector3{0, lift, 0};
     mesh_->vertices.push_back(c - right * (width * 0.5f));
     mesh_->vertices.push_back(c + right * (width * 0.5f));
     mesh_->normals.push_back(Vector3::Up());
@@ -74,6 +69,7 @@ void GhostTrail::Start() {
     mesh_->subMeshes.emplace_back();
     auto m = Material::Create("Ghost trail", color);
     m->transparent = true;
+    m->sortingOrder = -1;  // a mark on the ground: under the ghost and all else see-through
     m->emission = 1.0f;
     m->glossiness = 0;
     m->mainTexture = SoftEdge();
@@ -99,7 +95,6 @@ void GhostTrail::Start() {
   }
   centres_.push_back(centreCount ? centreSum * (1.0f / static_cast<float>(centreCount)) : points.back().position);
   mesh_->MarkChanged();
-  transform().SetPosition({0, -kDrawFirst, 0});
   auto* r = gameObject().AddComponent<MeshRenderer>();
   r->mesh = mesh_;
   r->materials = shades_;

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "platform/engine.h"
+
 namespace kw::game {
 
 namespace {
@@ -13,6 +15,9 @@ struct State {
 
 State& Get() {
   static State s;
+  // A new run of the game (or a test) starts without the last one's failures.
+  static const bool registered = (OnEngineReset("level attempts", [] { s = State{}; }), true);
+  (void)registered;
   return s;
 }
 
