@@ -56,6 +56,14 @@ TEST(CommandLineTest, ParsesOptionsAndNamesBadOnes) {
   EXPECT_EQ(o->scene, "levelSelect");
   EXPECT_FALSE(o->gles);
   EXPECT_TRUE(o->shadows);
+  EXPECT_FALSE(o->showLine);
+  EXPECT_FALSE(o->frameTimeGiven) << "a window run keeps real time unless asked";
+
+  auto fixed = ParseCommandLine({"--frame-time", "0.02", "--show-line"}, error);
+  ASSERT_TRUE(fixed);
+  EXPECT_TRUE(fixed->frameTimeGiven);
+  EXPECT_FLOAT_EQ(fixed->frameTime, 0.02f);
+  EXPECT_TRUE(fixed->showLine);
 
   auto gl = ParseCommandLine({"--gles", "--no-shadows", "--size", "800x480"}, error);
   ASSERT_TRUE(gl);

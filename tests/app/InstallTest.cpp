@@ -73,7 +73,10 @@ TEST(InstallTest, InstalledGameHasItsMenuEntryIconAndMetadataAndRunsFromItsPrefi
   // Its level layouts come from the prefix: a level scene builds without a word, and
   // with the installed file gone the error names the prefix's copy, not the sources'.
   fs::path levels = prefix / "share/kerbwise/levels";
-  for (const char* scene : {"1", "2", "3"}) EXPECT_TRUE(fs::is_regular_file(levels / (std::string(scene) + ".json")));
+  for (const char* scene : {"1", "2", "3"}) {
+    EXPECT_TRUE(fs::is_regular_file(levels / (std::string(scene) + ".json")));
+    EXPECT_TRUE(fs::is_regular_file(levels / (std::string(scene) + ".poses")));
+  }
   ProcessRun level = Shell(run + " --headless --scene 1 --frames 10");
   EXPECT_EQ(level.exitCode, 0) << level.output;
   EXPECT_EQ(level.output.find("error"), std::string::npos) << level.output;

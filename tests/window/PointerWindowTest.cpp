@@ -39,14 +39,18 @@ TEST(PointerWindowTest, ARealPointerClickOnTheMainMenuChangesTheScene) {
   const std::string script = (dir / "click.sh").string();
   {
     std::ofstream s(script);
+    // Waits on the game's own log, so a slow build (the sanitizers) clicks as late as
+    // it must and no later: the first frame has been drawn, then the click, then the
+    // next scene's line or 20 s.
+    const std::string log = (dir / "kerbwise.log").string();
     s << "#!/bin/sh\n"
       << "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 "
-      << KW_BINARY << " --scene MainMenu --seconds 8 --data-dir " << dir.string() << " &\n"
+      << KW_BINARY << " --scene MainMenu --seconds 60 --data-dir " << dir.string() << " &\n"
       << "game=$!\n"
-      << "for i in $(seq 1 50); do xdotool search --name Kerbwise >/dev/null 2>&1 && break; sleep 0.1; done\n"
-      << "sleep 0.8\n"
+      << "for i in $(seq 1 200); do grep -q 'Renderer:' " << log << " 2>/dev/null && break; sleep 0.1; done\n"
+      << "sleep 0.3\n"
       << "xdotool mousemove 1048 287 click 1\n"
-      << "sleep 1.5\n"
+      << "for i in $(seq 1 200); do grep -q 'Scene levelSelect loaded.' " << log << " && break; sleep 0.1; done\n"
       << "kill $game\n"
       << "wait $game\n";
   }

@@ -24,10 +24,11 @@ class RendererWindowTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // The test drive after the car has settled, with `flags`; the picture and the log.
+  // Fixed frames, so every run draws the same moment however slow the build is.
   Picture Shot(const std::string& name, const std::string& flags, std::string& log) {
     fs::path png = dir_ / (name + ".png");
     ProcessRun r = Shell(UnderXvfb("", "--scene testdrive --screenshot " + png.string() +
-                                           " --screenshot-at 1.5 --data-dir " + dir_.string() + " " + flags));
+                                           " --screenshot-at 1.5 --frame-time 0.0166667 --data-dir " + dir_.string() + " " + flags));
     log = r.output;
     Picture p;
     EXPECT_EQ(r.exitCode, 0) << r.output;

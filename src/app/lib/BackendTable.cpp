@@ -15,6 +15,7 @@ std::unique_ptr<engine::Backends> OpenDesktop(const Options& options, std::strin
   settings.window.openGlEs = options.gles;
   settings.shadows = options.shadows;
   settings.offline = options.offline;
+  if (options.frameTimeGiven) settings.fixedFrameTime = options.frameTime;
   return engine::sdl::DesktopBackends::Open(settings, error);
 }
 

@@ -31,7 +31,7 @@ std::string Usage() {
          "                [--screenshot FILE [--screenshot-at SECONDS]]\n"
          "                [--offline] [--ads SETTINGS] [--consent SETTINGS]\n"
          "                [--frame-time SECONDS] [--size WxH] [--fullscreen]\n"
-         "                [--gles] [--no-shadows]\n"
+         "                [--gles] [--no-shadows] [--show-line]\n"
          "  --headless        run without a window or sound\n"
          "  --data-dir DIR    keep saved progress and logs in DIR\n"
          "  --scene NAME      start in scene NAME instead of the splash\n"
@@ -43,11 +43,13 @@ std::string Usage() {
          "  --offline         behave as if there were no internet\n"
          "  --ads SETTINGS    ads service settings, e.g. fill=0.8,latency=0.5\n"
          "  --consent SETTINGS consent service settings, e.g. region=eea\n"
-         "  --frame-time S    headless frame length, 0.0001 to 1 (default 1/60)\n"
+         "  --frame-time S    frame length, 0.0001 to 1 (headless default 1/60); a window run\n"
+         "                    given one repeats itself exactly (tests, screenshots)\n"
          "  --size WxH        window size, 320x240 to 16384x16384\n"
          "  --fullscreen      start in fullscreen (F11 toggles)\n"
          "  --gles            draw through OpenGL ES 3.0, as on a phone\n"
-         "  --no-shadows      draw without the sun's shadows\n";
+         "  --no-shadows      draw without the sun's shadows\n"
+         "  --show-line       the saved level's first start shows the ghost of its proof drive\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -73,6 +75,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       o.gles = true;
     } else if (a == "--no-shadows") {
       o.shadows = false;
+    } else if (a == "--show-line") {
+      o.showLine = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--data-dir") {
@@ -99,7 +103,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       }
       if (a == "--seconds") o.seconds = f;
       else if (a == "--screenshot-at") o.screenshotAt = f;
-      else o.frameTime = f;
+      else {
+        o.frameTime = f;
+        o.frameTimeGiven = true;
+      }
     } else if (a == "--frames") {
       long n;
       if (!value(v)) return std::nullopt;

@@ -28,10 +28,12 @@ struct Options {
   std::string ads;             // ads SDK settings, "fill=0.8,latency=0.5,..."
   std::string consent;         // consent SDK settings, "region=eea,..."
   float frameTime = 1.0f / 60.0f;  // headless frame length
+  bool frameTimeGiven = false;     // --frame-time: a window run takes fixed frames too
   int width = 1280, height = 720;
   bool fullscreen = false;
   bool gles = false;           // OpenGL ES 3.0 context, as on a phone (desktop)
   bool shadows = true;         // the sun's shadows (desktop)
+  bool showLine = false;       // the saved level starts with its ghost (testing, screenshots)
   bool help = false;
 };
 

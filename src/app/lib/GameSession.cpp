@@ -1,5 +1,6 @@
 #include "app/lib/GameSession.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -7,6 +8,8 @@
 #include "app/lib/ScriptRunner.h"
 #include "app/lib/StopSignal.h"
 #include "content/Scenes.h"
+#include "game/level/LevelAttempts.h"
+#include "game/state/PrefKeys.h"
 #include "engine/backends/headless/HeadlessBackends.h"
 #include "platform/analytics_sdk.h"
 #include "sdk/ads/AdsService.h"
@@ -104,6 +107,7 @@ engine::headless::NullRenderer* GameSession::nullRenderer() {
 void GameSession::SdkClock::PollInput() { sdk::AdsService::Get().AdvanceClock(engine::Time::unscaledTime); }
 
 bool GameSession::Boot() {
+  if (options_.showLine) game::LevelAttempts::RequestLine(std::max(engine::Prefs::GetInt(game::keys::kLevel), 0));
   if (!options_.scene.empty()) return runtime().Boot(options_.scene);
   return runtime().Boot(0);
 }

@@ -31,7 +31,7 @@ const lv::LevelLayout* CurrentLayout() {
   return lv::SceneLevelFile(game::LevelSceneName(index)).Find(index);
 }
 
-ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs) {
+ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs, const ProofStepHook& onStep) {
   ProofRun run;
   auto* input = session.headlessInput();
   if (!input) {
@@ -53,6 +53,10 @@ ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs) {
   // Found once: a search of the scene every step would cost more than the step.
   Ref<game::finishscript> fs;
   Ref<game::FailAndComplete> car;
+  if (onStep) {
+    fs = Ref<game::finishscript>(FindObjectOfType<game::finishscript>());
+    onStep(0, fs ? fs->CarPlayer : nullptr);
+  }
   for (size_t i = 0; after < 50 && !session.runtime().quitRequested(); ++i) {
     uint8_t flags = i < inputs.size() ? inputs[i] : static_cast<uint8_t>(lv::kBrake);
     if (i >= inputs.size() + 50 && after < 0) break;
@@ -63,6 +67,7 @@ ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs) {
     if (!fs) fs = Ref<game::finishscript>(FindObjectOfType<game::finishscript>());
     if (fs && !car && fs->CarPlayer) car = Ref<game::FailAndComplete>(fs->CarPlayer->GetComponent<game::FailAndComplete>());
     if (fs) run.hitsLeft = fs->hitCount;
+    if (onStep) onStep(run.steps, fs ? fs->CarPlayer : nullptr);
     Object* failed = game::finishscript::FailedCanvas.Get();
     if (after < 0 && failed && failed->activeSelf()) run.failed = true;
     if (after < 0 && car && car->onceTimeFailAndComp && !run.failed) run.finished = true;
@@ -76,7 +81,7 @@ ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs) {
   return run;
 }
 
-ProofRun DriveProof(GameSession& session, std::string& error) {
+ProofRun DriveProof(GameSession& session, std::string& error, const ProofStepHook& onStep) {
   const lv::LevelLayout* layout = CurrentLayout();
   if (!layout) {
     error = "no layout for level index " + std::to_string(Prefs::GetInt(game::keys::kLevel));
@@ -101,7 +106,7 @@ ProofRun DriveProof(GameSession& session, std::string& error) {
   }
   SceneManager::LoadScene(game::LevelSceneName(layout->index));
   rt.Frame(kProofStep);
-  return ReplayProof(session, *inputs);
+  return ReplayProof(session, *inputs, onStep);
 }
 
 }  // namespace kw::app

@@ -5,6 +5,7 @@
 // one stroke of R. Used by the `drive-proof` script command, the level tests and the
 // replay benchmark.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct ProofRun {
 
 inline constexpr float kProofStep = 0.02f;
 
+// Told of the player's vehicle before the first step (steps 0) and after every step:
+// how the level generator records the drive's poses.
+using ProofStepHook = std::function<void(int steps, engine::Object* car)>;
+
 // The proof drive of the current level for the vehicle in use ("car"), else vehicle 0's.
 const content::levels::ProofDrive* ProofFor(const content::levels::LevelLayout& layout, int vehicle);
 // The layout of the saved level index, from its scene's level file; nullptr if none.
@@ -30,12 +35,12 @@ const content::levels::LevelLayout* CurrentLayout();
 
 // Runs the inputs from now, stopping a second after the finish or a failure, or when
 // the inputs run out. Call it right after the level scene has loaded.
-ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs);
+ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs, const ProofStepHook& onStep = {});
 
 // (Re)starts the saved level's scene and replays its proof drive from the level start. A
 // sliding prop follows game time, so the restart waits for the slide to be where it
 // was when the proof was recorded (a level start at time 0). `error` names what is
 // missing when there is no proof to drive.
-ProofRun DriveProof(GameSession& session, std::string& error);
+ProofRun DriveProof(GameSession& session, std::string& error, const ProofStepHook& onStep = {});
 
 }  // namespace kw::app

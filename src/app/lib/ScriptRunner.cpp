@@ -1,5 +1,6 @@
 #include "app/lib/ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,10 @@
 #include "app/lib/StopSignal.h"
 #include "app/lib/HeadlessDriver.h"
 #include "app/lib/ProofReplay.h"
+#include "game/level/GhostDriver.h"
+#include "game/level/LevelAttempts.h"
+#include "game/state/LevelScenes.h"
+#include "game/state/PrefKeys.h"
 
 namespace kw::app {
 
@@ -174,6 +179,16 @@ class Script {
       if (!run.finished)
         return Failed("the proof drive to reach the finish",
                       run.failed ? "the level failed" : "no finish after " + std::to_string(run.steps) + " steps");
+      return 0;
+    }
+    if (cmd == "show-line") {
+      // What "Show the line" does, without failing twice first.
+      int level = std::max(Prefs::GetInt(game::keys::kLevel), 0);
+      game::LevelAttempts::RequestLine(level);
+      SceneManager::LoadScene(game::LevelSceneName(level));
+      driver_.Frame();
+      if (!FindObjectOfType<game::GhostDriver>())
+        return Failed("the ghost of level index " + std::to_string(level) + "'s proof drive", "no ghost (the log says why)");
       return 0;
     }
     if (cmd == "expect-log") {

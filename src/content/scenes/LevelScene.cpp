@@ -10,15 +10,20 @@
 
 #include "content/Scenes.h"
 #include "content/scenes/MusicPlayer.h"
+#include "content/levels/GhostPoses.h"
 #include "content/levels/LayoutBuilder.h"
 #include "content/ui/Ui.h"
 #include "content/vehicles/VehicleBuilder.h"
 #include "game/level/BrakeMovement.h"
 #include "game/level/EngineSound.h"
 #include "game/level/FailAndComplete.h"
+#include "game/level/GhostDriver.h"
+#include "game/level/GhostTrail.h"
 #include "game/level/HUDFPS.h"
 #include "game/level/HitThump.h"
+#include "game/level/LevelAttempts.h"
 #include "game/level/LevelKeys.h"
+#include "game/level/LineOffer.h"
 #include "game/level/WarningSprite.h"
 #include "game/level/finishscript.h"
 #include "platform/carkit.h"
@@ -73,10 +78,10 @@ class ToggleFace : public Behaviour {
   }
 };
 
-Object* Dialog(Object* canvas, const std::string& title, Color titleColor, float height = 620) {
+Object* Dialog(Object* canvas, const std::string& title, Color titleColor, float height = 620, float width = 1100) {
   auto* dim = ui::Fill("Dim", canvas);
   ui::Tint(dim, st::kDimmed, true);  // the level below takes no presses
-  auto* panel = ui::Widget("Panel", canvas, ui::anchor::kCentre, {0, 0}, {1100, height});
+  auto* panel = ui::Widget("Panel", canvas, ui::anchor::kCentre, {0, 0}, {width, height});
   ui::Panel(panel);
   ui::MakeLabel(panel, "Title", ui::anchor::kTop, {0, -90}, {1000, 110}, title, st::kTitle, titleColor,
                 TextAnchor::MiddleCenter, true);
@@ -224,15 +229,57 @@ void BuildPause(finishscript* fs) {
   fs->PauseCanvas = canvas;
 }
 
+// The failed dialog: main menu, skip and restart, and from the second failure in a row
+// "Show the line" between skip and restart. The row is laid out for the buttons shown.
 void BuildFailed(finishscript* fs) {
   auto* canvas = ui::MakeCanvas("FailedCanvass", 10);
-  auto* panel = Dialog(canvas, "Level failed", st::kFailure);
-  ui::MakeLabel(panel, "Message", ui::anchor::kTop, {0, -200}, {1000, 60}, "Try again, or skip it with a short video.",
-                st::kBody, st::kText);
-  RowButton(panel, "GoToMainMenu", "Main menu", 0, 3, [fs] { fs->GoToMainMenu(); }, ui::ButtonKind::Secondary);
-  RowButton(panel, "SkipThisLevel", "Skip level", 1, 3, [fs] { fs->SkipThisLevel(); }, ui::ButtonKind::Secondary);
-  RowButton(panel, "Restart", "Restart", 2, 3, [fs] { fs->Restart(); }, ui::ButtonKind::Primary);
+  auto* panel = Dialog(canvas, "Level failed", st::kFailure, 620, 1600);
+  auto* message = ui::MakeLabel(panel, "Message", ui::anchor::kTop, {0, -200}, {1500, 60},
+                                "Try again, or skip it with a short video.", st::kBody, st::kText);
+  std::vector<Object*> row = {
+      &RowButton(panel, "GoToMainMenu", "Main menu", 0, 3, [fs] { fs->GoToMainMenu(); }, ui::ButtonKind::Secondary)
+           ->gameObject(),
+      &RowButton(panel, "SkipThisLevel", "Skip level", 1, 3, [fs] { fs->SkipThisLevel(); }, ui::ButtonKind::Secondary)
+           ->gameObject(),
+      &RowButton(panel, "ShowTheLine", "Show the line", 2, 4, [fs] { fs->ShowTheLine(); }, ui::ButtonKind::Secondary)
+           ->gameObject(),
+      &RowButton(panel, "Restart", "Restart", 2, 3, [fs] { fs->Restart(); }, ui::ButtonKind::Primary)->gameObject()};
+  Object* showLine = row[2];
+  showLine->SetActive(false);
+  auto* offer = canvas->AddComponent<game::LineOffer>();
+  offer->fss = fs;
+  offer->ShowTheLine = showLine;
+  offer->onOffer = [row, message](bool offered) {
+    int shown = 0, count = offered ? 4 : 3;
+    for (Object* b : row) {
+      if (!b->activeSelf()) continue;
+      float width = offered ? 340 : 320, gap = st::kGap * 2;
+      float x = (static_cast<float>(shown++) - (static_cast<float>(count) - 1) * 0.5f) * (width + gap);
+      auto* rect = b->GetComponent<RectTransform>();
+      rect->sizeDelta.x = width;
+      rect->SetAnchoredPosition({x, 110});
+    }
+    message->text = offered ? "Stuck? Show the line: a ghost drives it ahead of you." : "Try again, or skip it with a short video.";
+  };
   fs->FailedCanvass = canvas;
+}
+
+// The ghost of the proof drive and its line on the ground, for a run started from
+// "Show the line" (or the show-line script command).
+void BuildGhost(finishscript* fs, const char* sceneName, const levels::LevelLayout& layout) {
+  int car = Prefs::GetInt("car");
+  if (car < 0 || car >= kVehicleCount) car = 0;  // the level start drives vehicle 0 then
+  auto track = levels::SceneGhostTrack(sceneName, layout, car);
+  if (!track) return;
+  auto* ghost = Object::Create("Ghost");
+  auto* driver = ghost->AddComponent<game::GhostDriver>();
+  driver->track = track;
+  driver->fss = fs;
+  driver->wheelRadius = GetVehicleDesign(car).body.wheelRadius;
+  auto* trail = Object::Create("GhostTrail")->AddComponent<game::GhostTrail>();
+  trail->track = track;
+  trail->fss = fs;
+  Log::Info("Level {0} shows the line: the proof drive of vehicle {1}.", layout.index, track->vehicle);
 }
 
 void BuildCleared(finishscript* fs) {
@@ -420,6 +467,7 @@ void BuildLevelScene(const char* sceneName) {
   BuildSettings(fs);
   BuildVehicles(fs);
   controller->AddComponent<game::LevelKeys>()->fss = fs;
+  if (current && game::LevelAttempts::TakeLineRequest(current->index)) BuildGhost(fs, sceneName, *current);
 }
 
 }  // namespace kw::content

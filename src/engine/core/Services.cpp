@@ -5,12 +5,15 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/ResetHook.h"
 #include "engine/core/Time.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace kw::engine {
+
+void OnEngineReset(const std::string& name, std::function<void()> hook) { Services::OnReset(name, std::move(hook)); }
 
 Services::Slots& Services::Current() {
   static Slots slots;

@@ -255,9 +255,11 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
       }
       AddMesh(pass, *mesh, *mr, model, mr->transform().position());
     }
-    // Transparent geometry draws back to front.
-    StableSort(pass.transparent,
-                     [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
+    // Transparent geometry draws by sorting order, then back to front.
+    StableSort(pass.transparent, [](const MeshDraw& a, const MeshDraw& b) {
+      if (a.material->sortingOrder != b.material->sortingOrder) return a.material->sortingOrder < b.material->sortingOrder;
+      return a.distance > b.distance;
+    });
     for (const SpriteRenderer* sr : sprites_) {
       const Sprite& sp = *sr->sprite;
       float aspect2 = sp.h > 0 ? static_cast<float>(sp.w) / static_cast<float>(sp.h) : 1.0f;

@@ -5,6 +5,7 @@
 #include "game/ads/AdsCallerManager.h"
 #include "game/analytics/CustomAnalytics.h"
 #include "game/level/FailAndComplete.h"
+#include "game/level/LevelAttempts.h"
 #include "game/state/PrefKeys.h"
 
 namespace kw::game {
@@ -77,6 +78,7 @@ void finishscript::Start() {
   Time::timeScale = 1;
   MainCanvas = Ref<Object>(MainCanvass);
   FailedCanvas = Ref<Object>(FailedCanvass);
+  started_ = true;
   Show(FailedCanvas.Get(), false);
   ChecCurrentControl();
   CustomAnalytics::LevelIsStarted(LevelNum);
@@ -142,6 +144,7 @@ void finishscript::OnTriggerEnter(Collider& other) {
 // --- completion, next, restart, leaving ---------------------------------------------
 
 void finishscript::finishWork() {
+  LevelAttempts::Completed(levelIndex_);
   if (levelIndex_ == kLastLevelIndex) GoToMainMenu();
   if (!LevelClear.empty()) {
     // Four jingles; a scene with fewer draws among those it has.
@@ -183,6 +186,11 @@ void finishscript::Restart() {
   Show(LoadingCanvas, true);
   ButtonClickSound();
   SceneManager::LoadScene(ActiveSceneName());
+}
+
+void finishscript::ShowTheLine() {
+  LevelAttempts::RequestLine(levelIndex_);
+  Restart();
 }
 
 void finishscript::GoToMainMenu() {

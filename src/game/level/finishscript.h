@@ -94,6 +94,8 @@ class finishscript : public Behaviour {
   void SkipThisLevel();
   void SkipLevelAction();
   void RewardAfterVideo() { SkipLevelAction(); }
+  // Restarts the level with the ghost of its proof drive ahead of the player.
+  void ShowTheLine();
   void CanvasOff();
   void SettingOPen();
   void SettingClose();
@@ -127,6 +129,8 @@ class finishscript : public Behaviour {
   int interstitialRequests() const { return interstitialRequests_; }
   // The level index this run plays ("level" as the start read it).
   int levelIndex() const { return levelIndex_; }
+  // The level start has run and built the level.
+  bool started() const { return started_; }
 
   KW_METHODS(finishscript, {"DelayComp", &finishscript::DelayComp}, {"CanvasOff", &finishscript::CanvasOff})
 
@@ -141,6 +145,7 @@ class finishscript : public Behaviour {
   static void Anchor(Object* control, Object* anchor);
   int levelIndex_ = 0;
   int interstitialRequests_ = 0;
+  bool started_ = false;
 };
 
 // The scene base of a level scene name: "1" 0, "2" 100, anything else 200.

@@ -5,7 +5,7 @@
 #include "game/garage/ModificationsController.h"
 #include "game/garage/VehiclesSpecification.h"
 #include "game/state/PrefKeys.h"
-#include "platform/android_bridge.h"
+#include "game/state/ShareLink.h"
 
 namespace kw::game {
 
@@ -191,20 +191,8 @@ void CharacterSelector::UnclockCarCheck() {
 }
 
 void CharacterSelector::shareText() {
-  try {
-    sdk::AndroidJavaClass intentClass("android.content.Intent");
-    sdk::AndroidJavaObject intent("android.content.Intent");
-    using Args = std::vector<std::string>;
-    intent.Call("setAction", Args{intentClass.GetStaticString("ACTION_SEND")});
-    intent.Call("setType", Args{"text/plain"});
-    intent.Call("putExtra", Args{intentClass.GetStaticString("EXTRA_SUBJECT"), "Kerbwise"});
-    intent.Call("putExtra", Args{intentClass.GetStaticString("EXTRA_TEXT"), storePageUrl});
-    sdk::AndroidBridge::CurrentActivity().Call("startActivity", intent);
-  } catch (const sdk::AndroidBridgeError& e) {
-    // No share sheet off Android: the link goes to the clipboard instead.
-    Device::Backend().CopyToClipboard(storePageUrl);
-    Log::Info("Sharing is not available here ({0}); the store link was copied to the clipboard.", e.what());
-  }
+  ShareResult r = ShareLink(storePageUrl);
+  if (!r.shared) Log::Info("Sharing is not available here ({0}); the store link was copied to the clipboard.", r.why);
 }
 
 void CharacterSelector::Rate_us() {

@@ -7,7 +7,7 @@
 #include "game/analytics/CustomAnalytics.h"
 #include "game/garage/ModificationsController.h"
 #include "game/state/PrefKeys.h"
-#include "platform/android_bridge.h"
+#include "game/state/ShareLink.h"
 
 namespace kw::game {
 
@@ -125,23 +125,11 @@ void MenuController::AnalyticsFuntion() {
 }
 
 void MenuController::shareText() {
-  try {
-    sdk::AndroidJavaClass intentClass("android.content.Intent");
-    sdk::AndroidJavaObject intent("android.content.Intent");
-    using Args = std::vector<std::string>;
-    intent.Call("setAction", Args{intentClass.GetStaticString("ACTION_SEND")});
-    intent.Call("setType", Args{"text/plain"});
-    intent.Call("putExtra", Args{intentClass.GetStaticString("EXTRA_SUBJECT"), kShareSubject});
-    intent.Call("putExtra", Args{intentClass.GetStaticString("EXTRA_TEXT"), links.storePage});
-    sdk::AndroidJavaObject activity = sdk::AndroidBridge::CurrentActivity();
-    activity.Call("startActivity", intent);
-  } catch (const sdk::AndroidBridgeError& e) {
-    // No system share sheet here: the link goes to the clipboard instead.
-    Log::Info("Share: {0}", e.what());
-    Device::Backend().CopyToClipboard(links.storePage);
-    const Color white = Color::White();
-    Message("Link copied to the clipboard.", &white);
-  }
+  ShareResult r = ShareLink(links.storePage);
+  if (r.shared) return;
+  Log::Info("Share: {0}", r.why);
+  const Color white = Color::White();
+  Message("Link copied to the clipboard.", &white);
 }
 
 void MenuController::Open(const std::string& url) {

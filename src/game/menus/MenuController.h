@@ -16,7 +16,6 @@ class MenuController : public Behaviour {
   static constexpr int kInterstitialAboveLevel = 30;
   static constexpr Color kRewardColor{0, 1, 0, 1};
   static constexpr Color kFailureColor{1, 0, 0, 1};
-  static constexpr const char* kShareSubject = "Kerbwise";
 
   Ref<Object> AnalyticsEvenGameobject;  // activated 2 s after the menu starts
   Ref<Object> LoadongImagey;            // shown while the level grid loads

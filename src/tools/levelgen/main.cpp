@@ -5,6 +5,9 @@
 //   kerbwise-levelgen table    [--dir DIR]                 one line a layout
 //   kerbwise-levelgen plans    [--dir DIR] [--out DIR]     top-down plan sheets (PNG)
 //   kerbwise-levelgen merge    --scene S --out DIR PART... joins runs over parts of a scene
+//   kerbwise-levelgen poses    [--dir DIR] [--scene S] [--from I --to J] [--out DIR]
+//                              records the chassis poses of the committed proof drives
+//                              (the ghost that shows the line) into S.poses
 //   verify --real: through the replay of the drive-proof script command
 #include <algorithm>
 #include <chrono>
@@ -30,6 +33,7 @@
 #include "tools/levelgen/Certifier.h"
 #include "tools/levelgen/CourseBuilder.h"
 #include "tools/levelgen/PlanSheet.h"
+#include "tools/levelgen/PoseRecorder.h"
 
 namespace lv = kw::content::levels;
 using namespace kw::tools;
@@ -119,8 +123,9 @@ int Generate(const Args& a) {
       if (!a.quiet)
         std::cout << CertificationLine(c) << std::endl;
     }
-    std::ofstream f(out + "/" + std::string(sc.name) + ".json");
-    f << lv::WriteLevelFile(file);
+    std::ofstream(out + "/" + std::string(sc.name) + ".json") << lv::WriteLevelFile(file);
+    // The ghost's poses of the new proof drives.
+    failures += RecordScenePoses(file, a.from, a.to, {}, out + "/" + std::string(sc.name) + ".poses");
   }
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::cout << "generated and certified in " << s << " s; " << failures << " levels without a layout\n";
@@ -195,6 +200,42 @@ int Verify(const Args& a) {
   return bad == 0 ? 0 : 1;
 }
 
+// Existing records of a pose file, to keep those of the layouts not recorded again.
+std::vector<lv::PoseRecord> ReadPoses(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<lv::PoseRecord> records;
+  if (!in) return records;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  int steps = 0;
+  std::string error;
+  if (!lv::ParseGhostPoses(bytes.str(), records, steps, error) || steps != lv::kPoseStepsPerSample) {
+    std::cerr << path << ": " << (error.empty() ? "another sample spacing" : error) << "; written anew\n";
+    records.clear();
+  }
+  return records;
+}
+
+// Records the chassis poses of the proof drives already in the level files, leaving the
+// layouts themselves as they are.
+int Poses(const Args& a) {
+  std::string out = a.out.empty() ? a.dir : a.out;
+  std::filesystem::create_directories(out);
+  auto t0 = std::chrono::steady_clock::now();
+  int bad = 0;
+  for (const SceneRange& sc : kScenes) {
+    if (!a.scene.empty() && a.scene != sc.name) continue;
+    lv::LevelFile f = lv::LoadLevelFile(a.dir + "/" + sc.name + ".json");
+    for (const std::string& e : f.errors) std::cerr << e << "\n";
+    std::string path = out + "/" + sc.name + ".poses";
+    bad += RecordScenePoses(f, a.from, a.to, ReadPoses(path), path);
+    if (!a.quiet) std::cout << path << ": " << std::filesystem::file_size(path) << " bytes\n";
+  }
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::cout << "poses recorded in " << s << " s; " << bad << " proof drives without\n";
+  return bad == 0 ? 0 : 1;
+}
+
 // Joins the files of runs over parts of a scene (generate --from/--to) into one.
 int Merge(const Args& a) {
   std::string out = a.out.empty() ? a.dir : a.out;
@@ -204,6 +245,7 @@ int Merge(const Args& a) {
     file.scene = sc.name;
     file.firstIndex = sc.first;
     std::vector<std::pair<int, std::string>> lines;
+    std::vector<lv::PoseRecord> poses;
     for (const std::string& dir : a.parts) {
       lv::LevelFile part = lv::LoadLevelFile(dir + "/" + sc.name + ".json");
       for (const std::string& e : part.errors) std::cerr << e << "\n";
@@ -213,6 +255,7 @@ int Merge(const Args& a) {
         if (file.layouts.size() <= slot) file.layouts.resize(slot + 1);
         file.layouts[slot] = l;
       }
+      for (auto& r : ReadPoses(dir + "/" + sc.name + ".poses")) poses.push_back(std::move(r));
       std::ifstream in(dir + "/" + sc.name + ".certified.tsv");
       std::string line;
       std::getline(in, line);
@@ -223,6 +266,10 @@ int Merge(const Args& a) {
     for (const auto& l : lines) tsv += l.second + "\n";
     std::ofstream(out + "/" + sc.name + ".json") << lv::WriteLevelFile(file);
     std::ofstream(out + "/" + sc.name + ".certified.tsv") << tsv;
+    std::stable_sort(poses.begin(), poses.end(), [](const lv::PoseRecord& x, const lv::PoseRecord& y) {
+      return x.levelIndex != y.levelIndex ? x.levelIndex < y.levelIndex : x.vehicle < y.vehicle;
+    });
+    std::ofstream(out + "/" + sc.name + ".poses", std::ios::binary) << lv::WriteGhostPoses(poses);
     return 0;
   }
   std::cerr << "kerbwise-levelgen: merge needs --scene 1, 2 or 3\n";
@@ -270,7 +317,7 @@ int Plans(const Args& a) {
 int main(int argc, char** argv) {
   Args a;
   if (!Parse(argc, argv, a)) {
-    std::cerr << "usage: kerbwise-levelgen generate|verify|table|plans [--seed N] [--scene 1|2|3] [--from I] [--to J]"
+    std::cerr << "usage: kerbwise-levelgen generate|verify|table|plans|merge|poses [--seed N] [--scene 1|2|3] [--from I] [--to J]"
                  " [--dir DIR] [--out DIR] [--quiet]\n";
     return 2;
   }
@@ -280,6 +327,7 @@ int main(int argc, char** argv) {
   if (a.command == "table") return Table(a);
   if (a.command == "merge") return Merge(a);
   if (a.command == "plans") return Plans(a);
+  if (a.command == "poses") return Poses(a);
   std::cerr << "kerbwise-levelgen: unknown command " << a.command << "\n";
   return 2;
 }

@@ -9,6 +9,7 @@
 #include "app/lib/GameSession.h"
 #include "app/lib/ProofReplay.h"
 #include "app/lib/ScriptRunner.h"
+#include "content/levels/GhostPoses.h"
 #include "content/levels/LayoutBuilder.h"
 #include "game/level/finishscript.h"
 #include "game/state/LevelScenes.h"
@@ -27,7 +28,8 @@ constexpr int kShards = 8;
 class ProofDriveTest : public ::testing::TestWithParam<int> {};
 
 // One session a shard, as a script would run them one after another: each proof drive
-// starts its level afresh through the drive-proof command.
+// starts its level afresh through the drive-proof command. The ghost's recorded poses
+// are where the vehicle is at each sample.
 TEST_P(ProofDriveTest, EveryProofDriveFinishesWithoutAHit) {
   app::Options options;
   options.headless = true;
@@ -46,9 +48,17 @@ TEST_P(ProofDriveTest, EveryProofDriveFinishesWithoutAHit) {
         Prefs::SetInt(keys::kLevel, layout->index);
         Prefs::SetInt(keys::kCar, proof.vehicle);
         Prefs::SetInt(keys::kCoins, 0);
-        std::string why;
-        app::ProofRun run = app::DriveProof(*session, why);
         std::string where = "level " + std::to_string(layout->index) + ", vehicle " + std::to_string(proof.vehicle);
+        auto track = lv::SceneGhostTrack(scene, *layout, proof.vehicle);
+        ASSERT_TRUE(track && track->vehicle == proof.vehicle) << where << ": no poses (kerbwise-levelgen poses)";
+        float worst = 0;
+        std::string why;
+        app::ProofRun run = app::DriveProof(*session, why, [&](int steps, engine::Object* car) {
+          size_t k = static_cast<size_t>(steps / track->stepsPerSample);
+          if (!car || steps % track->stepsPerSample != 0 || k >= track->samples.size()) return;
+          worst = std::max(worst, engine::Vector3::Distance(car->transform().position(), track->samples[k].position));
+        });
+        EXPECT_LT(worst, 0.02f) << where << ": the poses are not this proof drive's (kerbwise-levelgen poses)";
         ASSERT_TRUE(why.empty()) << where << ": " << why;
         EXPECT_TRUE(run.finished) << where;
         EXPECT_EQ(run.hitsLeft, game::HitAllowance(layout->index)) << where;

@@ -16,6 +16,7 @@ std::unique_ptr<DesktopBackends> DesktopBackends::Open(const Settings& settings,
   b->sdlInput_.Init();
   b->audio_.Open();  // silent when there is no sound device; it says so in the log
   b->device_ = std::make_unique<SdlDevice>(b->window_.handle(), settings.offline);
+  b->clock_.fixedFrameTime = settings.fixedFrameTime;
   b->clock_.Restart();
   return b;
 }
@@ -40,6 +41,7 @@ void DesktopBackends::Renderer::Render() {
 }
 
 float DesktopBackends::SteadyClock::NextFrame() {
+  if (fixedFrameTime > 0) return fixedFrameTime;
   auto now = std::chrono::steady_clock::now();
   float dt = std::chrono::duration<float>(now - last_).count();
   last_ = now;

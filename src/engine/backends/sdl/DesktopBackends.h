@@ -22,6 +22,9 @@ class DesktopBackends : public Backends {
     SdlWindow::Settings window;
     bool offline = false;  // reachability reads "not reachable"
     bool shadows = true;   // the sun's shadows (off: --no-shadows)
+    // Above 0: every frame counts this long, whatever the real time, so a window run
+    // repeats itself exactly (window tests compare pictures of two runs).
+    float fixedFrameTime = 0;
   };
   // Null with `error` set (a sentence for the player) when no window can be opened.
   static std::unique_ptr<DesktopBackends> Open(const Settings& settings, std::string& error);
@@ -64,11 +67,13 @@ class DesktopBackends : public Backends {
    private:
     DesktopBackends& owner_;
   };
+  // Real time between frames, or a fixed length when the settings ask for one.
   class SteadyClock : public FrameClock {
    public:
     float NextFrame() override;
     void Restart() override { last_ = std::chrono::steady_clock::now(); }
-    bool fixed() const override { return false; }
+    bool fixed() const override { return fixedFrameTime > 0; }
+    float fixedFrameTime = 0;
 
    private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
