@@ -23,7 +23,7 @@ namespace lv = content::levels;
 
 struct DriveWorld::Impl {
   std::unique_ptr<app::GameSession> session;
-  VehicleSpec spec;
+  VehicleFacts facts;
   int allowance = 4;
   int coinsBefore = 0;
 
@@ -48,7 +48,7 @@ struct DriveWorld::Impl {
     Prefs::SetInt(game::keys::kLevel, l.index);
     Prefs::SetInt(game::keys::kCar, vehicle);
     Prefs::SetInt(game::keys::kCoins, 0);
-    spec = SpecOf(vehicle);
+    facts = FactsOf(vehicle);
     allowance = game::HitAllowance(l.index);
     return session->runtime().Boot(scene);
   }
@@ -67,7 +67,7 @@ struct DriveWorld::Impl {
     if (!car) return s;
     const Transform& t = car->transform();
     Vector3 f = t.forward();
-    Vector3 p = t.position() + f * spec.rearAxleZ;
+    Vector3 p = t.position() + f * facts.rearAxleZ;
     s.rearAxle = {p.x, p.z, std::atan2(f.x, f.z)};
     s.speed = car->speedKmh() / 3.6f;
     s.steerDegrees = car->wheelState(kit::WheelPosition::FrontLeft).steerDegrees;
@@ -115,7 +115,7 @@ DriveResult DriveWorld::Autodrive(const lv::LevelLayout& layout, int vehicle, co
   Impl& w = *impl_;
   DriveResult r;
   if (!w.Begin(layout, vehicle, shift)) return r;
-  Autopilot pilot(path, w.spec.drive);
+  Autopilot pilot(path, w.facts.drive);
   pilot.gates = gates;
   uint8_t previous = 0;
   // KW_AUTOPILOT_TRACE=1 prints the drive twice a second, for finding where a plan fails.

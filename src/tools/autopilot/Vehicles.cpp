@@ -7,9 +7,9 @@
 
 namespace kw::tools {
 
-VehicleSpec SpecOf(int vehicle) {
+VehicleFacts FactsOf(int vehicle) {
   const content::VehicleDesign& d = content::GetVehicleDesign(vehicle);
-  VehicleSpec s;
+  VehicleFacts s;
   s.rearAxleZ = d.body.rearAxleZ;
   s.drive.wheelbase = d.body.frontAxleZ - d.body.rearAxleZ;
   s.drive.maxSteerDegrees = d.tuning.maxSteerAngle;
@@ -28,7 +28,7 @@ int LargestVehicle() {
   int best = 0;
   float widest = 0;
   for (int i = 0; i < VehicleCountForLevels(); ++i) {
-    VehicleSpec s = SpecOf(i);
+    VehicleFacts s = FactsOf(i);
     float outer = std::hypot(s.turnRadius + s.halfWidth, s.drive.frontExtent);
     if (outer > widest) {
       widest = outer;
@@ -38,10 +38,10 @@ int LargestVehicle() {
   return best;
 }
 
-VehicleSpec AllVehicles() {
-  VehicleSpec e = SpecOf(0);
+VehicleFacts AllVehicles() {
+  VehicleFacts e = FactsOf(0);
   for (int i = 1; i < VehicleCountForLevels(); ++i) {
-    VehicleSpec s = SpecOf(i);
+    VehicleFacts s = FactsOf(i);
     e.drive.frontExtent = std::max(e.drive.frontExtent, s.drive.frontExtent);
     e.drive.rearExtent = std::max(e.drive.rearExtent, s.drive.rearExtent);
     e.halfWidth = std::max(e.halfWidth, s.halfWidth);

@@ -5,7 +5,7 @@
 
 namespace kw::tools {
 
-struct VehicleSpec {
+struct VehicleFacts {
   DriveGeometry drive;
   float rearAxleZ = -1.25f;  // rear axle from the body centre (the vehicle's origin)
   float halfWidth = 0.86f;
@@ -13,11 +13,11 @@ struct VehicleSpec {
   float turnRadius = 4.0f;   // of the rear axle at full lock
 };
 
-VehicleSpec SpecOf(int vehicle);
+VehicleFacts FactsOf(int vehicle);
 int VehicleCountForLevels();
 // The largest vehicle: the one with the widest turning circle of its outer front corner.
 int LargestVehicle();
 // Every vehicle at once: the furthest front, rear and side extents, the widest turn.
-VehicleSpec AllVehicles();
+VehicleFacts AllVehicles();
 
 }  // namespace kw::tools

@@ -149,7 +149,7 @@ class Builder {
   int index_;
   Rng rng_;
   Difficulty diff_;
-  VehicleSpec env_;
+  VehicleFacts env_;
   Path path_;
   std::vector<Request> requests_;
   std::vector<Trigger> triggers_;
@@ -448,7 +448,7 @@ void Builder::Finish(float leadMargin) {
   int dir = path_.GroupDirection(path_.Groups() - 1);
   float lead = 1e9f;
   for (int v = 0; v < VehicleCountForLevels(); ++v) {
-    VehicleSpec s = SpecOf(v);
+    VehicleFacts s = FactsOf(v);
     lead = std::min(lead, dir > 0 ? s.drive.frontExtent : s.drive.rearExtent);
   }
   finishAlong_ = static_cast<float>(dir) * (lead - leadMargin + 0.5f);
@@ -599,7 +599,7 @@ bool Builder::Resolve(LevelPlan& plan) {
   // Place the course: for a slider, turn and move it so that its crossing meets world
   // z = 0 heading up the map at the chosen x.
   float refRear = 0;
-  for (int v = 0; v < VehicleCountForLevels(); ++v) refRear = std::min(refRear, SpecOf(v).rearAxleZ);
+  for (int v = 0; v < VehicleCountForLevels(); ++v) refRear = std::min(refRear, FactsOf(v).rearAxleZ);
   Pose2 start{0, 0, 0};
   if (sliderS_ >= 0) {
     Pose2 at = PointAt(path_, sliderS_).pose;
