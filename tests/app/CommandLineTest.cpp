@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/lib/CommandLine.h"
+#include "support/Shell.h"
 
 namespace {
 
@@ -80,16 +79,8 @@ struct RunResult {
 
 RunResult RunKerbwise(const std::string& args) {
   // Under a time limit: a run that never ends fails here instead of stalling the suite.
-  std::string cmd = "timeout 60 " + std::string(KW_BINARY) + " " + args + " 2>&1";
-  RunResult r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  auto run = kw::test::Shell("timeout 60 " + std::string(KW_BINARY) + " " + args);
+  return {run.exitCode, run.output};
 }
 
 class BinaryTest : public ::testing::Test {
@@ -187,14 +178,7 @@ TEST_F(BinaryTest, TermAndIntEndAHeadlessRunOrScriptCleanly) {
   const Case cases[] = {{"TERM", Base() + " --seconds 100000", "Stopped by signal 15."},
                         {"INT", Base() + " --script " + longScript, "Stopped by signal 2."}};
   for (const Case& c : cases) {
-    std::string cmd = std::string("timeout -s ") + c.signal + " 1 " + KW_BINARY + " " + c.args + " 2>&1";
-    RunResult r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    pclose(p);
+    auto r = kw::test::Shell(std::string("timeout -s ") + c.signal + " 1 " + KW_BINARY + " " + c.args);
     // Ended by its own hand after the signal, not killed by it: the last line is its own.
     EXPECT_NE(r.output.find(c.said), std::string::npos) << c.signal << "\n" << r.output;
   }

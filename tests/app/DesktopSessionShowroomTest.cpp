@@ -8,57 +8,19 @@
 #include <memory>
 #include <string>
 
-#include "app/lib/BackendTable.h"
-#include "app/lib/GameSession.h"
 #include "game/menus/CharacterSelector.h"
 #include "game/menus/MenuCamera.h"
 #include "platform/engine.h"
+#include "support/DesktopSessionFixture.h"
 
 namespace kw::test {
 namespace {
 
 using namespace engine;
 
-class DesktopSessionShowroomTest : public ::testing::Test {
+class DesktopSessionShowroomTest : public DesktopSessionFixture {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    app::Options options;
-    options.scene = "garage";
-    options.dataDir = ::testing::TempDir() + "kw-showroom-touch";
-    std::string error;
-    session_ = app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
-    if (!session_) GTEST_SKIP() << "no offscreen window here: " << error;
-    ASSERT_TRUE(session_->Boot());
-    Frames(3);
-  }
-  void TearDown() override {
-    session_.reset();
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("SDL_AUDIODRIVER");
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) session_->host().Frame();
-  }
-  // A point in SDL's normalised finger coordinates (origin top left).
-  static void Finger(Uint32 type, float x, float y, float dx = 0, float dy = 0) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = 7;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    e.tfinger.dx = dx;
-    e.tfinger.dy = dy;
-    e.tfinger.pressure = 1;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
-  static void FingerAt(Uint32 type, const char* widget) {
-    Vector2 px = UiSystem::CanvasToScreen(UiSystem::WidgetCentre(*UiSystem::FindWidget(widget)));
-    Finger(type, px.x / static_cast<float>(Screen::width()), 1.0f - px.y / static_cast<float>(Screen::height()));
-  }
-  std::unique_ptr<app::GameSession> session_;
+  DesktopSessionShowroomTest() : DesktopSessionFixture("garage", 3) {}
 };
 
 TEST_F(DesktopSessionShowroomTest, ATapStepsToTheNextVehicleAndADragTurnsTheView) {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/lib/BackendTable.h"
-#include "app/lib/GameSession.h"
 #include "engine/backends/sdl/DesktopBackends.h"
 #include "platform/engine.h"
+#include "support/DesktopSessionFixture.h"
 
 namespace kw::test {
 namespace {
@@ -26,41 +26,16 @@ class KeyDownCounter : public Behaviour {
   void Update() override { downs += Input::GetKeyDown(key) ? 1 : 0; }
 };
 
-class DesktopSessionTest : public ::testing::Test {
+class DesktopSessionTest : public DesktopSessionFixture {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    app::Options options;  // what `kerbwise` with no options gets, but a scene of buttons
-    options.scene = "MainMenu";
-    options.dataDir = ::testing::TempDir() + "kw-desktop-session";
-    ASSERT_STREQ(app::BackendFor(options).name, "desktop");
-    std::string error;
-    session_ = app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
-    if (!session_) GTEST_SKIP() << "no offscreen window here: " << error;
-    ASSERT_TRUE(session_->Boot());
-    Frames(2);
-  }
-  void TearDown() override {
-    session_.reset();
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("SDL_AUDIODRIVER");
-  }
+  DesktopSessionTest() : DesktopSessionFixture("MainMenu", 2) {}
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) session_->host().Frame();
-  }
   // A widget's centre in window coordinates (SDL's: origin top left).
   SDL_Point WindowPoint(const char* widget, float& fx, float& fy) {
-    Object* o = UiSystem::FindWidget(widget);
-    EXPECT_NE(o, nullptr) << widget;
-    Vector2 px = UiSystem::CanvasToScreen(UiSystem::WidgetCentre(*o));
+    NormalisedCentre(widget, fx, fy);
     auto& desktop = dynamic_cast<sdl::DesktopBackends&>(session_->host().backends());
     int w = 0, h = 0;
     SDL_GetWindowSize(desktop.window().handle(), &w, &h);
-    float sx = static_cast<float>(Screen::width()), sy = static_cast<float>(Screen::height());
-    fx = px.x / sx;
-    fy = 1.0f - px.y / sy;
     return {static_cast<int>(fx * static_cast<float>(w)), static_cast<int>(fy * static_cast<float>(h))};
   }
   int* CountClicks(const char* widget) {
@@ -69,9 +44,7 @@ class DesktopSessionTest : public ::testing::Test {
     UiSystem::FindWidget(widget)->GetComponent<Button>()->AddListener([counter] { ++*counter; });
     return counter.get();
   }
-  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
-  std::unique_ptr<app::GameSession> session_;
   std::vector<std::shared_ptr<int>> counters_;
 };
 
@@ -104,17 +77,9 @@ TEST_F(DesktopSessionTest, AFingerTapPressesTheButtonUnderIt) {
   int* clicks = CountClicks("Pro");
   float fx, fy;
   WindowPoint("Pro", fx, fy);
-  SDL_Event e{};
-  e.type = SDL_FINGERDOWN;
-  e.tfinger.touchId = 1;
-  e.tfinger.fingerId = 4;
-  e.tfinger.x = fx;
-  e.tfinger.y = fy;
-  e.tfinger.pressure = 1;
-  Push(e);
+  Finger(SDL_FINGERDOWN, fx, fy, 0, 0, 4);
   Frames(1);
-  e.type = SDL_FINGERUP;
-  Push(e);
+  Finger(SDL_FINGERUP, fx, fy, 0, 0, 4);
   Frames(3);
   EXPECT_EQ(*clicks, 1);
 }

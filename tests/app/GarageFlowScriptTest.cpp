@@ -3,12 +3,12 @@
 // buy them, leave, confirm, and find the choice and the look in the saved store.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "support/Shell.h"
 
 namespace {
 
@@ -16,18 +16,10 @@ TEST(GarageFlowScriptTest, ShowroomToGarageToTheLevelGridKeepsTheChosenVehicleAn
   namespace fs = std::filesystem;
   fs::path data = fs::temp_directory_path() / ("kw-garage-flow-" + std::to_string(::getpid()));
   fs::remove_all(data);
-  std::string cmd = std::string(KW_BINARY) + " --headless --data-dir " + data.string() + " --script " +
-                    KW_SOURCE_DIR + "/tests/app/scripts/garage_flow.kws 2>&1";
-  std::string output;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
-  int status = pclose(p);
+  auto run = kw::test::Shell(std::string(KW_BINARY) + " --headless --data-dir " + data.string() + " --script " +
+                             KW_SOURCE_DIR + "/tests/app/scripts/garage_flow.kws");
   fs::remove_all(data);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 // widgets below the input state cannot see a window whose clicks never arrive.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+
+#include "support/Shell.h"
 
 namespace kw::test {
 namespace {
@@ -18,16 +19,6 @@ namespace fs = std::filesystem;
 
 bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
-std::string RunShell(const std::string& command, int& exitCode) {
-  std::string out;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  int status = pclose(p);
-  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
-}
 
 TEST(PointerWindowTest, ARealPointerClickOnTheMainMenuChangesTheScene) {
   if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "xvfb-run and xdotool come with scripts/install-deps";
@@ -55,8 +46,7 @@ TEST(PointerWindowTest, ARealPointerClickOnTheMainMenuChangesTheScene) {
       << "wait $game\n";
   }
   int server = 200 + static_cast<int>((getpid() + 350) % 700);
-  int rc = 0;
-  std::string out = RunShell("xvfb-run -a -n " + std::to_string(server) + " -s '-screen 0 1280x720x24' sh " + script, rc);
+  std::string out = Shell("xvfb-run -a -n " + std::to_string(server) + " -s '-screen 0 1280x720x24' sh " + script).output;
   fs::remove_all(dir);
   EXPECT_NE(out.find("Scene MainMenu loaded."), std::string::npos) << out;
   EXPECT_NE(out.find("Scene levelSelect loaded."), std::string::npos) << "the click did not reach the game:\n" << out;

@@ -10,26 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "support/Shell.h"
+
 namespace kw::test {
 
 inline bool HaveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-struct ProcessRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-// Runs `command` in a shell, stdout and stderr together.
-inline ProcessRun Shell(const std::string& command) {
-  ProcessRun r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 // The desktop libraries (D-Bus, the GL driver) keep allocations until exit; under the
 // sanitizer build the leak check would turn that into a failed exit code of the game.

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/Shell.h"
 
 namespace fs = std::filesystem;
 
@@ -19,16 +19,8 @@ struct ToolRun {
 // Runs kerbwise-report (built beside kerbwise) with stdout and stderr together.
 ToolRun Report(const std::string& args) {
   const fs::path tool = fs::path(KW_BINARY).parent_path() / "kerbwise-report";
-  const std::string command = "'" + tool.string() + "' " + args + " 2>&1";
-  ToolRun r{-1, {}};
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = ::pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  auto run = kw::test::Shell("'" + tool.string() + "' " + args);
+  return {run.exitCode, run.output};
 }
 
 const fs::path kFixtures = fs::path(KW_SOURCE_DIR) / "tests/tools/report/fixtures";
