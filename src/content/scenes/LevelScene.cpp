@@ -15,12 +15,14 @@
 #include "content/ui/Ui.h"
 #include "content/vehicles/VehicleBuilder.h"
 #include "game/level/BrakeMovement.h"
+#include "game/level/CameraViews.h"
 #include "game/level/EngineSound.h"
 #include "game/level/FailAndComplete.h"
 #include "game/level/GhostDriver.h"
 #include "game/level/GhostTrail.h"
 #include "game/level/HUDFPS.h"
 #include "game/level/HitThump.h"
+#include "game/level/KeysHint.h"
 #include "game/level/LevelAttempts.h"
 #include "game/level/LevelKeys.h"
 #include "game/level/LineOffer.h"
@@ -125,6 +127,12 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
                                    st::kPrimary, TextAnchor::MiddleCenter, true);
   ui::IconButton(canvas, "pause", ui::anchor::kTopRight, {-118, -110}, 140, "rounded_panel", "pause", 80,
                  [fs] { fs->pause(); });
+  // The camera view, under the pause button.
+  auto* views = canvas->AddComponent<game::CameraViews>();
+  views->fss = fs;
+  views->vehicleCamera = fs->vehicleCamera;
+  ui::IconButton(canvas, "CameraView", ui::anchor::kTopRight, {-118, -290}, 140, "rounded_panel", "camera", 80,
+                 [views] { views->Cycle(); });
 
   // The rear mirror, top centre below the banner strip; the picture is flipped as a
   // mirror shows it.
@@ -154,6 +162,14 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
     ui::MakeLabel(h, "Text", ui::anchor::kCentre, {0, 0}, {1060, 80}, hint, st::kBody);
     h->AddComponent<HintTimer>();
   }
+
+  // The keys, named once for a keyboard player, between the steering and the pedals.
+  auto* keysHint = ui::Widget("KeysHint", canvas, ui::anchor::kBottom, {0, 150}, {820, 170});
+  ui::Panel(keysHint, st::kPlate);
+  ui::MakeLabel(keysHint, "Text", ui::anchor::kCentre, {0, 0}, {790, 150},
+                "Arrows or WASD drive. Hold Down to brake, then reverse.\nR gear   C camera   Esc pause", st::kBody);
+  keysHint->SetActive(false);
+  canvas->AddComponent<game::KeysHint>()->panel = keysHint;
 
   auto* fps = ui::Widget("HUDFPS", canvas, ui::anchor::kTopRight, {-420, -225}, {220, 56});
   ui::Panel(fps, st::kPlate);
@@ -436,6 +452,7 @@ void BuildLevelScene(const char* sceneName) {
   cam->SetTag("MainCamera");
   cam->AddComponent<Camera>()->farClip = 400;
   auto* vc = cam->AddComponent<kit::VehicleCamera>();
+  vc->measureFromBounds = true;  // every vehicle shows the road ahead, the minibus as the hatchback
 
   auto* controller = Object::Create("finishscript");
   auto* fs = controller->AddComponent<finishscript>();
