@@ -1,5 +1,7 @@
 #include "app/lib/GameSession.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -41,6 +43,9 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options, Setup set
 // Logs and the data directory first, so that whatever the backends say on opening
 // reaches the log file.
 GameSession::GameSession(const Options& options, Setup setup) : options_(options), setup_(setup) {
+  // Over a file size limit a write must fail with EFBIG, which the store reports and
+  // survives, instead of the signal ending the game mid-purchase.
+  signal(SIGXFSZ, SIG_IGN);
   Log::ClearSinks();
   if (setup.logToStderr) {
     stderrSink_ = std::make_shared<engine::StderrSink>();

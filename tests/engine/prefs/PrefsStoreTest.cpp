@@ -410,6 +410,67 @@ TEST_F(PrefsStoreTest, FailedWriteLogsTheRealReason) {
   }
 }
 
+// A transaction reaches the file whole or not at all; memory takes it either way, and
+// what the file refused goes with the next write that succeeds. The failure is offered
+// to the screen once per run of failures.
+TEST_F(PrefsStoreTest, TransactionIsWholeOrAbsentAndRefusedWritesFollowLater) {
+  {
+    auto s = PrefsStore::Open(file_);
+    s->SetInt("coins", 3000);
+    PrefsTransaction buy(*s);
+    EXPECT_EQ(buy.GetInt("coins"), 3000);
+    buy.SetInt("coins", 1000);
+    {
+      PrefsTransaction inner(*s);  // joins the outer one
+      inner.SetInt("gadi1", 2);
+    }
+    // Nothing is in the file before the outermost scope ends.
+    EXPECT_EQ(PrefsStore::Open(file_)->GetInt("gadi1"), 0);
+    EXPECT_TRUE(buy.Commit());
+    EXPECT_FALSE(s->TakeFailure());
+  }
+  auto reopened = PrefsStore::Open(file_);
+  EXPECT_EQ(reopened->GetInt("coins"), 1000);
+  EXPECT_EQ(reopened->GetInt("gadi1"), 2);
+  reopened.reset();
+
+  std::string report = RunInChild([&] {
+    ChildChecks t;
+    auto s = PrefsStore::Open(file_);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit normal{};
+    getrlimit(RLIMIT_FSIZE, &normal);
+    rlimit full{0, normal.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+    {
+      PrefsTransaction buy(*s);
+      buy.SetInt("coins", buy.GetInt("coins") - 500);
+      buy.SetInt("ModificationUnlock_Paint_Vehicle_1_4", 1);
+      t.Expect(!buy.Commit(), "a refused transaction reported as saved");
+    }
+    t.Expect(!s->SetInt("level", 7), "a refused write reported as saved");
+    t.Expect(s->GetInt("coins") == 500 && s->GetInt("level") == 7, "memory lost the writes");
+    auto reason = s->TakeFailure();
+    t.Expect(reason && reason->find("File too large") != std::string::npos, "failure not offered: " + reason.value_or(""));
+    t.Expect(!s->TakeFailure(), "failure offered twice");
+    t.Expect(Errors().size() == 1, std::to_string(Errors().size()) + " error lines");
+    {
+      auto disk = PrefsStore::Open(file_);
+      t.Expect(disk->GetInt("coins") == 1000 && disk->GetInt("ModificationUnlock_Paint_Vehicle_1_4") == 0 &&
+                   disk->GetInt("level") == 0,
+               "the file holds part of a refused write");
+    }
+    t.Expect(setrlimit(RLIMIT_FSIZE, &normal) == 0, "limit not lifted");
+    t.Expect(s->SetInt("Sound", 1), "write after the disk came back");
+    auto disk = PrefsStore::Open(file_);
+    t.Expect(disk->GetInt("coins") == 500 && disk->GetInt("ModificationUnlock_Paint_Vehicle_1_4") == 1 &&
+                 disk->GetInt("level") == 7,
+             "the refused writes did not follow");
+    return t.report;
+  });
+  EXPECT_EQ(report, "");
+}
+
 // Values written by something other than the store: clamped when a number beyond the
 // range, left out otherwise; each named once.
 TEST_F(PrefsStoreTest, StoredValuesOfTheWrongShapeAreMendedAndNamed) {
