@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -466,6 +468,34 @@ TEST_F(PrefsStoreTest, TransactionIsWholeOrAbsentAndRefusedWritesFollowLater) {
     t.Expect(disk->GetInt("coins") == 500 && disk->GetInt("ModificationUnlock_Paint_Vehicle_1_4") == 1 &&
                  disk->GetInt("level") == 7,
              "the refused writes did not follow");
+    return t.report;
+  });
+  EXPECT_EQ(report, "");
+}
+
+// A full disk at start-up: the read-write open fails, and the progress is still read
+// (the failed open's empty journal is not taken for one that needs an index).
+TEST_F(PrefsStoreTest, AFullDiskAtStartUpStillReadsTheProgress) {
+  std::string report = RunInChild([&] {
+    ChildChecks t;
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=1m") != 0)
+      return std::string();  // no private mount here; the file size limit tests cover the rest
+    PrefsStore::Open(file_)->SetInt("coins", 200000);
+    FILE* filler = std::fopen((dir_ / "filler").c_str(), "w");
+    static char block[4096];
+    while (filler && std::fwrite(block, 1, sizeof block, filler) == sizeof block && std::fflush(filler) == 0) {
+    }
+    while (filler && std::fputc(0, filler) != EOF && std::fflush(filler) == 0) {
+    }
+    if (filler) std::fclose(filler);
+    auto s = PrefsStore::Open(file_);
+    t.Expect(s->GetInt("coins") == 200000, "coins read " + std::to_string(s->GetInt("coins")));
+    t.Expect(!s->SetInt("coins", 200600), "a write on a full disk reported as saved");
+    t.Expect(s->GetInt("coins") == 200600, "memory lost the write");
+    s.reset();
+    auto again = PrefsStore::Open(file_);
+    t.Expect(again->GetInt("coins") == 200000, "second start read " + std::to_string(again->GetInt("coins")));
     return t.report;
   });
   EXPECT_EQ(report, "");
