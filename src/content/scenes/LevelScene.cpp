@@ -123,8 +123,8 @@ Button* SideControl(Object* controls, const char* name, Vector2 at, float size, 
 // Where the anchors sit in the frame's side row (x from the row's centre; -912 and 912
 // are the frame's left and right edges): steering at the left, pedals at the right,
 // each control clear of the edge and of its neighbours.
-constexpr Vector2 kLeftPos{-790, 130}, kRightPos{-520, 130}, kSteeringPos{-715, 200};
-constexpr Vector2 kGasPos{775, 140}, kBrakePos{490, 125}, kBrakePos2{515, 200}, kGearPos{775, 380};
+constexpr Vector2 kLeftPos{-780, 130}, kRightPos{-520, 130}, kSteeringPos{-715, 200};
+constexpr Vector2 kGasPos{775, 140}, kBrakePos{490, 125}, kBrakePos2{515, 200}, kGearPos{775, 500};
 
 void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orbitArea, const std::string& hint) {
   auto* canvas = ui::MakeCanvas("MainCanvass", 0);
@@ -276,11 +276,13 @@ void BuildFailed(finishscript* fs) {
     int shown = 0, count = offered ? 4 : 3;
     for (Object* b : row) {
       if (!b->activeSelf()) continue;
-      float width = offered ? 340 : 320, gap = st::kGap * 2;
+      float width = offered ? 370 : 320, gap = offered ? st::kGap : st::kGap * 2;
       float x = (static_cast<float>(shown++) - (static_cast<float>(count) - 1) * 0.5f) * (width + gap);
       auto* rect = b->GetComponent<RectTransform>();
       rect->sizeDelta.x = width;
       rect->SetAnchoredPosition({x, 110});
+      if (Transform* caption = b->transform().Find("Text"))
+        caption->gameObject().GetComponent<RectTransform>()->sizeDelta.x = width - 16;
     }
     message->text = offered ? "Stuck? Show the line: a ghost drives it ahead of you." : "Try again, or skip it with a short video.";
   };

@@ -98,9 +98,9 @@ void BuildMainMenuScene() {
   menu->MenuPanel = Ref<Object>(panel);
 
   // Title, top left, below the banner band.
-  ui::MakeLabel(panel, "Title", anchor::kTopLeft, {380, -70}, {760, 130}, "KERBWISE",
+  ui::MakeLabel(panel, "Title", anchor::kTopLeft, {380, -75}, {760, 150}, "KERBWISE",
                 style::kTitle + 24, style::kText, TextAnchor::MiddleLeft, true);
-  ui::MakeLabel(panel, "Subtitle", anchor::kTopLeft, {380, -158}, {760, 50},
+  ui::MakeLabel(panel, "Subtitle", anchor::kTopLeft, {380, -176}, {760, 50},
                 "park it like you mean it", style::kBody, style::kPrimary, TextAnchor::MiddleLeft, true);
 
   // Top right: the balance, free coins, quit.
