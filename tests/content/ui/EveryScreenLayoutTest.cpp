@@ -202,7 +202,6 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
       });
     }
     EXPECT_GT(texts, 0);
-    if (getenv("KW_DEBUG_LAYOUT")) printf("%s: %zu controls, %d texts\n", where.c_str(), inPlay.size(), texts);
     for (size_t i = 0; i < inPlay.size(); ++i) {
       const Placed& a = inPlay[i];
       const std::string& name = a.control->name();
