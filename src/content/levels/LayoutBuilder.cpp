@@ -8,6 +8,7 @@
 #include "game/level/FailAndComplete.h"
 #include "game/level/CheckPointLogic.h"
 #include "game/level/Fade.h"
+#include "game/level/FinishBay.h"
 #include "game/level/LoadRestart.h"
 #include "game/level/LooseObstacle.h"
 #include "game/level/MathScript.h"
@@ -132,6 +133,28 @@ void GroundMark(Object* zone, Vector3 size, const MaterialPtr& mat) {
   Draw(mark, SharedMeshes().line, mat)->castShadows = false;  // flat: it only receives
 }
 
+// The bay's outline: four strips along its edges in a material of its own, which
+// FinishBay lights while the vehicle is inside.
+void FinishOutline(Object* zone, Vector3 size) {
+  auto* bay = zone->AddComponent<game::FinishBay>();
+  bay->outline = Material::Create("FinishOutline", bay->idleColor);
+  bay->outline->emission = bay->idleGlow;
+  const float w = 0.6f, y = -size.y * 0.5f + 0.04f;
+  struct Strip {
+    Vector3 at, scale;
+  };
+  const Strip strips[] = {{{(size.x - w) * 0.5f, y, 0}, {w, 1, size.z}},
+                          {{-(size.x - w) * 0.5f, y, 0}, {w, 1, size.z}},
+                          {{0, y, (size.z - w) * 0.5f}, {size.x, 1, w}},
+                          {{0, y, -(size.z - w) * 0.5f}, {size.x, 1, w}}};
+  for (const Strip& s : strips) {
+    auto* o = Object::Create("Outline", zone);
+    o->transform().SetLocalPosition(s.at);
+    o->transform().SetLocalScale(s.scale);
+    Draw(o, SharedMeshes().line, bay->outline)->castShadows = false;
+  }
+}
+
 void BuildObstacle(Object* parent, const Obstacle& ob, Palette& palette) {
   const Meshes& m = SharedMeshes();
   MaterialPtr mat = palette.Get(ob.color.value_or(KindColor(ob.kind)));
@@ -197,11 +220,11 @@ Object* BuildProp(Object* parent, const Prop& p, Palette& palette) {
 }
 
 void ApplyTheme(const Theme& t) {
-  RenderSettings::fog = t.fogDensity > 0;
-  RenderSettings::fogColor = t.fog;
+  RenderSettings::Scene().fog = t.fogDensity > 0;
+  RenderSettings::Scene().fogColor = t.fog;
   if (t.fogDensity > 0) {
-    RenderSettings::fogStart = 0.15f / t.fogDensity;
-    RenderSettings::fogEnd = 1.0f / t.fogDensity;
+    RenderSettings::Scene().fogStart = 0.15f / t.fogDensity;
+    RenderSettings::Scene().fogEnd = 1.0f / t.fogDensity;
   }
   if (Object* cam = Object::FindWithTag("MainCamera"))
     if (auto* c = cam->GetComponent<Camera>()) c->backgroundColor = t.sky;
@@ -232,6 +255,7 @@ void Build(Object& root, const LevelLayout& l) {
   auto* finish = Zone("Finish_Point", rootp, l.finish);
   finish->SetTag("Finish_Point");
   GroundMark(finish, l.finish.size, palette.Get({0.2f, 0.8f, 0.35f, 1}, 0.35f));
+  FinishOutline(finish, l.finish.size);
 
   for (const auto& ob : l.obstacles) BuildObstacle(rootp, ob, palette);
   for (const auto& p : l.props) BuildProp(rootp, p, palette);

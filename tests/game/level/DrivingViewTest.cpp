@@ -8,7 +8,11 @@
 #include <cmath>
 #include <string>
 
+#include "app/lib/ProofReplay.h"
 #include "game/level/Fade.h"
+#include "game/level/FailAndComplete.h"
+#include "game/level/FinishBay.h"
+#include "game/level/WarningSprite.h"
 #include "game/level/finishscript.h"
 #include "game/state/PrefKeys.h"
 #include "platform/carkit.h"
@@ -176,6 +180,53 @@ TEST_F(DrivingViewTest, AKeyboardPlayerIsToldTheKeysOnce) {
   EXPECT_FALSE(Active("KeysHint"));
   Start(2, 0);
   EXPECT_FALSE(Active("KeysHint")) << "shown again at the next level";
+}
+
+// Parking in the bay: its outline (yellow at the start) lights the moment the vehicle is
+// in, and "Parked!" shows at once, before the cleared canvas's second.
+TEST_F(DrivingViewTest, TheBayLightsAndSaysParkedAtOnce) {
+  Prefs::SetInt(keys::kLevel, 1);
+  Prefs::SetInt(keys::kCar, 0);
+  game::FinishBay* bay = nullptr;
+  bool sawParked = false, lit = false, clearedAlready = true, litEarly = false;
+  std::string why;
+  app::ProofRun run = app::DriveProof(session(), why, [&](int steps, engine::Object* car) {
+    if (!bay) bay = engine::FindObjectOfType<game::FinishBay>();
+    if (!car || !bay || sawParked) return;
+    if (steps < 30 && bay->isLit()) litEarly = true;
+    if (car->GetComponent<game::FailAndComplete>()->onceTimeFailAndComp && Active("Parked")) {
+      sawParked = true;
+      lit = bay->isLit() && bay->outline->color().g > 0.9f;
+      clearedAlready = Active("ClearCanvas");
+    }
+  });
+  ASSERT_TRUE(why.empty()) << why;
+  EXPECT_TRUE(run.finished);
+  ASSERT_NE(bay, nullptr);
+  EXPECT_FALSE(litEarly) << "lit before the vehicle was in";
+  EXPECT_TRUE(sawParked);
+  EXPECT_TRUE(lit);
+  EXPECT_FALSE(clearedAlready);
+  EXPECT_TRUE(Active("ClearCanvas")) << "the cleared canvas follows";
+}
+
+// A warning sign brought right up to the camera stays a small mark.
+TEST_F(DrivingViewTest, AWarningSignNeverGrowsOverTheHud) {
+  auto* fs = Start(1, 0);
+  auto* judge = fs->CarPlayer->GetComponent<game::FailAndComplete>();
+  engine::Collision c;
+  c.gameObject = engine::Object::FindGameObjectsWithTag("Barrier").front();
+  judge->OnCollisionEnter(c);
+  StepSeconds(0.5f);
+  auto signs = engine::FindObjectsOfType<game::WarningSprite>();
+  ASSERT_EQ(signs.size(), 1u);
+  auto& cam = engine::Object::FindWithTag("MainCamera")->transform();
+  for (float metres : {0.5f, 1.5f, 4.0f, 40.0f}) {
+    signs[0]->transform().SetPosition(cam.position() + cam.forward() * metres);
+    StepFrames(1);
+    EXPECT_LE(signs[0]->screenShare(), signs[0]->maxScreenShare + 1e-3f) << metres << " m";
+  }
+  EXPECT_FLOAT_EQ(signs[0]->transform().localScale().x, 1.0f) << "far away it keeps its own size";
 }
 
 }  // namespace
