@@ -3,11 +3,13 @@
 // initialise, then per frame update (one engine frame: input, logic, render) and draw
 // (screenshot when due, present), then shut down.
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 
 #include "app/lib/DesktopRunner.h"
 #include "app/lib/GameSession.h"
+#include "app/lib/ScriptRunner.h"
 #include "engine/backends/sdl/SdlWindow.h"
 
 namespace kw::app {
@@ -18,18 +20,29 @@ class DesktopApp {
  public:
   explicit DesktopApp(const Options& options) : options_(options) {}
 
+  // The game could not start: why, on the terminal, and in a dialog when another copy
+  // holds the data folder (the log has that one already). A run given its length or a
+  // script is automation, which must never wait for a click.
+  int OpenFailed(const std::string& error) const {
+    if (GameSession::Refusal().empty()) std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
+    else if (!options_.seconds && !options_.frames && options_.script.empty() && options_.screenshot.empty())
+      engine::sdl::ShowErrorDialog("Kerbwise", error);
+    return 2;
+  }
+
+  // A --script run: the script drives the frames, each one shown in the window.
+  int RunScript() {
+    std::string error;
+    auto session = GameSession::Open(options_, {}, error);
+    if (!session) return OpenFailed(error);
+    return RunSessionScript(*session, std::cerr);
+  }
+
   // 0 when the game is ready to run, else the exit code (the reason is printed).
   int Initialise() {
     std::string error;
     session_ = GameSession::Open(options_, {}, error);
-    if (!session_) {
-      if (GameSession::Refusal().empty()) {
-        std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
-      } else if (!options_.headless) {
-        engine::sdl::ShowErrorDialog("Kerbwise", error);  // the log has it already
-      }
-      return 2;
-    }
+    if (!session_) return OpenFailed(error);
     if (!session_->Boot()) return 2;
     return 0;
   }
@@ -84,6 +97,7 @@ class DesktopApp {
 
 int RunDesktop(const Options& options) {
   DesktopApp app(options);
+  if (!options.script.empty()) return app.RunScript();
   if (int rc = app.Initialise()) return rc;
   while (app.Running()) {
     app.Update();

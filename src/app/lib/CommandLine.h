@@ -2,6 +2,7 @@
 // The command line shared by the desktop player and the headless runner.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kw::app {
@@ -15,13 +16,18 @@ constexpr float kMinFrameTime = 0.0001f;
 constexpr float kMaxFrameTime = 1.0f;
 constexpr long kMinWidth = 320, kMinHeight = 240, kMaxSide = 16384;
 
+// The one reading of a duration, for every option and script command that takes
+// seconds: a plain decimal number from `low` to `high`. "inf", "nan", what overflows a
+// float, signs of nothing, hex and trailing text are not durations.
+std::optional<float> ParseSeconds(std::string_view text, float low = 0.0f, float high = kMaxRunSeconds);
+
 struct Options {
   bool headless = false;
   std::string dataDir;         // empty: $XDG_DATA_HOME/kerbwise or ~/.local/share/kerbwise
   std::optional<float> seconds;
   std::optional<long> frames;
   std::string scene;           // first scene instead of the splash
-  std::string script;          // automation script (headless)
+  std::string script;          // automation script (window or headless)
   std::string screenshot;      // PNG to write (desktop)
   float screenshotAt = 1.0f;
   bool offline = false;        // internet reads unreachable

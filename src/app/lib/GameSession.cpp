@@ -29,7 +29,8 @@ using engine::Log;
 
 fs::path ResolveDataDirectory(const std::string& overrideDir) {
   if (!overrideDir.empty()) return fs::path(overrideDir);
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "kerbwise";
+  // The XDG rules: a relative XDG_DATA_HOME is invalid and ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "kerbwise";
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kerbwise";
   return fs::current_path() / "kerbwise-data";
 }
@@ -113,6 +114,9 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
       if (file->IsOpen()) {
         fileSink_ = file;
         Log::AddSink(fileSink_);
+      } else {
+        Log::Error("Log file {0} cannot be used ({1}); the log goes to the terminal only.",
+                   (dataDir_ / "kerbwise.log").string(), file->error());
       }
     }
   }
@@ -179,21 +183,10 @@ int RunHeadless(const Options& options) {
     if (GameSession::Refusal().empty()) std::cerr << "kerbwise: " << error << "\n";
     return 2;
   }
-  auto capture = std::make_shared<engine::CaptureSink>();
-  if (!options.script.empty()) Log::AddSink(capture);
+  if (!options.script.empty()) return RunSessionScript(*session, std::cerr);
   if (!session->Boot()) return 2;
   auto& host = session->host();
   const float dt = options.frameTime;
-
-  if (!options.script.empty()) {
-    int rc = RunScript(options.script, *session, *capture, dt, std::cerr);
-    Log::RemoveSink(capture);
-    if (int signal = StopSignal()) {
-      Log::Info("Stopped by signal {0}.", signal);
-      return 128 + signal;
-    }
-    return rc;
-  }
 
   long frames = 0;
   double elapsed = 0;
