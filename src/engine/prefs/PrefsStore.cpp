@@ -602,12 +602,10 @@ bool PrefsTransaction::Commit() {
 
 void Prefs::Use(PrefsStore* store) { Services::Current().prefs = store; }
 PrefsStore& Prefs::Store() {
-  PrefsStore* current = Services::Current().prefs;
-  if (!current) {
-    static std::unique_ptr<PrefsStore> fallback = PrefsStore::InMemory();
-    return *fallback;
-  }
-  return *current;
+  Services& s = Services::Current();
+  if (s.prefs) return *s.prefs;
+  if (!s.memoryPrefs) s.memoryPrefs = PrefsStore::InMemory();
+  return *s.memoryPrefs;
 }
 
 }  // namespace kw::engine

@@ -12,10 +12,6 @@ namespace kw::game {
 using sdk::AdError;
 using sdk::AdValue;
 
-Ref<AdsCallerManager> AdsCallerManager::_instance;
-int AdsCallerManager::BannerAdCounter = 0;
-int AdsCallerManager::BannerAdCounter_2 = 0;
-int AdsCallerManager::SmallBannerAdCounter_3 = 0;
 
 namespace {
 constexpr int kMainMenuBuildIndex = 1;
@@ -66,7 +62,7 @@ void AdsCallerManager::Awake() {
   RammmSize = 1024;
   // Every copy clears the hand-back, also one that is about to be discarded.
   Prefs::SetInt(keys::kRewardWacthed, 0);
-  KeepFirstInstance(*this, _instance);
+  KeepFirstInstance(*this, _instance.get());
 }
 
 void AdsCallerManager::Start() {

@@ -151,9 +151,11 @@ void finishscript::finishWork() {
   if (levelIndex_ == kLastLevelIndex) GoToMainMenu();
   if (!LevelClear.empty()) {
     // Four jingles; a scene with fewer draws among those it has.
-    static std::mt19937 rng{std::random_device{}()};
+    struct JingleDice {
+      std::mt19937 rng{std::random_device{}()};
+    };
     int n = static_cast<int>(std::min<size_t>(LevelClear.size(), 4));
-    PlayClip(LevelClear[std::uniform_int_distribution<int>(0, n - 1)(rng)]);
+    PlayClip(LevelClear[std::uniform_int_distribution<int>(0, n - 1)(PerRun<JingleDice>().rng)]);
   }
   {
     // The progress and the reward reach the file together.
