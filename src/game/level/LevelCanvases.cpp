@@ -9,10 +9,10 @@ bool Up(const Object* o) { return o && o->activeSelf(); }
 }  // namespace
 
 void LevelCanvases::ShowCleared(Object* main, Object* failed) {
-  ShowObject(ClearCanvas, true);
+  ShowObject(clear_, true);
   ShowObject(failed, false);
   ShowObject(main, false);
-  ShowObject(PauseCanvas, false);
+  ShowObject(pause_, false);
 }
 
 void LevelCanvases::ShowFailed(Object* main, Object* failed) {
@@ -23,17 +23,17 @@ void LevelCanvases::ShowFailed(Object* main, Object* failed) {
 void LevelCanvases::ShowPaused(Object* main, Object* failed) {
   ShowObject(main, false);
   ShowObject(failed, false);
-  ShowObject(PauseCanvas, true);
+  ShowObject(pause_, true);
 }
 
 void LevelCanvases::ShowDriving(Object* main, Object* failed) {
   ShowObject(main, true);
   ShowObject(failed, false);
-  ShowObject(PauseCanvas, false);
+  ShowObject(pause_, false);
 }
 
 bool LevelCanvases::Driving(Object* main) const {
-  return Up(main) && !Up(PauseCanvas) && !Up(ClearCanvas) && !Up(LoadingCanvas);
+  return Up(main) && !Up(pause_) && !Up(clear_) && !Up(loading_);
 }
 
 }  // namespace kw::game

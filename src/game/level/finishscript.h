@@ -7,8 +7,8 @@
 // and the driving controls' fields and operations, by the names the game's design gives
 // them; behind it the halves are classes of their own: the controls' layout
 // (DrivingControls), the gear and vibration (GearPresentation), the canvases
-// (LevelCanvases) and the ads and analytics moments (LevelRunReports). The fields of the
-// face are those halves' own, under the same names.
+// (LevelCanvases) and the ads and analytics moments (LevelRunReports). The controls'
+// fields of the face are those halves' own, under the same names.
 //
 // The level start needs a few tables of the scene to match the saved entries; where
 // one does not ("car" outside Cars, no layout for "level", a layout without a
@@ -36,7 +36,6 @@ class finishscript : public Behaviour {
   // The halves behind the face (first, so that the names below can refer into them).
   DrivingControls controls_;
   GearPresentation gear_;
-  LevelCanvases canvases_;
   LevelRunReports reports_;
 
  public:
@@ -51,13 +50,13 @@ class finishscript : public Behaviour {
   int hitCount = 4;
   Text* hitCountText = nullptr;
   Text* LevelNo = nullptr;
-  Object*& MainCanvass = canvases_.MainCanvass;
-  Object*& FailedCanvass = canvases_.FailedCanvass;
-  Object*& PauseCanvas = canvases_.PauseCanvas;
-  Object*& ClearCanvas = canvases_.ClearCanvas;
-  Object*& LoadingCanvas = canvases_.LoadingCanvas;
-  Object*& NoAdAvailable = canvases_.NoAdAvailable;
-  Object*& SettingPanel = canvases_.SettingPanel;
+  Object* MainCanvass = nullptr;
+  Object* FailedCanvass = nullptr;
+  Object* PauseCanvas = nullptr;
+  Object* ClearCanvas = nullptr;
+  Object* LoadingCanvas = nullptr;
+  Object* NoAdAvailable = nullptr;
+  Object* SettingPanel = nullptr;
   // Class-wide for the run (the triggers switch them).
   static inline PerRunField<&finishscriptCanvases::MainCanvas> MainCanvas;
   static inline PerRunField<&finishscriptCanvases::FailedCanvas> FailedCanvas;
@@ -166,6 +165,7 @@ class finishscript : public Behaviour {
   void LoadSceneOfLevel(int index);
   // Hands the layout's own components their controller (by reference, not by search).
   void AttachLayout();
+  LevelCanvases canvases_{PauseCanvas, ClearCanvas, LoadingCanvas};
   int levelIndex_ = 0;
   bool started_ = false;
 };
