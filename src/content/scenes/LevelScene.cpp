@@ -438,6 +438,7 @@ void BuildVehicles(finishscript* fs) {
     car->SetActive(false);  // the run activates the chosen one; nothing else wakes
     car->SetTag("Player");
     auto* fc = car->AddComponent<game::FailAndComplete>();
+    fc->fss = fs;
     if (Transform* body = car->transform().Find("Body")) fc->BodyOfVehicle = body->gameObject().GetComponent<MeshRenderer>();
     fc->index = 0;
     for (auto* w : car->GetComponentsInChildren<kit::WheelCollider>(true))
