@@ -457,7 +457,7 @@ void BuildLevelScene(const char* sceneName) {
   kit::CarKit::SetMobileControlMode(game::KitModeOfControl(Prefs::GetInt("control")));
   // A run can start here too (--scene); the player of an earlier scene keeps playing.
   BuildMusicPlayer();
-  RenderSettings::fog = true;
+  RenderSettings::Scene().fog = true;
   auto* sun = Object::Create("Sun");
   sun->transform().SetEulerAngles({50, -30, 0});
   sun->AddComponent<Light>();
