@@ -134,6 +134,15 @@ class Script {
       driver_.Frame();
       return 0;
     }
+    if (cmd == "show") {
+      // A panel or canvas as its screen shows it (for screenshots of every state).
+      if (rest.empty()) return Malformed("show needs a NAME");
+      Object* o = driver_.Find(rest);
+      if (!o) return Failed("an object " + rest + " to show", "no such object");
+      o->SetActive(true);
+      driver_.Frame();
+      return 0;
+    }
     if (cmd == "hold") {
       float s;
       // A name may not contain spaces; the seconds follow it.

@@ -413,7 +413,7 @@ void BuildSettings(finishscript* fs) {
   fps->onValueChanged.push_back([fs](bool on) {
     fs->ButtonClickSound();
     if (!fs->MainCanvass) return;
-    if (Transform* t = fs->MainCanvass->transform().Find("HUDFPS")) t->gameObject().SetActive(on);
+    if (Transform* t = fs->MainCanvass->transform().Find("Frame/HUDFPS")) t->gameObject().SetActive(on);
   });
 
   RowButton(panel, "Rate_us", "Rate us", 0, 2, [fs] { fs->Rate_us(); }, ui::ButtonKind::Secondary);
