@@ -23,9 +23,9 @@ class DesktopApp {
     session_ = GameSession::Open(options_, {}, error);
     if (!session_) {
       std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
-      return 2;
+      return 1;  // the platform cannot run the game: a runtime failure, not a usage error
     }
-    if (!session_->Boot()) return 2;
+    if (!session_->Boot()) return 2;  // an unknown --scene
     return 0;
   }
 

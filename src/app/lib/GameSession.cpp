@@ -108,8 +108,13 @@ void GameSession::SdkClock::PollInput() { sdk::AdsService::Get().AdvanceClock(en
 
 bool GameSession::Boot() {
   if (options_.showLine) game::LevelAttempts::RequestLine(std::max(engine::Prefs::GetInt(game::keys::kLevel), 0));
-  if (!options_.scene.empty()) return runtime().Boot(options_.scene);
-  return runtime().Boot(0);
+  if (options_.scene.empty()) return runtime().Boot(0);
+  // A name first (the level scenes are called "1", "2", "3"); a number that names no
+  // scene is a build index, as the README lists them.
+  const std::string& s = options_.scene;
+  if (runtime().FindScene(s) || s.size() > 3 || s.find_first_not_of("0123456789") != std::string::npos)
+    return runtime().Boot(s);
+  return runtime().Boot(std::stoi(s));
 }
 
 int RunHeadless(const Options& options) {
@@ -118,7 +123,7 @@ int RunHeadless(const Options& options) {
   auto session = GameSession::Open(options, {}, error);
   if (!session) {
     std::cerr << "kerbwise: " << error << "\n";
-    return 2;
+    return 1;
   }
   auto capture = std::make_shared<engine::CaptureSink>();
   if (!options.script.empty()) Log::AddSink(capture);

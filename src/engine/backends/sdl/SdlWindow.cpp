@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Format.h"
+#include "engine/ui/AppIcon.h"
 
 namespace kw::engine::sdl {
 
@@ -25,8 +26,25 @@ std::string Offered(const std::string& version) {
 
 SdlWindow::~SdlWindow() { Close(); }
 
+namespace {
+// The game's icon on the window itself (title bar, task switcher), as the icon theme has it.
+void SetIcon(SDL_Window* window) {
+  constexpr int kSize = 64;
+  std::vector<uint8_t> rgba = AppIcon::Render(kSize);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  SDL_SetWindowIcon(window, s);
+  SDL_FreeSurface(s);
+}
+}  // namespace
+
 bool SdlWindow::Open(const Settings& settings, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  // SDL reads the class from these when the video subsystem starts; a value the user
+  // set in the environment wins.
+  SDL_SetHint(SDL_HINT_APP_NAME, settings.title.c_str());
+  setenv("SDL_VIDEO_X11_WMCLASS", settings.appId.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.appId.c_str(), 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = Format(
         "cannot open a window: no display was found ({0}). Run with --headless to play without a window.",
@@ -77,6 +95,7 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
     return false;
   }
   fullscreen_ = settings.fullscreen;
+  SetIcon(window_);
   if (!settings.openGl) return true;
   context_ = SDL_GL_CreateContext(window_);
   if (!context_ && samples > 0) {

@@ -13,6 +13,9 @@ class SdlWindow {
  public:
   struct Settings {
     std::string title = "Kerbwise";
+    // The window's class (X11 WM_CLASS, Wayland app id): the desktop entry's id, so a
+    // dock or task bar matches the window to its menu entry and icon.
+    std::string appId = "example.kerbwise.Kerbwise";
     int width = 1280, height = 720;  // window size in screen coordinates
     bool fullscreen = false;
     bool vsync = true;
