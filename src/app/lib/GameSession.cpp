@@ -11,6 +11,8 @@
 #include "game/level/LevelAttempts.h"
 #include "game/state/PrefKeys.h"
 #include "engine/backends/headless/HeadlessBackends.h"
+#include "engine/prefs/UserSettings.h"
+#include "engine/ui/Translation.h"
 #include "platform/analytics_sdk.h"
 #include "sdk/ads/AdsService.h"
 #include "sdk/consent/ConsentService.h"
@@ -47,6 +49,7 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
     Log::AddSink(stderrSink_);
   }
   dataDir_ = ResolveDataDirectory(options.dataDir);
+  if (setup.memoryStore) engine::UserSettings::OpenInMemory();
   if (!setup.memoryStore) {
     std::error_code ec;
     fs::create_directories(dataDir_, ec);
@@ -57,7 +60,31 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
         Log::AddSink(fileSink_);
       }
     }
+    engine::UserSettings::Open(dataDir_ / "settings.conf");
   }
+  engine::Translation::SetSearchPath(LocaleFolders());
+  ApplyLanguageSetting();
+}
+
+std::vector<std::string> LocaleFolders() {
+  std::vector<std::string> out;
+  if (const char* dir = std::getenv("KERBWISE_LOCALE_DIR"); dir && *dir) out.emplace_back(dir);
+  // Installed: bin/ or games/ beside share/locale; built: the build tree's locale/.
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    out.push_back((exe.parent_path().parent_path() / "share/locale").string());
+    out.push_back((exe.parent_path() / "locale").string());
+  }
+#ifdef KW_BUILD_LOCALE
+  out.emplace_back(KW_BUILD_LOCALE);
+#endif
+  return out;
+}
+
+void ApplyLanguageSetting() {
+  std::string chosen = engine::UserSettings::Get("language", "auto");
+  engine::Translation::Use(chosen == "auto" ? engine::Translation::FromEnvironment() : chosen);
 }
 
 bool GameSession::Start(const BackendEntry& backend, std::string& error) {
