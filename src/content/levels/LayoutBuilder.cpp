@@ -130,9 +130,9 @@ void Strip(Object* zone, Vector3 size, Vector2 at, float length, float width, fl
 }
 
 // The finish: a chequered square in its middle (the finish flag); a fail zone: a cross
-// over it.
+// over it; a thrower: dark hazard bands across its top.
 void FinishShape(Object* zone, Vector3 size, Palette& palette) {
-  float cell = std::min(size.x, size.z) * 0.18f;
+  float cell = std::min(size.x, size.z) * 0.3f;
   MaterialPtr white = palette.Get({0.97f, 0.97f, 0.95f, 1}), dark = palette.Get({0.1f, 0.1f, 0.12f, 1});
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
@@ -147,6 +147,16 @@ void FailShape(Object* zone, Vector3 size, Palette& palette) {
   Strip(zone, size, {0, 0}, diagonal, width, yaw, white);
   Strip(zone, size, {0, 0}, diagonal, width, -yaw, white);
 }
+void HazardShape(Object* unitBox, Palette& palette) {
+  MaterialPtr dark = palette.Get({0.1f, 0.1f, 0.12f, 1});
+  for (int k = -1; k <= 1; ++k) {
+    auto* band = Object::Create("ShapeMark", unitBox);
+    band->transform().SetLocalPosition({static_cast<float>(k) * 0.3f, 0.505f, 0});
+    band->transform().SetLocalScale({0.12f, 1, 1});
+    Draw(band, SharedMeshes().line, dark)->castShadows = false;
+  }
+}
+
 void BuildObstacle(Object* parent, const Obstacle& ob, Palette& palette) {
   const Meshes& m = SharedMeshes();
   MaterialPtr mat = palette.Get(ob.color.value_or(KindColor(ob.kind)));
@@ -263,6 +273,7 @@ void Build(Object& root, const LevelLayout& l) {
   for (const auto& t : l.throwers) {
     auto* o = Shape("Thrower", rootp, t.zone.pose, t.zone.size, m.box, palette.Get({0.95f, 0.75f, 0.1f, 1}), true);
     o->AddComponent<game::forceBlast>()->power = t.power;
+    HazardShape(o, palette);
   }
   for (const auto& s : l.switches) {
     auto* linked = BuildProp(rootp, s.linked, palette);

@@ -141,22 +141,23 @@ void BuildGameSettings(AudioSource* click) {
   const auto& actions = KeyBindings::Actions();
   for (size_t i = 0; i < actions.size(); ++i) {
     const std::string id = actions[i].id;
-    float cx = i < 4 ? -430.0f : 430.0f;
-    float ky = kRowTop - kRowStep * static_cast<float>(i % 4);
+    const size_t perColumn = (actions.size() + 1) / 2;
+    float cx = i < perColumn ? -430.0f : 430.0f;
+    float ky = kRowTop - kRowStep * static_cast<float>(i % perColumn);
     Text* value = MakeRow(keys, std::string("Key_") + id, actions[i].caption, cx, 440, 340, ky, [id] {
       if (KeyBindings::capturing() == id) KeyBindings::CancelCapture();
       else KeyBindings::Capture(id);
     }, click).value;
     captions->keys.emplace_back(id, value);
   }
-  ui::MakeButton(keys, "ResetKeys", "Reset keys", anchor::kCentre, {0, kRowTop - 4 * kRowStep}, {460, style::kTouch},
+  ui::MakeButton(keys, "ResetKeys", "Reset keys", anchor::kCentre, {0, kRowTop - 3.5f * kRowStep}, {460, style::kTouch},
                  [click] {
                    click->Play();
                    KeyBindings::CancelCapture();
                    KeyBindings::ResetAll();
                  },
                  ui::ButtonKind::Secondary);
-  ui::MakeLabel(keys, "KeysNote", anchor::kCentre, {0, kRowTop - 5 * kRowStep + 20}, {1600, 60},
+  ui::MakeLabel(keys, "KeysNote", anchor::kCentre, {0, kRowTop - 4.6f * kRowStep}, {1600, 60},
                 "The arrows, Esc and Enter always work.", style::kSmall, style::kDimText);
   dialog->SetActive(false);
 }
