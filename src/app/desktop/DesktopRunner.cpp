@@ -27,7 +27,9 @@ class DesktopApp {
     if (GameSession::Refusal().empty()) std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
     else if (!options_.seconds && !options_.frames && options_.script.empty() && options_.screenshot.empty())
       engine::sdl::ShowErrorDialog("Kerbwise", error);
-    return 2;
+    // The platform cannot run the game: a runtime failure; another copy running on the
+    // same data folder is refused as a usage error.
+    return GameSession::Refusal().empty() ? 1 : 2;
   }
 
   // A --script run: the script drives the frames, each one shown in the window.

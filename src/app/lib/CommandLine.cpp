@@ -1,5 +1,6 @@
 #include "app/lib/CommandLine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -37,16 +38,19 @@ bool ToLong(const std::string& s, long& out) {
 }
 }  // namespace
 
+std::string VersionLine() { return std::string("kerbwise ") + KW_VERSION + "\n"; }
+
 std::string Usage() {
-  return "usage: kerbwise [--headless] [--data-dir DIR] [--scene NAME]\n"
+  return "usage: kerbwise [--headless] [--data-dir DIR] [--scene NAME|NUMBER]\n"
          "                [--seconds S | --frames N] [--script FILE]\n"
          "                [--screenshot FILE [--screenshot-at SECONDS]]\n"
          "                [--offline] [--ads SETTINGS] [--consent SETTINGS]\n"
          "                [--frame-time SECONDS] [--size WxH] [--fullscreen]\n"
          "                [--gles] [--no-shadows] [--show-line]\n"
+         "       kerbwise --help | --version\n"
          "  --headless        run without a window or sound\n"
          "  --data-dir DIR    keep saved progress and logs in DIR\n"
-         "  --scene NAME      start in scene NAME instead of the splash\n"
+         "  --scene NAME      start in scene NAME (or build index NUMBER) instead of the splash\n"
          "  --seconds S       stop after S seconds of game time\n"
          "  --frames N        stop after N frames\n"
          "  --script FILE     run an automation script (in the window, or headless)\n"
@@ -61,7 +65,10 @@ std::string Usage() {
          "  --fullscreen      start in fullscreen (F11 toggles)\n"
          "  --gles            draw through OpenGL ES 3.0, as on a phone\n"
          "  --no-shadows      draw without the sun's shadows\n"
-         "  --show-line       the saved level's first start shows the ghost of its proof drive\n";
+         "  --show-line       the saved level's first start shows the ghost of its proof drive\n"
+         "  --version         print the version and exit\n"
+         "exit status: 0 done, 1 a failed script expectation or a runtime failure (no display,\n"
+         "OpenGL too old, no screenshot written), 2 a usage error, 128+N stopped by signal N\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -91,6 +98,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       o.showLine = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--scene") {
@@ -139,6 +148,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       }
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
+      o.sizeGiven = true;
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;
@@ -146,6 +156,24 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   }
   if (o.seconds && o.frames) {
     error = "give --seconds or --frames, not both";
+    return std::nullopt;
+  }
+  // What only a window can do has no meaning without one.
+  if (o.headless) {
+    const std::pair<bool, const char*> windowOnly[] = {{!o.screenshot.empty(), "--screenshot"},
+                                                       {o.sizeGiven, "--size"},
+                                                       {o.fullscreen, "--fullscreen"},
+                                                       {o.gles, "--gles"},
+                                                       {!o.shadows, "--no-shadows"}};
+    for (auto& [given, name] : windowOnly)
+      if (given) {
+        error = std::string(name) + " is for a window and cannot work with --headless";
+        return std::nullopt;
+      }
+  }
+  const bool atGiven = std::find(args.begin(), args.end(), "--screenshot-at") != args.end();
+  if (atGiven && o.screenshot.empty()) {
+    error = "--screenshot-at needs --screenshot FILE";
     return std::nullopt;
   }
   return o;

@@ -41,7 +41,14 @@ struct Options {
   bool shadows = true;         // the sun's shadows (desktop)
   bool showLine = false;       // the saved level starts with its ghost (testing, screenshots)
   bool help = false;
+  bool version = false;
+  // Options given on the command line, so settings remembered from an earlier run do not
+  // override them.
+  bool sizeGiven = false;
 };
+
+// "kerbwise 0.1.0": what --version prints.
+std::string VersionLine();
 
 // Parses argv. On a bad option, returns nothing and sets `error` to a sentence naming it.
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
