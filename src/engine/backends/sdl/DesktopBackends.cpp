@@ -3,6 +3,11 @@
 #include "engine/backends/gl/GlScreenshot.h"
 #include "engine/backends/sdl/SdlDevice.h"
 #include "engine/core/Format.h"
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+
+#include <cmath>
 
 namespace kw::engine::sdl {
 
@@ -18,7 +23,34 @@ std::unique_ptr<DesktopBackends> DesktopBackends::Open(const Settings& settings,
   b->device_ = std::make_unique<SdlDevice>(b->window_.handle(), settings.offline);
   b->clock_.fixedFrameTime = settings.fixedFrameTime;
   b->clock_.Restart();
+  SDL_DisplayMode mode{};
+  if (settings.window.vsync && SDL_GL_GetSwapInterval() != 0 &&
+      SDL_GetWindowDisplayMode(b->window_.handle(), &mode) == 0 && mode.refresh_rate > 0)
+    b->refresh_ = 1.0 / mode.refresh_rate;
+  b->governor_.SetChoice(RenderQuality::choice());
+  b->gl_.SetQuality(b->governor_.current());
   return b;
+}
+
+void DesktopBackends::ApplyQuality() {
+  const QualityStep& step = governor_.current();
+  gl_.SetQuality(step);
+  Log::Info("Picture quality: {0} ({1}% scale, {2}, {3}).", step.name, static_cast<int>(std::lround(step.scale * 100)),
+            step.samples > 1 ? Format("{0}x multisampling", step.samples) : std::string("no multisampling"),
+            step.shadowMap > 0 ? Format("{0} shadow map", step.shadowMap) : std::string("no shadows"));
+}
+
+void DesktopBackends::Present() {
+  window_.Swap();
+  if (!frameOpen_) return;
+  frameOpen_ = false;
+  // A run whose frames count a fixed time (window tests) keeps one step: its pictures
+  // must not depend on the machine's speed.
+  if (clock_.fixed()) return;
+  const auto now = std::chrono::steady_clock::now();
+  const double work = std::chrono::duration<double>(now - frameStart_).count();
+  const double at = std::chrono::duration<double>(now.time_since_epoch()).count();
+  if (governor_.AddFrame(work, at, refresh_)) ApplyQuality();
 }
 
 DesktopBackends::~DesktopBackends() {
@@ -27,6 +59,8 @@ DesktopBackends::~DesktopBackends() {
 }
 
 void DesktopBackends::Input::Poll(InputState& /*state*/) {
+  owner_.frameStart_ = std::chrono::steady_clock::now();
+  owner_.frameOpen_ = true;
   owner_.sdlInput_.Pump(owner_.window_);
 }
 
@@ -35,7 +69,17 @@ WindowState DesktopBackends::Input::window() const {
   return {w.quit, w.minimized, w.focused, w.background};
 }
 
+void DesktopBackends::Renderer::OnSceneLoaded() {
+  owner_.gl_.OnSceneLoaded();
+  owner_.governor_.Settle();
+}
+
 void DesktopBackends::Renderer::Render() {
+  // The player's choice, as the settings last set it.
+  if (RenderQuality::choice() != owner_.governor_.choice()) {
+    owner_.governor_.SetChoice(RenderQuality::choice());
+    owner_.ApplyQuality();
+  }
   owner_.gl_.SetScreenSize(owner_.window_.drawableWidth(), owner_.window_.drawableHeight());
   owner_.gl_.Render();
 }

@@ -13,6 +13,7 @@
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Backends.h"
 #include "engine/device/Device.h"
+#include "engine/render/RenderQuality.h"
 
 namespace kw::engine::sdl {
 
@@ -36,12 +37,13 @@ class DesktopBackends : public Backends {
   AudioBackend* audio() override { return audio_.isOpen() ? &audio_ : nullptr; }
   DeviceBackend& device() override { return *device_; }
   FrameClock& clock() override { return clock_; }
-  void Present() override { window_.Swap(); }
+  void Present() override;
   bool SaveScreenshot(const std::string& path, std::string& error) override;
   std::string Describe() const override;
 
   SdlWindow& window() { return window_; }
   gl::GlRenderer& gl() { return gl_; }
+  const QualityGovernor& quality() const { return governor_; }
 
  private:
   DesktopBackends() = default;
@@ -62,7 +64,7 @@ class DesktopBackends : public Backends {
    public:
     explicit Renderer(DesktopBackends& owner) : owner_(owner) {}
     void Render() override;
-    void OnSceneLoaded() override { owner_.gl_.OnSceneLoaded(); }
+    void OnSceneLoaded() override;
 
    private:
     DesktopBackends& owner_;
@@ -89,6 +91,13 @@ class DesktopBackends : public Backends {
   Input input_{*this};
   Renderer renderer_{*this};
   SteadyClock clock_;
+  // Adaptive quality: each frame's work, from reading input to the swap's end (a frame
+  // cap's wait comes after it), steers the renderer's quality step.
+  QualityGovernor governor_;
+  std::chrono::steady_clock::time_point frameStart_{};
+  bool frameOpen_ = false;
+  double refresh_ = 0;  // the display's refresh interval when the swap waits for it
+  void ApplyQuality();
 };
 
 }  // namespace kw::engine::sdl
