@@ -329,7 +329,7 @@ void FrameCollector::CollectShadows(RenderFrame& frame) {
   }
   ShadowFit::View view{main->position, cam.transform().rotation(), cam.fieldOfView,
                        static_cast<float>(main->viewportW) / static_cast<float>(main->viewportH), cam.nearClip,
-                       cam.farClip};
+                       cam.farClip, cam.shadowDistance};
   if (!ShadowFit::Fit(view, frame.light.direction, focus_, shadow, shadowMapSize_)) return;
 
   // Casters inside the map; glass and other see-through parts let the light by.

@@ -26,8 +26,8 @@ class RenderQuality {
  public:
   // Best first.
   static constexpr std::array<QualityStep, 7> kSteps{{
-      {"high", 1.0f, 4, 1536, true},
-      {"between high and medium", 1.0f, 2, 1536, true},
+      {"high", 1.0f, 4, 2048, true},
+      {"between high and medium", 1.0f, 2, 2048, true},
       {"medium", 1.0f, 0, 1024, true},
       {"between medium and low", 0.85f, 0, 1024, false},
       {"low", 0.7f, 0, 1024, false},

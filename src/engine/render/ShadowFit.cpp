@@ -45,7 +45,7 @@ bool ShadowFit::Fit(const View& view, Vector3 lightDirection, const std::vector<
 
   float height = std::max(view.position.y - ground, 0.0f);
   float nearZ = std::max(view.nearClip, 0.01f);
-  float distance = std::max(kBaseDistance, kHeightFactor * height);
+  float distance = view.shadowDistance > 0 ? view.shadowDistance : std::max(kBaseDistance, kHeightFactor * height);
   distance = std::clamp(distance, nearZ + 1.0f, std::max(view.farClip, nearZ + 1.0f));
 
   std::array<Vector3, 8> focusCorners{};

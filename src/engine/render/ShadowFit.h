@@ -32,6 +32,7 @@ class ShadowFit {
     float fieldOfView = 60.0f;  // vertical, degrees
     float aspect = 16.0f / 9.0f;
     float nearClip = 0.1f, farClip = 1000.0f;
+    float shadowDistance = 0;  // the camera's own reach for shadows; 0: automatic
   };
 
   // Fills `out`'s matrix, texel size and fade distances (not its casters). `focus` holds

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
 
 #include "engine/backends/gl/GlShaders.h"
 #include "engine/core/Format.h"
@@ -33,7 +37,7 @@ GLuint Compile(GLenum type, const char* prefix, const char* body, std::string& e
   return s;
 }
 
-GLuint Link(const char* prefix, const char* vs, const char* fs, std::string& error) {
+GLuint Link(const char* prefix, const char* vs, const char* fs, bool retrievable, std::string& error) {
   GLuint v = Compile(GL_VERTEX_SHADER, prefix, vs, error);
   if (!v) return 0;
   GLuint f = Compile(GL_FRAGMENT_SHADER, prefix, fs, error);
@@ -44,6 +48,7 @@ GLuint Link(const char* prefix, const char* vs, const char* fs, std::string& err
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
+  if (retrievable) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -57,6 +62,73 @@ GLuint Link(const char* prefix, const char* vs, const char* fs, std::string& err
     return 0;
   }
   return p;
+}
+
+// The program cache: the linked programs as the driver hands them back, behind a key of
+// the driver's names and version and the shader texts, so that another driver, a driver
+// update or a changed shader compiles afresh.
+constexpr char kCacheMagic[8] = {'K', 'W', 'P', 'R', 'O', 'G', '1', '\n'};
+
+uint64_t CacheKey(const char* prefix, std::initializer_list<const char*> texts) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](const char* t) {
+    for (const char* c = t ? t : ""; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    h = (h ^ 0xff) * 1099511628211ull;
+  };
+  for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION})
+    mix(reinterpret_cast<const char*>(glGetString(name)));
+  mix(prefix);
+  for (const char* t : texts) mix(t);
+  return h;
+}
+
+struct CachedProgram {
+  uint32_t format = 0;
+  std::vector<char> bytes;
+};
+
+// The cached programs under `key`, or none when the file is missing, stale or cut short.
+std::vector<CachedProgram> ReadProgramCache(const std::string& path, uint64_t key, size_t count) {
+  std::ifstream in(path, std::ios::binary);
+  char magic[8] = {};
+  uint64_t stored = 0;
+  if (!in.read(magic, 8) || std::memcmp(magic, kCacheMagic, 8) != 0 ||
+      !in.read(reinterpret_cast<char*>(&stored), sizeof stored) || stored != key)
+    return {};
+  std::vector<CachedProgram> programs(count);
+  for (CachedProgram& p : programs) {
+    uint32_t length = 0;
+    if (!in.read(reinterpret_cast<char*>(&p.format), 4) || !in.read(reinterpret_cast<char*>(&length), 4) ||
+        length == 0 || length > (64u << 20))
+      return {};
+    p.bytes.resize(length);
+    if (!in.read(p.bytes.data(), length)) return {};
+  }
+  return programs;
+}
+
+void WriteProgramCache(const std::string& path, uint64_t key, std::initializer_list<GLuint> programs) {
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(kCacheMagic, 8);
+    out.write(reinterpret_cast<const char*>(&key), sizeof key);
+    for (GLuint p : programs) {
+      GLint length = 0;
+      glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &length);
+      if (length <= 0) return;
+      std::vector<char> bytes(static_cast<size_t>(length));
+      GLenum format = 0;
+      glGetProgramBinary(p, length, nullptr, &format, bytes.data());
+      uint32_t f = format, n = static_cast<uint32_t>(length);
+      out.write(reinterpret_cast<const char*>(&f), 4);
+      out.write(reinterpret_cast<const char*>(&n), 4);
+      out.write(bytes.data(), length);
+    }
+    if (!out) return;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
 }
 
 void SetTextureParams() {
@@ -98,12 +170,47 @@ bool GlRenderer::Init(std::string& error) {
   // The shaders' header follows the context: the same bodies run on desktop and ES.
   es_ = !epoxy_is_desktop_gl();
   const char* prefix = es_ ? kEsPrefix : kDesktopPrefix;
-  litProgram_ = Link(prefix, kLitVertex, kLitFragment, error);
-  if (!litProgram_) return false;
-  quadProgram_ = Link(prefix, kQuadVertex, kQuadFragment, error);
-  if (!quadProgram_) return false;
-  depthProgram_ = Link(prefix, kDepthVertex, kDepthFragment, error);
-  if (!depthProgram_) return false;
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  const bool cache = formats > 0 && !programCache_.empty();
+  const uint64_t key = cache ? CacheKey(prefix, {kLitVertex, kLitFragment, kQuadVertex, kQuadFragment, kDepthVertex,
+                                                 kDepthFragment})
+                             : 0;
+  if (cache) {
+    // Programs this driver linked before: no compiling at all.
+    std::vector<CachedProgram> cached = ReadProgramCache(programCache_, key, 3);
+    GLuint* slots[3] = {&litProgram_, &quadProgram_, &depthProgram_};
+    bool all = cached.size() == 3;
+    for (size_t i = 0; all && i < 3; ++i) {
+      GLuint p = glCreateProgram();
+      glProgramBinary(p, cached[i].format, cached[i].bytes.data(), static_cast<GLsizei>(cached[i].bytes.size()));
+      GLint ok = 0;
+      glGetProgramiv(p, GL_LINK_STATUS, &ok);
+      if (ok) *slots[i] = p;
+      else {
+        glDeleteProgram(p);
+        all = false;
+      }
+    }
+    if (!all) {
+      for (GLuint* slot : slots) {
+        if (*slot) glDeleteProgram(*slot);
+        *slot = 0;
+      }
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    programsCached_ = all;
+  }
+  if (!programsCached_) {
+    litProgram_ = Link(prefix, kLitVertex, kLitFragment, cache, error);
+    if (!litProgram_) return false;
+    quadProgram_ = Link(prefix, kQuadVertex, kQuadFragment, cache, error);
+    if (!quadProgram_) return false;
+    depthProgram_ = Link(prefix, kDepthVertex, kDepthFragment, cache, error);
+    if (!depthProgram_) return false;
+    if (cache) WriteProgramCache(programCache_, key, {litProgram_, quadProgram_, depthProgram_});
+  }
   auto u = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
   lit_ = {u("uViewProj"), u("uTex"), u("uHasTex"), u("uToLight"), u("uLightColor"), u("uAmbient"),
           u("uCamPos"), u("uGloss"), u("uEmission"), u("uFogColor"), u("uFog"), u("uShadowMatrix"),

@@ -31,6 +31,11 @@ class GlRenderer : public EngineService {
   // Needs a current OpenGL 3.3 core or ES 3.0 context. False with `error` set when a
   // shader fails.
   bool Init(std::string& error);
+  // A file for the linked shader programs, before Init: where the driver hands them
+  // out, the next start loads them instead of compiling (empty: always compile).
+  void SetProgramCache(std::string path) { programCache_ = std::move(path); }
+  // True when Init loaded every program from the cache.
+  bool programsCached() const { return programsCached_; }
   // What each frame draws: multisampling, internal resolution, the shadow map and its
   // filter. With multisampling the frame is drawn into a multisampled framebuffer of
   // the window's size and resolved into the window at its end (a multisampled window
@@ -121,6 +126,8 @@ class GlRenderer : public EngineService {
   bool ready_ = false;
   bool es_ = false;
   bool announced_ = false;
+  std::string programCache_;
+  bool programsCached_ = false;
   QualityStep quality_ = RenderQuality::kSteps[RenderQuality::kHigh];
   int samples_ = 0;      // this frame's
   int windowSamples_ = 0;  // the window's own framebuffer's

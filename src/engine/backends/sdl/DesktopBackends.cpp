@@ -15,6 +15,7 @@ std::unique_ptr<DesktopBackends> DesktopBackends::Open(const Settings& settings,
   std::unique_ptr<DesktopBackends> b(new DesktopBackends());
   if (!b->window_.Open(settings.window, error)) return nullptr;
   if (!b->font_.Open(error)) return nullptr;
+  b->gl_.SetProgramCache(settings.programCache);
   if (!b->gl_.Init(error)) return nullptr;
   b->gl_.SetGlyphSource(&b->font_);
   b->gl_.SetShadows(settings.shadows);

@@ -23,6 +23,7 @@ class DesktopBackends : public Backends {
     SdlWindow::Settings window;
     bool offline = false;  // reachability reads "not reachable"
     bool shadows = true;   // the sun's shadows (off: --no-shadows)
+    std::string programCache;  // the renderer's file of linked shader programs (empty: none)
     // Above 0: every frame counts this long, whatever the real time, so a window run
     // repeats itself exactly (window tests compare pictures of two runs).
     float fixedFrameTime = 0;
