@@ -9,6 +9,7 @@
 #include "game/level/CheckPointLogic.h"
 #include "game/level/Fade.h"
 #include "game/level/LoadRestart.h"
+#include "game/level/LooseObstacle.h"
 #include "game/level/MathScript.h"
 #include "game/level/RotateItAll.h"
 #include "game/level/RotattionScript.h"
@@ -54,6 +55,21 @@ class Palette {
   using Key = std::tuple<float, float, float, float, float, bool>;
   std::map<Key, MaterialPtr> mats_;
 };
+
+// The top of the ground slab under everything (the paved plane drawn above it carries
+// no collider), in layout units.
+constexpr float kSlabTop = -0.3f;
+
+// Obstacles a car knocks over or pushes aside (cones, loose tyres, plastic drums) and
+// their mass in kg; bollards, walls, blocks and parked cars stay where they stand.
+float LooseMass(ObstacleKind k) {
+  switch (k) {
+    case ObstacleKind::Cone: return 3.0f;
+    case ObstacleKind::Tyre: return 10.0f;
+    case ObstacleKind::Barrel: return 12.0f;
+    default: return 0.0f;
+  }
+}
 
 Color KindColor(ObstacleKind k) {
   switch (k) {
@@ -142,6 +158,12 @@ void BuildObstacle(Object* parent, const Obstacle& ob, Palette& palette) {
     stripe->transform().SetLocalScale({0.62f, 0.12f, 0.62f});
     Draw(stripe, m.cylinder, palette.Get({0.95f, 0.95f, 0.92f, 1}));
   }
+  if (float mass = LooseMass(ob.kind); mass > 0) {
+    auto* loose = o->AddComponent<game::LooseObstacle>();
+    loose->mass = mass;
+    // Once loose its box reaches down to the slab, so it rests there as it stood.
+    if (float below = ob.pose.pos.y - kSlabTop; below > 0 && below < 1 && size.y > 0) loose->reachDown = below / size.y;
+  }
   auto* fade = o->AddComponent<game::Fade>();
   fade->fadeColor = ob.fade;
   fade->SetEnabled(false);  // a forgiven hit enables it
@@ -175,11 +197,11 @@ Object* BuildProp(Object* parent, const Prop& p, Palette& palette) {
 }
 
 void ApplyTheme(const Theme& t) {
-  RenderSettings::fog = t.fogDensity > 0;
-  RenderSettings::fogColor = t.fog;
+  RenderSettings::Scene().fog = t.fogDensity > 0;
+  RenderSettings::Scene().fogColor = t.fog;
   if (t.fogDensity > 0) {
-    RenderSettings::fogStart = 0.15f / t.fogDensity;
-    RenderSettings::fogEnd = 1.0f / t.fogDensity;
+    RenderSettings::Scene().fogStart = 0.15f / t.fogDensity;
+    RenderSettings::Scene().fogEnd = 1.0f / t.fogDensity;
   }
   if (Object* cam = Object::FindWithTag("MainCamera"))
     if (auto* c = cam->GetComponent<Camera>()) c->backgroundColor = t.sky;
@@ -197,7 +219,7 @@ void Build(Object& root, const LevelLayout& l) {
   auto* ground = Place("Ground", rootp, {{0, 0, g.y * 0.5f - 20}, {}});
   ground->transform().SetLocalScale({g.x, 1, g.y});
   Draw(ground, m.plane, palette.Get(l.theme.ground), true)->castShadows = false;
-  auto* outer = Place("Surroundings", rootp, {{0, -0.3f, g.y * 0.5f - 20}, {}});
+  auto* outer = Place("Surroundings", rootp, {{0, kSlabTop, g.y * 0.5f - 20}, {}});
   outer->transform().SetLocalScale({g.x * 6, 1, g.y * 6});
   Draw(outer, m.plane, palette.Get(l.theme.surroundings), true)->castShadows = false;
   auto* slab = outer->AddComponent<BoxCollider>();

@@ -4,6 +4,7 @@
 #include "content/Scenes.h"
 #include "content/scenes/MenuBackdrop.h"
 #include "content/scenes/MusicPlayer.h"
+#include "content/ui/Layout.h"
 #include "content/ui/Ui.h"
 #include "game/analytics/CustomAnalytics.h"
 #include "game/analytics/InitGA.h"
@@ -32,7 +33,7 @@ const game::MenuLinks kLinks{
 };
 
 constexpr float kIcon = 120;   // bottom-row icon buttons
-constexpr float kRowY = style::kEdge + kIcon * 0.5f;
+constexpr float kRowY = kIcon * 0.5f;  // in the frame
 constexpr float kStep = kIcon + style::kGap;
 
 Button* RowButton(Object* parent, const char* name, Vector2 anchorPoint, float x, const char* icon,
@@ -103,31 +104,31 @@ void BuildMainMenuScene() {
   auto* shade = ui::Fill("Shade", canvas);
   ui::Tint(shade, {0.05f, 0.07f, 0.1f, 0.25f}, false);
 
-  auto* panel = ui::Fill("MenuPanel", canvas);
+  auto* panel = ui::Frame(canvas, "MenuPanel");
   menu->MenuPanel = Ref<Object>(panel);
 
-  // Title, top left (the main menu shows no banner).
-  ui::MakeLabel(panel, "Title", anchor::kTopLeft, {style::kEdge + 380, -style::kEdge - 70}, {760, 130}, "KERBWISE",
+  // Title, top left, below the banner band.
+  ui::MakeLabel(panel, "Title", anchor::kTopLeft, {380, -75}, {760, 150}, "KERBWISE",
                 style::kTitle + 24, style::kText, TextAnchor::MiddleLeft, true);
-  ui::MakeLabel(panel, "Subtitle", anchor::kTopLeft, {style::kEdge + 380, -style::kEdge - 158}, {760, 50},
+  ui::MakeLabel(panel, "Subtitle", anchor::kTopLeft, {380, -176}, {760, 50},
                 "park it like you mean it", style::kBody, style::kPrimary, TextAnchor::MiddleLeft, true);
 
   // Top right: the balance, free coins, quit.
-  auto* quit = ui::IconButton(panel, "Quit", anchor::kTopRight, {-style::kEdge - 55, -style::kEdge - 55}, 110,
+  auto* quit = ui::IconButton(panel, "Quit", anchor::kTopRight, {-55, -55}, 110,
                               "circle", "close", 56, [menu] { menu->Quit(); });
   quit->isCancel = true;
   auto* free = ui::MakeButton(panel, "RewardedVideoFunc", "+1000", anchor::kTopRight,
-                              {-style::kEdge - 110 - style::kGap - 150, -style::kEdge - 55}, {300, 110},
+                              {-110 - style::kGap - 150, -55}, {300, 110},
                               [menu] { menu->RewardedVideoFunc(); });
   ui::ButtonIcon(free, "video", 60);
   Text* coins = ui::CoinDisplay(panel, "Coins", anchor::kTopRight,
-                                {-style::kEdge - 110 - style::kGap - 300 - style::kGap - 190, -style::kEdge - 55},
+                                {-110 - style::kGap - 300 - style::kGap - 190, -55},
                                 Prefs::GetInt(game::keys::kCoins));
   coins->gameObject().SetName("coins");
   menu->coins = Ref<Text>(coins);
 
   // The main buttons, right of centre.
-  const float colX = -style::kEdge - 300;
+  const float colX = -300;
   auto* play = ui::MakeButton(panel, "StartGame", "PLAY", anchor::kRight, {colX, 110}, {600, 170},
                               [menu] { menu->StartGame(); });
   ui::ButtonIcon(play, "play", 90);
@@ -149,12 +150,12 @@ void BuildMainMenuScene() {
   ui::ButtonIcon(practice, "steering_wheel", 76);
 
   // Bottom left: settings and the sound switch, rate, share, more games, privacy.
-  RowButton(panel, "Settings", anchor::kBottomLeft, style::kEdge + kIcon * 0.5f, "settings", [click] {
+  RowButton(panel, "Settings", anchor::kBottomLeft, kIcon * 0.5f, "settings", [click] {
     click->Play();
     if (Object* s = UiSystem::FindWidget("SettingsPanel")) s->SetActive(true);
   });
   const bool soundOn = Prefs::GetInt(game::keys::kSoundSwitch) != 2;
-  Toggle* sound = ui::IconToggle(panel, "SoundToggle", anchor::kBottomLeft, {style::kEdge + kIcon * 0.5f + kStep, kRowY},
+  Toggle* sound = ui::IconToggle(panel, "SoundToggle", anchor::kBottomLeft, {kIcon * 0.5f + kStep, kRowY},
                                  kIcon, soundOn ? "sound_on" : "sound_off", 64, soundOn,
                                  [menu](bool) { menu->SoundToggleValueChange(); });
   Object& soundIcon = sound->gameObject().transform().GetChild(0)->gameObject();
@@ -163,24 +164,24 @@ void BuildMainMenuScene() {
   menu->SoundONOff = Ref<Image>(soundIcon.GetComponent<Image>());
   menu->SoundIsOn = ui::Icon("sound_on");
   menu->SoundIsOff = ui::Icon("sound_off");
-  RowButton(panel, "Rate_us", anchor::kBottomLeft, style::kEdge + kIcon * 0.5f + 2 * kStep, "star",
+  RowButton(panel, "Rate_us", anchor::kBottomLeft, kIcon * 0.5f + 2 * kStep, "star",
             [menu] { menu->Rate_us(); });
-  RowButton(panel, "shareText", anchor::kBottomLeft, style::kEdge + kIcon * 0.5f + 3 * kStep, "share",
+  RowButton(panel, "shareText", anchor::kBottomLeft, kIcon * 0.5f + 3 * kStep, "share",
             [menu] { menu->shareText(); });
-  RowButton(panel, "more", anchor::kBottomLeft, style::kEdge + kIcon * 0.5f + 4 * kStep, "more",
+  RowButton(panel, "more", anchor::kBottomLeft, kIcon * 0.5f + 4 * kStep, "more",
             [menu] { menu->more(); });
-  RowButton(panel, "PrivacyOPen", anchor::kBottomLeft, style::kEdge + kIcon * 0.5f + 5 * kStep, "shield",
+  RowButton(panel, "PrivacyOPen", anchor::kBottomLeft, kIcon * 0.5f + 5 * kStep, "shield",
             [menu] { menu->PrivacyOPen(); });
 
   // Bottom right: the social pages.
-  RowButton(panel, "twitter", anchor::kBottomRight, -style::kEdge - kIcon * 0.5f, "twitter", [menu] { menu->twitter(); });
-  RowButton(panel, "insta", anchor::kBottomRight, -style::kEdge - kIcon * 0.5f - kStep, "instagram",
+  RowButton(panel, "twitter", anchor::kBottomRight, -kIcon * 0.5f, "twitter", [menu] { menu->twitter(); });
+  RowButton(panel, "insta", anchor::kBottomRight, -kIcon * 0.5f - kStep, "instagram",
             [menu] { menu->insta(); });
-  RowButton(panel, "fb", anchor::kBottomRight, -style::kEdge - kIcon * 0.5f - 2 * kStep, "facebook",
+  RowButton(panel, "fb", anchor::kBottomRight, -kIcon * 0.5f - 2 * kStep, "facebook",
             [menu] { menu->fb(); });
 
   menu->RewardedFailedText =
-      Ref<Text>(ui::MessageLine(canvas, "RewardedFailedText", {0, style::kEdge + kIcon + style::kGap + 40}));
+      Ref<Text>(ui::MessageLine(ui::Frame(canvas, "MessageFrame"), "RewardedFailedText", {0, kIcon + style::kGap + 40}));
 
   BuildSettings(canvas, click);
 
