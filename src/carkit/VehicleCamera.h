@@ -27,7 +27,7 @@ class VehicleCamera : public engine::Behaviour {
   // The high chase view and the top-down view, from the rear and the roof.
   float highDistance = 6.5f, highHeight = 4.5f, highPitch = 34.0f;
   float topHeight = 15.0f;  // above the roof
-  float topAhead = 4.0f;    // the picture's centre this far ahead of the vehicle's centre
+  float topAhead = 2.5f;    // the picture's centre this far ahead of the vehicle's centre
   bool orbit = true;
   float pitch = 20.0f;    // degrees down
   float followSpeed = 8.0f;       // how fast the position catches up, per second

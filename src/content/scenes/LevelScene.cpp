@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/Scenes.h"
+#include "content/scenes/GameSettingsScreen.h"
 #include "content/scenes/MusicPlayer.h"
 #include "content/levels/GhostPoses.h"
 #include "content/levels/LayoutBuilder.h"
@@ -289,6 +290,8 @@ void BuildPause(finishscript* fs) {
                 st::kDimText);
   ui::IconButton(panel, "SettingOPen", ui::anchor::kTopRight, {-100, -100}, 120, "rounded_panel", "settings", 80,
                  [fs] { fs->SettingOPen(); });
+  ui::IconButton(panel, "GameSettingsOpen", ui::anchor::kTopLeft, {100, -100}, 120, "rounded_panel", "more", 80,
+                 [] { OpenGameSettings(); });
   RowButton(panel, "GoToMainMenu", "Main menu", 0, 3, [fs] { fs->GoToMainMenu(); }, ui::ButtonKind::Secondary);
   RowButton(panel, "Restart", "Restart", 1, 3, [fs] { fs->Restart(); }, ui::ButtonKind::Secondary);
   RowButton(panel, "Resume", "Resume", 2, 3, [fs] { fs->Resume(); }, ui::ButtonKind::Primary);
@@ -457,7 +460,7 @@ void BuildSettings(finishscript* fs) {
   fps->onValueChanged.push_back([fs](bool on) {
     fs->ButtonClickSound();
     if (!fs->MainCanvass) return;
-    if (Transform* t = fs->MainCanvass->transform().Find("HUDFPS")) t->gameObject().SetActive(on);
+    if (Transform* t = fs->MainCanvass->transform().Find("Frame/HUDFPS")) t->gameObject().SetActive(on);
   });
 
   RowButton(panel, "Rate_us", "Rate us", 0, 2, [fs] { fs->Rate_us(); }, ui::ButtonKind::Secondary);
@@ -482,6 +485,7 @@ void BuildVehicles(finishscript* fs) {
     car->SetActive(false);  // the run activates the chosen one; nothing else wakes
     car->SetTag("Player");
     auto* fc = car->AddComponent<game::FailAndComplete>();
+    fc->fss = fs;
     if (Transform* body = car->transform().Find("Body")) fc->BodyOfVehicle = body->gameObject().GetComponent<MeshRenderer>();
     fc->index = 0;
     for (auto* w : car->GetComponentsInChildren<kit::WheelCollider>(true))
@@ -536,6 +540,7 @@ void BuildLevelScene(const char* sceneName) {
   BuildHud(fs, mc, orbitArea, hint);
   vc->orbitArea = orbitArea;
   BuildPause(fs);
+  BuildGameSettings(ui::ClickSource(Object::Create("GameSettingsClick")));
   BuildFailed(fs);
   BuildCleared(fs);
   BuildLoadingAndNotice(fs);
