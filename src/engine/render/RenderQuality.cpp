@@ -28,14 +28,15 @@ std::string_view RenderQuality::Name(QualityChoice choice) {
 }
 
 namespace {
-// The player's choice lasts for the run; each run starts on Auto.
-struct QualityState {
+// Per run, so a new session starts on Auto again.
+struct ChosenQuality {
   QualityChoice choice = QualityChoice::Auto;
 };
 }  // namespace
 
-QualityChoice RenderQuality::choice() { return PerRun<QualityState>().choice; }
-void RenderQuality::SetChoice(QualityChoice c) { PerRun<QualityState>().choice = c; }
+QualityChoice RenderQuality::choice() { return PerRun<ChosenQuality>().choice; }
+
+void RenderQuality::SetChoice(QualityChoice c) { PerRun<ChosenQuality>().choice = c; }
 
 bool RenderQuality::FromStored(int value, QualityChoice& out) {
   if (value < 0 || value > 3) return false;

@@ -46,8 +46,6 @@ class RenderQuality {
   // Auto again whenever the engine starts afresh.
   static QualityChoice choice();
   static void SetChoice(QualityChoice c);
-
- private:
 };
 
 // Picks the step on Auto from the work time of each frame (input to the picture on
