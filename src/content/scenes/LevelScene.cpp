@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/Scenes.h"
+#include "content/scenes/GameSettingsScreen.h"
 #include "content/scenes/MusicPlayer.h"
 #include "content/levels/GhostPoses.h"
 #include "content/levels/LayoutBuilder.h"
@@ -245,6 +246,8 @@ void BuildPause(finishscript* fs) {
                 st::kDimText);
   ui::IconButton(panel, "SettingOPen", ui::anchor::kTopRight, {-100, -100}, 120, "rounded_panel", "settings", 80,
                  [fs] { fs->SettingOPen(); });
+  ui::IconButton(panel, "GameSettingsOpen", ui::anchor::kTopLeft, {100, -100}, 120, "rounded_panel", "more", 80,
+                 [] { OpenGameSettings(); });
   RowButton(panel, "GoToMainMenu", "Main menu", 0, 3, [fs] { fs->GoToMainMenu(); }, ui::ButtonKind::Secondary);
   RowButton(panel, "Restart", "Restart", 1, 3, [fs] { fs->Restart(); }, ui::ButtonKind::Secondary);
   RowButton(panel, "Resume", "Resume", 2, 3, [fs] { fs->Resume(); }, ui::ButtonKind::Primary);
@@ -438,6 +441,7 @@ void BuildVehicles(finishscript* fs) {
     car->SetActive(false);  // the run activates the chosen one; nothing else wakes
     car->SetTag("Player");
     auto* fc = car->AddComponent<game::FailAndComplete>();
+    fc->fss = fs;
     if (Transform* body = car->transform().Find("Body")) fc->BodyOfVehicle = body->gameObject().GetComponent<MeshRenderer>();
     fc->index = 0;
     for (auto* w : car->GetComponentsInChildren<kit::WheelCollider>(true))
@@ -491,6 +495,7 @@ void BuildLevelScene(const char* sceneName) {
   BuildHud(fs, mc, orbitArea, hint);
   vc->orbitArea = orbitArea;
   BuildPause(fs);
+  BuildGameSettings(ui::ClickSource(Object::Create("GameSettingsClick")));
   BuildFailed(fs);
   BuildCleared(fs);
   BuildLoadingAndNotice(fs);

@@ -1,6 +1,7 @@
 #include "engine/backends/gl/GlRenderer.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/ui/Translation.h"
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -705,8 +706,10 @@ void GlRenderer::DrawUi() {
     } else if (glyphs_ && d.text) {
       glyphQuads_.clear();
       int px = std::max(1, static_cast<int>(std::lround(d.pixelSize)));
-      TextLayout::Layout(*glyphs_, d.text->text, px, d.text->bold, d.text->alignment, d.x, d.y, d.w, d.h,
-                         glyphQuads_);
+      int minPx = std::max(1, static_cast<int>(std::lround(d.minPixelSize)));
+      // Drawn in the player's language; the text itself stays as the code wrote it.
+      TextLayout::Layout(*glyphs_, Translation::Text(d.text->text), px, d.text->bold, d.text->alignment, d.x, d.y,
+                         d.w, d.h, glyphQuads_, minPx);
       // Glyphs may have been added to the atlas just now: upload after the layout.
       unsigned tex = TextureFor(glyphs_->atlas())->id;
       for (const GlyphQuad& q : glyphQuads_)

@@ -2,7 +2,10 @@
 
 #include "engine/backends/gl/GlScreenshot.h"
 #include "engine/backends/sdl/SdlDevice.h"
+#include <thread>
+
 #include "engine/core/Format.h"
+#include "engine/prefs/UserSettings.h"
 
 namespace kw::engine::sdl {
 
@@ -18,10 +21,48 @@ std::unique_ptr<DesktopBackends> DesktopBackends::Open(const Settings& settings,
   b->device_ = std::make_unique<SdlDevice>(b->window_.handle(), settings.offline);
   b->clock_.fixedFrameTime = settings.fixedFrameTime;
   b->clock_.Restart();
+  // The window opened as the command line or the settings asked: that is the setting now.
+  UserSettings::SetBool("display.fullscreen", b->window_.fullscreen());
+  b->fullscreenSeen_ = b->window_.fullscreen();
+  b->ApplyDisplaySettings();
   return b;
 }
 
+void DesktopBackends::ApplyDisplaySettings() {
+  settingsSeen_ = UserSettings::generation();
+  window_.SetVsync(UserSettings::GetBool("display.vsync", true));
+  frameCap_ = UserSettings::GetInt("display.frameCap", 0, 0, 1000);
+  bool full = UserSettings::GetBool("display.fullscreen", window_.fullscreen());
+  if (full != window_.fullscreen()) window_.SetFullscreen(full);
+  fullscreenSeen_ = window_.fullscreen();
+}
+
+void DesktopBackends::Present() {
+  // F11 switched the window itself: that is the setting now.
+  if (window_.fullscreen() != fullscreenSeen_) {
+    fullscreenSeen_ = window_.fullscreen();
+    UserSettings::SetBool("display.fullscreen", fullscreenSeen_);
+  }
+  if (UserSettings::generation() != settingsSeen_) ApplyDisplaySettings();
+  window_.Swap();
+  if (frameCap_ > 0 && clock_.fixedFrameTime <= 0) {
+    auto now = std::chrono::steady_clock::now();
+    auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / frameCap_));
+    if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+    nextFrame_ = std::max(nextFrame_, now) + period;
+  }
+}
+
 DesktopBackends::~DesktopBackends() {
+  // The window opens next time where and as it was left.
+  int x, y, w, h;
+  if (window_.WindowedGeometry(x, y, w, h)) {
+    UserSettings::SetInt("window.x", x);
+    UserSettings::SetInt("window.y", y);
+    UserSettings::SetInt("window.width", w);
+    UserSettings::SetInt("window.height", h);
+  }
+  UserSettings::SetBool("display.fullscreen", window_.fullscreen());
   audio_.Close();
   sdlInput_.Shutdown();
 }

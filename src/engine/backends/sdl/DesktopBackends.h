@@ -36,7 +36,8 @@ class DesktopBackends : public Backends {
   AudioBackend* audio() override { return audio_.isOpen() ? &audio_ : nullptr; }
   DeviceBackend& device() override { return *device_; }
   FrameClock& clock() override { return clock_; }
-  void Present() override { window_.Swap(); }
+  // Applies changed display settings, shows the frame, then holds to the frame cap.
+  void Present() override;
   bool SaveScreenshot(const std::string& path, std::string& error) override;
   std::string Describe() const override;
 
@@ -45,6 +46,12 @@ class DesktopBackends : public Backends {
 
  private:
   DesktopBackends() = default;
+  void ApplyDisplaySettings();
+
+  int settingsSeen_ = -1;
+  bool fullscreenSeen_ = false;
+  int frameCap_ = 0;  // frames a second; 0: none
+  std::chrono::steady_clock::time_point nextFrame_{};
 
   // SDL events into the input state; the window's focus pauses sound.
   class Input : public InputBackend {
