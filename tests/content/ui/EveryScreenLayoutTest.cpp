@@ -256,6 +256,8 @@ TEST_P(EveryScreenLayoutTest, EveryControlIsPressableAndEveryTextFits) {
   const Screen screens[] = {
       {"main menu", "MainMenu", player, {}},
       {"main menu settings", nullptr, {}, Presses({"Settings"})},
+      {"game settings", nullptr, {}, Presses({"MoreSettings"})},
+      {"game settings, keys", nullptr, {}, Presses({"KeysTab"})},
       {"quit panel", "MainMenu", {}, Presses({"Quit"})},
       {"main menu loading", "MainMenu", {}, Activates("LoadongImagey")},
       {"level grid", "levelSelect", player, {}},
@@ -285,6 +287,7 @@ TEST_P(EveryScreenLayoutTest, EveryControlIsPressableAndEveryTextFits) {
        }},
       {"pause", "1", hud(3, 2), Presses({"pause"})},
       {"level settings", nullptr, {}, Presses({"SettingOPen"})},
+      {"level game settings", "1", hud(3, 2), Presses({"pause", "GameSettingsOpen"})},
       {"level failed", "1", hud(3, 2), Shows(&FS::FailedCanvass)},
       {"level failed, the line offered", nullptr, {},
        [](EveryScreenLayoutTest&) {
