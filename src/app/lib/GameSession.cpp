@@ -16,6 +16,7 @@
 #include "app/lib/StopSignal.h"
 #include "content/Scenes.h"
 #include "game/level/LevelAttempts.h"
+#include "game/menus/QualitySetting.h"
 #include "game/state/PrefKeys.h"
 #include "engine/backends/headless/HeadlessBackends.h"
 #include "engine/prefs/UserSettings.h"
@@ -167,6 +168,7 @@ bool GameSession::Start(const BackendEntry& backend, std::string& error) {
     store_ = engine::PrefsStore::InMemory();
   }
   engine::Prefs::Use(store_.get());
+  game::QualitySetting::ApplyStored();
   if (options_.offline) engine::Device::Headless().reachability = engine::NetworkReachability::NotReachable;
   // A memory-only session keeps the consent answer in memory too.
   sdk::AdsService::Get().Configure(options_.ads);
