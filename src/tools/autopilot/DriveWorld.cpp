@@ -44,7 +44,7 @@ struct DriveWorld::Impl {
       l.spawn.rot.y += shift.degrees;
     }
     std::string scene = game::LevelSceneName(l.index);
-    lv::ReplaceSceneLayout(scene, l);
+    lv::ReplaceSceneLayout(l);
     Prefs::SetInt(game::keys::kLevel, l.index);
     Prefs::SetInt(game::keys::kCar, vehicle);
     Prefs::SetInt(game::keys::kCoins, 0);

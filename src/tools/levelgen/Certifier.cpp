@@ -24,6 +24,8 @@ Certified CertifyLevel(int index, uint32_t seed) {
       c.why = plan.why;
       continue;
     }
+    // What is certified is what the files keep.
+    plan.layout = lv::Quantized(plan.layout);
     bool ok = true;
     std::vector<uint8_t> proof0, proofL;
     float worst = 0;

@@ -123,7 +123,11 @@ int Generate(const Args& a) {
       if (!a.quiet)
         std::cout << CertificationLine(c) << std::endl;
     }
-    std::ofstream(out + "/" + std::string(sc.name) + ".json") << lv::WriteLevelFile(file);
+    std::string error;
+    if (!lv::WriteLevels(out, file, error)) {
+      std::cerr << "kerbwise-levelgen: " << error << "\n";
+      return 1;
+    }
     // The ghost's poses of the new proof drives.
     failures += RecordScenePoses(file, a.from, a.to, {}, out + "/" + std::string(sc.name) + ".poses");
   }
@@ -138,7 +142,7 @@ bool ReplayInScene(kw::app::GameSession& session, const lv::LevelLayout& l, cons
   kw::engine::Prefs::SetInt(kw::game::keys::kLevel, l.index);
   kw::engine::Prefs::SetInt(kw::game::keys::kCar, p.vehicle);
   kw::engine::Prefs::SetInt(kw::game::keys::kCoins, 0);
-  lv::ReplaceSceneLayout(kw::game::LevelSceneName(l.index), l);
+  lv::ReplaceSceneLayout(l);
   kw::app::ProofRun r = kw::app::DriveProof(session, why);
   if (!why.empty()) return false;
   seconds += r.steps * 0.02;
@@ -167,8 +171,9 @@ int Verify(const Args& a) {
   double game = 0;
   for (const SceneRange& sc : kScenes) {
     if (!a.scene.empty() && a.scene != sc.name) continue;
-    lv::LevelFile f = lv::LoadLevelFile(a.dir + "/" + sc.name + ".json");
+    lv::LevelFile f = lv::LoadLevels(a.dir, sc.name, sc.first, sc.last, true);
     for (const std::string& e : f.errors) std::cerr << e << "\n";
+    bad += static_cast<int>(f.errors.size());
     for (const auto& l : f.layouts) {
       if (!l) continue;
       if (l->index < a.from || l->index > a.to) continue;
@@ -225,7 +230,7 @@ int Poses(const Args& a) {
   int bad = 0;
   for (const SceneRange& sc : kScenes) {
     if (!a.scene.empty() && a.scene != sc.name) continue;
-    lv::LevelFile f = lv::LoadLevelFile(a.dir + "/" + sc.name + ".json");
+    lv::LevelFile f = lv::LoadLevels(a.dir, sc.name, sc.first, sc.last, true);
     for (const std::string& e : f.errors) std::cerr << e << "\n";
     std::string path = out + "/" + sc.name + ".poses";
     bad += RecordScenePoses(f, a.from, a.to, ReadPoses(path), path);
@@ -247,7 +252,7 @@ int Merge(const Args& a) {
     std::vector<std::pair<int, std::string>> lines;
     std::vector<lv::PoseRecord> poses;
     for (const std::string& dir : a.parts) {
-      lv::LevelFile part = lv::LoadLevelFile(dir + "/" + sc.name + ".json");
+      lv::LevelFile part = lv::LoadLevels(dir, sc.name, sc.first, sc.last, true);
       for (const std::string& e : part.errors) std::cerr << e << "\n";
       for (const auto& l : part.layouts) {
         if (!l) continue;
@@ -264,7 +269,11 @@ int Merge(const Args& a) {
     std::sort(lines.begin(), lines.end());
     std::string tsv = CertificationHeader() + "\n";
     for (const auto& l : lines) tsv += l.second + "\n";
-    std::ofstream(out + "/" + sc.name + ".json") << lv::WriteLevelFile(file);
+    std::string error;
+    if (!lv::WriteLevels(out, file, error)) {
+      std::cerr << "kerbwise-levelgen: " << error << "\n";
+      return 1;
+    }
     std::ofstream(out + "/" + sc.name + ".certified.tsv") << tsv;
     std::stable_sort(poses.begin(), poses.end(), [](const lv::PoseRecord& x, const lv::PoseRecord& y) {
       return x.levelIndex != y.levelIndex ? x.levelIndex < y.levelIndex : x.vehicle < y.vehicle;
@@ -293,7 +302,7 @@ int Plans(const Args& a) {
   int sheets = 0;
   for (const SceneRange& sc : kScenes) {
     if (!a.scene.empty() && a.scene != sc.name) continue;
-    lv::LevelFile f = lv::LoadLevelFile(a.dir + "/" + sc.name + ".json");
+    lv::LevelFile f = lv::LoadLevels(a.dir, sc.name, sc.first, sc.last, false);
     std::vector<const lv::LevelLayout*> all;
     for (const auto& l : f.layouts)
       if (l && l->index >= a.from && l->index <= a.to) all.push_back(&*l);

@@ -17,21 +17,17 @@ namespace lv = content::levels;
 using tools::Path;
 using tools::Pose2;
 
-std::string Text(const lv::LevelLayout& l) {
-  lv::LevelFile f;
-  f.scene = "1";
-  f.layouts.push_back(l);
-  return lv::WriteLevelFile(f);
-}
+std::string Text(const lv::LevelLayout& l) { return lv::WriteLayout(l) + lv::WriteProofs(l.proofDrives); }
 
 TEST(LevelGeneratorTest, SameSeedSameLayoutsAsCommitted) {
   for (int index : {0, 3, 27}) {
     tools::Certified a = tools::CertifyLevel(index, 432), b = tools::CertifyLevel(index, 432);
     ASSERT_TRUE(a.ok) << a.why;
     EXPECT_EQ(Text(a.plan.layout), Text(b.plan.layout)) << index;
-    const lv::LevelLayout* committed = lv::SceneLevelFile("1").Find(index);
-    ASSERT_TRUE(committed);
-    EXPECT_EQ(Text(a.plan.layout), Text(*committed)) << "assets/levels/1.json is not what the generator writes";
+    std::string error;
+    auto committed = lv::LoadLayout(std::string(KW_SOURCE_DIR) + "/assets/levels", index, true, error);
+    ASSERT_TRUE(committed) << error;
+    EXPECT_EQ(Text(a.plan.layout), Text(*committed)) << "assets/levels/ is not what the generator writes";
   }
   EXPECT_NE(Text(tools::BuildLevel(40, 432, 0).layout), Text(tools::BuildLevel(40, 433, 0).layout));
 }
