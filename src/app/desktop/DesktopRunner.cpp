@@ -3,11 +3,13 @@
 // initialise, then per frame update (one engine frame: input, logic, render) and draw
 // (screenshot when due, present), then shut down.
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 
 #include "app/lib/DesktopRunner.h"
 #include "app/lib/GameSession.h"
+#include "app/lib/ScriptRunner.h"
 
 namespace kw::app {
 
@@ -16,6 +18,17 @@ namespace {
 class DesktopApp {
  public:
   explicit DesktopApp(const Options& options) : options_(options) {}
+
+  // A --script run: the script drives the frames, each one shown in the window.
+  int RunScript() {
+    std::string error;
+    auto session = GameSession::Open(options_, {}, error);
+    if (!session) {
+      std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
+      return 2;
+    }
+    return RunSessionScript(*session, std::cerr);
+  }
 
   // 0 when the game is ready to run, else the exit code (the reason is printed).
   int Initialise() {
@@ -79,6 +92,7 @@ class DesktopApp {
 
 int RunDesktop(const Options& options) {
   DesktopApp app(options);
+  if (!options.script.empty()) return app.RunScript();
   if (int rc = app.Initialise()) return rc;
   while (app.Running()) {
     app.Update();

@@ -120,21 +120,10 @@ int RunHeadless(const Options& options) {
     std::cerr << "kerbwise: " << error << "\n";
     return 2;
   }
-  auto capture = std::make_shared<engine::CaptureSink>();
-  if (!options.script.empty()) Log::AddSink(capture);
+  if (!options.script.empty()) return RunSessionScript(*session, std::cerr);
   if (!session->Boot()) return 2;
   auto& host = session->host();
   const float dt = options.frameTime;
-
-  if (!options.script.empty()) {
-    int rc = RunScript(options.script, *session, *capture, dt, std::cerr);
-    Log::RemoveSink(capture);
-    if (int signal = StopSignal()) {
-      Log::Info("Stopped by signal {0}.", signal);
-      return 128 + signal;
-    }
-    return rc;
-  }
 
   long frames = 0;
   double elapsed = 0;

@@ -11,6 +11,9 @@ namespace kw::engine {
 void EngineHost::Poll() {
   InputBackend& input = backends_->input();
   input.Poll(Input::State());
+  applying_.swap(queued_);
+  for (auto& change : applying_) change(Input::State());
+  applying_.clear();
   // Focus lost, minimised or sent to the background: sound holds and the game can pause
   // (a level in progress does); coming back resumes sound only.
   bool foreground = input.window().foreground();

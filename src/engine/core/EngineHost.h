@@ -3,6 +3,7 @@
 // and the tweens, and wires every service into the frame in the one order that works.
 // Nothing else adds backend services to a runtime, so input is polled once a frame, by
 // the backend that was chosen.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,9 @@ class EngineHost {
   bool Frame();
   long framesRun() const { return frames_; }
   void Present() { backends_->Present(); }
+  // A change to the input state applied at the next poll, after the backend's own
+  // (a script's keys, in a window as headless).
+  void QueueInput(std::function<void(InputState&)> change) { queued_.push_back(std::move(change)); }
 
  private:
   struct InputPoll : EngineService {
@@ -49,6 +53,7 @@ class EngineHost {
   std::unique_ptr<UiSystem> ui_;
   TweenSystem tweens_;
   long frames_ = 0;
+  std::vector<std::function<void(InputState&)>> queued_, applying_;
 };
 
 }  // namespace kw::engine
