@@ -10,6 +10,7 @@
 #include "app/lib/DesktopRunner.h"
 #include "app/lib/GameSession.h"
 #include "app/lib/ScriptRunner.h"
+#include "engine/backends/sdl/SdlWindow.h"
 
 namespace kw::app {
 
@@ -35,7 +36,11 @@ class DesktopApp {
     std::string error;
     session_ = GameSession::Open(options_, {}, error);
     if (!session_) {
-      std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
+      if (GameSession::Refusal().empty()) {
+        std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
+      } else if (!options_.headless) {
+        engine::sdl::ShowErrorDialog("Kerbwise", error);  // the log has it already
+      }
       return 2;
     }
     if (!session_->Boot()) return 2;

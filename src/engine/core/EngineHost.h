@@ -1,6 +1,7 @@
 #pragma once
-// One run of the engine on one set of backends: owns the runtime, the UI event system
-// and the tweens, and wires every service into the frame in the one order that works.
+// One run of the engine on one set of backends: owns the run's context (every piece of
+// state the run keeps outside its scenes), the runtime, the UI event system and the
+// tweens, and wires every service into the frame in the one order that works.
 // Nothing else adds backend services to a runtime, so input is polled once a frame, by
 // the backend that was chosen.
 #include <functional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Backends.h"
+#include "engine/core/RunContext.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiSystem.h"
@@ -16,7 +18,8 @@ namespace kw::engine {
 
 class EngineHost {
  public:
-  // Starts every process-wide service afresh, makes the backends current, and adds the
+  // Starts a new run context (so every service starts afresh), makes the backends
+  // current in it, and adds the
   // services in frame order: the input backend's poll, the UI event system (it reads
   // this frame's pointer), `extra` (in the order given), physics, tweens, and the
   // renderer last (it draws the finished frame).
@@ -25,6 +28,7 @@ class EngineHost {
   EngineHost(const EngineHost&) = delete;
   EngineHost& operator=(const EngineHost&) = delete;
 
+  RunContext& context() { return context_; }
   Runtime& runtime() { return *runtime_; }
   Backends& backends() { return *backends_; }
   UiSystem& ui() { return *ui_; }
@@ -47,6 +51,7 @@ class EngineHost {
   // Input for this frame, then the app's foreground state from the window's.
   void Poll();
 
+  RunContext context_;  // first made, last ended: everything below lives in it
   std::unique_ptr<Backends> backends_;
   InputPoll poll_;
   std::unique_ptr<Runtime> runtime_;

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/core/Services.h"
 
 namespace kw::sdk {
 
@@ -109,13 +108,8 @@ std::string ReplaceFile(const std::filesystem::path& file, std::string_view text
 
 }  // namespace
 
-ConsentService& ConsentService::Get() {
-  static ConsentService service;
-  // A new run of the engine starts the service afresh.
-  static const bool registered = (engine::Services::OnReset("consent", [] { service.Reset(); }), true);
-  (void)registered;
-  return service;
-}
+// Each run has its own service.
+ConsentService& ConsentService::Get() { return engine::PerRun<ConsentService>(); }
 
 void ConsentService::Configure(const ConsentSettings& settings, const std::filesystem::path& dataDir) {
   settings_ = settings;
