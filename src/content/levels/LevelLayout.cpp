@@ -370,6 +370,7 @@ std::string WriteLayout(const LevelLayout& l) {
          Num(t.groundSize.y, kPlaces) + "\n";
   out += "spawn" + PoseText(l.spawn) + "\n";
   out += "finish" + ZoneText(l.finish) + "\n";
+  if (!l.course.empty()) out += "course " + OneLine(l.course) + "\n";
   for (const Obstacle& o : l.obstacles) {
     out += std::string("obstacle ") + KindName(o.kind) + PoseText(o.pose);
     if (!Same(o.size, DefaultSize(o.kind))) out += V3("size", o.size);
@@ -381,7 +382,7 @@ std::string WriteLayout(const LevelLayout& l) {
   for (const Prop& p : l.props) out += "prop " + PropText(p) + "\n";
   for (const Zone& z : l.failZones) out += "failZone" + ZoneText(z) + "\n";
   for (const Checkpoint& c : l.checkpoints) out += "checkpoint" + ZoneText(c.zone) + " indexno " + std::to_string(c.indexno) + "\n";
-  for (const Thrower& t : l.throwers) out += "thrower" + ZoneText(t.zone) + " power " + Num(t.power, kPlaces) + "\n";
+  for (const Thrower& th : l.throwers) out += "thrower" + ZoneText(th.zone) + " power " + Num(th.power, kPlaces) + "\n";
   for (const SwitchTrigger& s : l.switches) out += "switch" + ZoneText(s.zone) + " linked " + PropText(s.linked) + "\n";
   return out;
 }
@@ -413,6 +414,9 @@ std::optional<LevelLayout> ParseLayout(std::string_view text, const std::string&
           return;
         } else if (head == "hint") {
           l.hint = RestOfLine(line, head);
+          return;
+        } else if (head == "course") {
+          l.course = RestOfLine(line, head);
           return;
         } else if (head == "theme") {
           l.theme = ThemeOf(f);

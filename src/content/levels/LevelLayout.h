@@ -14,6 +14,8 @@
 //   theme ground R G B surroundings R G B sky R G B fog R G B fogDensity D groundSize W D
 //   spawn pos X Y Z rot P Y R              required: "Spawn_Point"
 //   finish pos X Y Z rot P Y R size X Y Z  required: "Finish_Point"
+//   course from X Z H straight 4 arc 9.5 90 back straight 2   the planned drive, for the
+//                                          tools only (see docs/levels.md); the game skips it
 //   obstacle cone pos X Y Z rot P Y R size X Y Z tag Barrier color R G B fade R G B A
 //   prop box pos X Y Z size X Y Z color R G B tag crash solid 0 RotateItAll X Y Z SPEED
 //        RotattionScript UpDownMovements MathScript SPEED MAGNITUDE zerpos
@@ -144,6 +146,7 @@ struct LevelLayout {
   int index = 0;        // level index
   std::string name;
   std::string hint;
+  std::string course;   // the planned drive as text, for the level tools; the game ignores it
   Theme theme;
   Pose spawn;
   Zone finish{{}, {10, 4, 14}};

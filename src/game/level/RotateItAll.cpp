@@ -7,7 +7,7 @@ namespace kw::game {
 void RotateItAll::Update() {
   // Real time, as it turns in a pause too; a long hitch turns it no further than a
   // tenth of a second would.
-  float k = speed * kFramesPerSecond * std::min(Time::unscaledDeltaTime, Time::kMaxDelta);
+  float k = speed * kFramesPerSecond * std::min(static_cast<float>(Time::unscaledDeltaTime), Time::kMaxDelta);
   transform().Rotate({k * x, k * y, k * z});
 }
 

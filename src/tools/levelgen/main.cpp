@@ -8,6 +8,9 @@
 //   kerbwise-levelgen poses    [--dir DIR] [--scene S] [--from I --to J] [--out DIR]
 //                              records the chassis poses of the committed proof drives
 //                              (the ghost that shows the line) into S.poses
+//   kerbwise-levelgen certify  FILE                       certifies one layout file (made by
+//                              hand): its proof drives, poses and table line are written
+//                              beside it in its levels folder
 //   verify --real: through the replay of the drive-proof script command
 #include <algorithm>
 #include <chrono>
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -285,6 +289,77 @@ int Merge(const Args& a) {
   return 2;
 }
 
+// The levels folder of a layout file: ".../levels" for ".../levels/layouts/007.level".
+std::string LevelsFolderOf(const std::string& file) {
+  std::filesystem::path p = std::filesystem::path(file).parent_path();
+  if (p.filename() == "layouts") p = p.parent_path();
+  return p.empty() ? "." : p.string();
+}
+
+int CertifyFile(const Args& a) {
+  if (a.parts.size() != 1) {
+    std::cerr << "usage: kerbwise-levelgen certify FILE (a layout file, e.g. assets/levels/layouts/123.level)\n";
+    return 2;
+  }
+  const std::string& path = a.parts[0];
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << path << ": cannot be read\n";
+    return 1;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  std::optional<lv::LevelLayout> layout = lv::ParseLayout(text.str(), path, error);
+  if (!layout) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  if (layout->course.empty()) {
+    std::cerr << path << ": no course line: certification drives the course it names (see docs/levels.md)\n";
+    return 1;
+  }
+  LevelPlan plan;
+  plan.layout = *layout;
+  plan.kind = layout->name.empty() ? "hand-made" : layout->name;
+  plan.clearance = 0;
+  Certified c = CertifyPlan(std::move(plan));
+  if (!c.ok) {
+    std::cerr << path << ": not certified: " << c.why << "\n";
+    return 1;
+  }
+  const lv::LevelLayout& l = c.plan.layout;
+  std::string dir = LevelsFolderOf(path);
+  std::string scene = kw::game::LevelSceneName(l.index);
+  // The layout as certified (rounded as the files keep it), its proofs, poses and line.
+  lv::LevelFile one;
+  one.scene = scene;
+  one.firstIndex = l.index;
+  one.layouts.push_back(l);
+  if (!lv::WriteLevels(dir, one, error)) {
+    std::cerr << "kerbwise-levelgen: " << error << "\n";
+    return 1;
+  }
+  std::string poses = dir + "/" + scene + ".poses";
+  if (RecordScenePoses(one, l.index, l.index, ReadPoses(poses), poses) != 0) return 1;
+  std::string tsv = dir + "/" + scene + ".certified.tsv";
+  std::vector<std::pair<int, std::string>> lines{{l.index, CertificationLine(c)}};
+  {
+    std::ifstream old(tsv);
+    std::string line;
+    std::getline(old, line);
+    while (std::getline(old, line))
+      if (std::atoi(line.c_str()) != l.index) lines.push_back({std::atoi(line.c_str()), line});
+  }
+  std::sort(lines.begin(), lines.end());
+  std::ofstream table(tsv);
+  table << CertificationHeader() << "\n";
+  for (const auto& line : lines) table << line.second << "\n";
+  std::cout << CertificationLine(c) << "\n" << path << ": certified; proofs in " << lv::ProofFileName(dir, l.index)
+            << ", poses in " << poses << "\n";
+  return 0;
+}
+
 int Table(const Args& a) {
   std::cout << CertificationHeader() << "\n";
   for (const SceneRange& sc : kScenes) {
@@ -326,7 +401,7 @@ int Plans(const Args& a) {
 int main(int argc, char** argv) {
   Args a;
   if (!Parse(argc, argv, a)) {
-    std::cerr << "usage: kerbwise-levelgen generate|verify|table|plans|merge|poses [--seed N] [--scene 1|2|3] [--from I] [--to J]"
+    std::cerr << "usage: kerbwise-levelgen generate|verify|table|plans|merge|poses|certify [--seed N] [--scene 1|2|3] [--from I] [--to J]"
                  " [--dir DIR] [--out DIR] [--quiet]\n";
     return 2;
   }
@@ -337,6 +412,7 @@ int main(int argc, char** argv) {
   if (a.command == "merge") return Merge(a);
   if (a.command == "plans") return Plans(a);
   if (a.command == "poses") return Poses(a);
+  if (a.command == "certify") return CertifyFile(a);
   std::cerr << "kerbwise-levelgen: unknown command " << a.command << "\n";
   return 2;
 }
