@@ -55,27 +55,31 @@ class Fields {
     return words_[at_++];
   }
   std::string_view Key() { return Word("a field"); }
-  float Number(std::string_view key) {
+  // A finite number from -limit to limit (read as a double: a float beyond its range
+  // would read as inf).
+  float Number(std::string_view key, double limit = kMaxRate) {
     if (Done()) throw LineError(std::string(key) + ": expected a number");
     std::string_view w = words_[at_];
-    float v = 0;
+    double v = 0;
     auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v))
+    if ((ec != std::errc() && ec != std::errc::result_out_of_range) || end != w.data() + w.size())
       throw LineError(std::string(key) + ": \"" + std::string(w) + "\" is not a number");
+    if (ec == std::errc::result_out_of_range || !std::isfinite(v) || v < -limit || v > limit)
+      throw LineError(std::string(key) + ": " + std::string(w) + " is outside " + Limit(-limit) + " to " + Limit(limit));
     ++at_;
-    return v;
+    return static_cast<float>(v);
   }
   // `n` numbers, with the message a short list gives.
-  void Numbers(std::string_view key, float* out, int n) {
+  void Numbers(std::string_view key, float* out, int n, double limit = kMaxRate) {
     for (int i = 0; i < n; ++i) {
       if (Done() || !IsNumber(words_[at_]))
         throw LineError(std::string(key) + ": expected " + std::to_string(n) + " numbers");
-      out[i] = Number(key);
+      out[i] = Number(key, limit);
     }
   }
-  Vector3 Vec3(std::string_view key) {
+  Vector3 Vec3(std::string_view key, double limit = kMaxExtent) {
     float v[3];
-    Numbers(key, v, 3);
+    Numbers(key, v, 3, limit);
     return {v[0], v[1], v[2]};
   }
   Vector3 Size(std::string_view key) {
@@ -90,23 +94,33 @@ class Fields {
       if (v[i] < 0 || v[i] > 1) throw LineError(std::string(key) + ": colour channels run from 0 to 1");
     return {v[0], v[1], v[2], v[3]};
   }
-  int Whole(std::string_view key) {
+  // A whole number from `low` to `high`; one that does not fit is refused, never wrapped.
+  int Whole(std::string_view key, long long low = -kMaxIndex, long long high = kMaxIndex) {
     if (Done()) throw LineError(std::string(key) + ": expected a whole number");
     std::string_view w = words_[at_];
-    int v = 0;
+    long long v = 0;
     auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (ec != std::errc() || end != w.data() + w.size()) throw LineError(std::string(key) + ": expected a whole number");
+    if ((ec != std::errc() && ec != std::errc::result_out_of_range) || end != w.data() + w.size())
+      throw LineError(std::string(key) + ": expected a whole number");
+    if (ec == std::errc::result_out_of_range || v < low || v > high)
+      throw LineError(std::string(key) + ": " + std::string(w) + " is outside " + std::to_string(low) + " to " +
+                      std::to_string(high));
     ++at_;
-    return v;
+    return static_cast<int>(v);
   }
   // What is left of the line, from the current word on.
   std::vector<std::string_view> Rest() const { return {words_.begin() + static_cast<long>(at_), words_.end()}; }
 
  private:
   static bool IsNumber(std::string_view w) {
-    float v = 0;
+    double v = 0;
     auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-    return ec == std::errc() && end == w.data() + w.size();
+    return (ec == std::errc() || ec == std::errc::result_out_of_range) && end == w.data() + w.size();
+  }
+  static std::string Limit(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
   }
   std::vector<std::string_view> words_;
   size_t at_ = 0;
@@ -139,7 +153,7 @@ bool PoseField(std::string_view key, Fields& f, Pose& pose, bool& hasPos) {
     return true;
   }
   if (key == "rot") {
-    pose.rot = f.Vec3(key);
+    pose.rot = f.Vec3(key, kMaxAngle);
     return true;
   }
   return false;
@@ -223,7 +237,7 @@ Theme ThemeOf(Fields& f) {
       if (t.fogDensity < 0) throw LineError("fogDensity: must not be negative");
     } else if (key == "groundSize") {
       float v[2];
-      f.Numbers(key, v, 2);
+      f.Numbers(key, v, 2, kMaxExtent);
       if (v[0] <= 0 || v[1] <= 0) throw LineError("groundSize: both sides must be above 0");
       t.groundSize = {v[0], v[1]};
     } else Unknown(key);
@@ -316,13 +330,10 @@ std::string OneLine(std::string s) {
   return s;
 }
 
-std::string ReadFile(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  if (!ok) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// A layout or proof file, read safely (a regular file of at most kMaxLevelFileBytes);
+// `why` says what kept it out.
+std::optional<std::string> ReadFile(const std::string& path, std::string& why, bool& absent) {
+  return ReadRegularFile(path, kMaxLevelFileBytes, why, &absent);
 }
 
 std::string Padded(int index) {
@@ -404,10 +415,15 @@ std::optional<LevelLayout> ParseLayout(std::string_view text, const std::string&
           header = true;
           return;
         }
-        auto counted = [&](int k) { what += " " + std::to_string(++counts[k]); };
+        auto counted = [&](int k) {
+          static constexpr const char* kWhat[] = {"obstacles", "props", "fail zones", "checkpoints", "throwers", "switches"};
+          const size_t limit = k == 0 ? kMaxObstacles : kMaxProps;
+          if (static_cast<size_t>(counts[k]) >= limit)
+            throw LineError(std::string("more ") + kWhat[k] + " than the limit of " + std::to_string(limit));
+          what += " " + std::to_string(++counts[k]);
+        };
         if (head == "index") {
-          l.index = f.Whole("index");
-          if (l.index < 0) throw LineError("index: must not be negative");
+          l.index = f.Whole("index", 0, kMaxIndex);
           index = true;
         } else if (head == "name") {
           l.name = RestOfLine(line, head);
@@ -505,18 +521,26 @@ std::string WriteProofs(const std::vector<ProofDrive>& proofs) {
 
 std::optional<std::vector<ProofDrive>> ParseProofs(std::string_view text, const std::string& file, std::string& error) {
   std::vector<ProofDrive> out;
+  size_t steps = 0;  // of all the drives together
   try {
     EachLine(text, [&](int number, std::string_view line) {
       try {
         Fields f(line);
         if (f.Word("vehicle") != "vehicle") throw LineError("expected \"vehicle N INPUTS\"");
         ProofDrive d;
-        d.vehicle = f.Whole("vehicle");
-        if (d.vehicle < 0) throw LineError("vehicle: must not be negative");
+        d.vehicle = f.Whole("vehicle", 0, 1000);
         for (std::string_view w : f.Rest()) d.inputs += (d.inputs.empty() ? "" : " ") + std::string(w);
         std::string err;
         if (d.inputs.empty()) throw LineError("inputs: missing");
-        if (!DecodeInputs(d.inputs, &err)) throw LineError("inputs: " + err);
+        if (out.size() >= kMaxProofDrives)
+          throw LineError("more proof drives than the limit of " + std::to_string(kMaxProofDrives));
+        auto decoded = DecodeInputs(d.inputs, &err, kMaxProofSteps - steps);
+        if (!decoded) {
+          if (steps > 0 && err.rfind("more than", 0) == 0)
+            throw LineError("inputs: the proof drives together take more than " + std::to_string(kMaxProofSteps) + " steps");
+          throw LineError("inputs: " + err);
+        }
+        steps += decoded->size();
         out.push_back(std::move(d));
       } catch (const LineError& e) {
         throw LineError("line " + std::to_string(number) + ": " + e.what());
@@ -546,13 +570,14 @@ std::string ProofFileName(const std::string& dir, int levelIndex) {
 
 std::optional<LevelLayout> LoadLayout(const std::string& dir, int levelIndex, bool proofs, std::string& error) {
   std::string path = LayoutFileName(dir, levelIndex);
-  bool ok = false;
-  std::string text = ReadFile(path, ok);
-  if (!ok) {
-    error = path + ": cannot be read";
+  std::string why;
+  bool absent = false;
+  std::optional<std::string> text = ReadFile(path, why, absent);
+  if (!text) {
+    error = path + ": cannot be read (" + why + ")";
     return std::nullopt;
   }
-  std::optional<LevelLayout> l = ParseLayout(text, path, error);
+  std::optional<LevelLayout> l = ParseLayout(*text, path, error);
   if (!l) return l;
   if (l->index != levelIndex) {
     error = path + ": holds level index " + std::to_string(l->index) + ", not " + std::to_string(levelIndex);
@@ -560,9 +585,13 @@ std::optional<LevelLayout> LoadLayout(const std::string& dir, int levelIndex, bo
   }
   if (!proofs) return l;
   std::string proofPath = ProofFileName(dir, levelIndex);
-  std::string proofText = ReadFile(proofPath, ok);
-  if (!ok) return l;
-  auto drives = ParseProofs(proofText, proofPath, error);
+  std::optional<std::string> proofText = ReadFile(proofPath, why, absent);
+  if (!proofText && absent) return l;
+  if (!proofText) {
+    error = proofPath + ": cannot be read (" + why + ")";
+    return std::nullopt;
+  }
+  auto drives = ParseProofs(*proofText, proofPath, error);
   if (!drives) return std::nullopt;
   l->proofDrives = std::move(*drives);
   return l;
@@ -614,24 +643,21 @@ void SetAssetsDir(std::string dir) { AssetsOverride() = std::move(dir); }
 
 std::string LevelsDir() {
   namespace fs = std::filesystem;
-  std::error_code ec;
   if (!AssetsOverride().empty()) return (fs::path(AssetsOverride()) / "levels").string();
-  if (fs::is_directory(fs::path("assets") / "levels/layouts", ec)) return "assets/levels";
-  // An installed game keeps its data beside its binary's prefix (bin/../share/kerbwise,
-  // as packaging/ installs it); once there it never reads a source tree.
+  // Never the working folder: whatever lies there is not the game's. A binary of the
+  // build tree reads the sources' assets, by the path the build recorded; any other is
+  // installed and reads its prefix (bin/../share/kerbwise, as packaging/ installs it),
+  // so an installed game never reads a source tree either.
+  std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    fs::path installed = exe.parent_path().parent_path() / "share/kerbwise";
-    if (fs::is_directory(installed, ec)) return (installed / "levels").string();
-  }
-#ifdef KW_SOURCE_ASSETS
-  return (fs::path(KW_SOURCE_ASSETS) / "levels").string();
-#else
-  return "assets/levels";
+#if defined(KW_BUILD_TREE) && defined(KW_SOURCE_ASSETS)
+  const std::string tree = fs::path(KW_BUILD_TREE).lexically_normal().string() + "/";
+  if (ec || exe.lexically_normal().string().rfind(tree, 0) == 0) return (fs::path(KW_SOURCE_ASSETS) / "levels").string();
 #endif
+  return (exe.parent_path().parent_path() / "share/kerbwise/levels").string();
 }
 
-std::optional<std::vector<uint8_t>> DecodeInputs(std::string_view runs, std::string* error) {
+std::optional<std::vector<uint8_t>> DecodeInputs(std::string_view runs, std::string* error, size_t maxSteps) {
   std::vector<uint8_t> steps;
   size_t i = 0;
   auto fail = [&](const std::string& what) -> std::optional<std::vector<uint8_t>> {
@@ -667,6 +693,8 @@ std::optional<std::vector<uint8_t>> DecodeInputs(std::string_view runs, std::str
       ++i;
     }
     if (!any) return fail("run at " + std::to_string(start) + " has no inputs (use - for none)");
+    if (static_cast<size_t>(count) > maxSteps - steps.size())
+      return fail("more than " + std::to_string(maxSteps) + " steps (run at " + std::to_string(start) + ")");
     for (long k = 0; k < count; ++k) steps.push_back(k == 0 ? flags : static_cast<uint8_t>(flags & ~kShift));
   }
   return steps;

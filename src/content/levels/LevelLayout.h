@@ -55,6 +55,12 @@
 // file, the line and the field ("layouts/003.level: line 9 (obstacle): pos: expected 3
 // numbers"); a missing or unreadable file is one error naming its path. Every other
 // level still loads.
+//
+// Limits, about ten times what the committed layouts use, so a hostile file costs no
+// more than a big real one: every number finite and within its range (positions and
+// sizes within kMaxExtent layout units), the counts and proof steps below, a layout or
+// proof file at most kMaxLevelFileBytes. A layout over a limit is one error naming the
+// line.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -172,6 +178,17 @@ struct LevelFile {
   const LevelLayout* Find(int levelIndex) const;
 };
 
+inline constexpr size_t kMaxLevelFileBytes = 1u << 20;  // a layout or proof file
+inline constexpr size_t kMaxPosesFileBytes = 32u << 20;
+inline constexpr float kMaxExtent = 100000;     // |pos|, size, groundSize
+inline constexpr float kMaxAngle = 36000;       // |rot| in degrees
+inline constexpr float kMaxRate = 1e7;          // speeds, powers, magnitudes
+inline constexpr int kMaxIndex = 100000;        // level indices, indexno
+inline constexpr size_t kMaxObstacles = 2000;   // per layout
+inline constexpr size_t kMaxProps = 500;        // per layout; also zones, checkpoints, throwers, switches each
+inline constexpr size_t kMaxProofDrives = 64;   // per layout
+inline constexpr size_t kMaxProofSteps = 120000;  // per layout, all its proof drives together
+
 // The scale a level scene gives its layout.
 inline constexpr float kLayoutScale = 0.34f;
 
@@ -203,15 +220,17 @@ LevelFile LoadLevels(const std::string& dir, std::string_view scene, int first, 
 // file that could not be written in `error`.
 bool WriteLevels(const std::string& dir, const LevelFile& file, std::string& error);
 
-// The game's levels folder: "<assets>/levels", the assets folder being the first of: the
-// folder set by SetAssetsDir, "assets" beside the executable's working directory, the
-// installed game's share/kerbwise, the source tree's assets folder.
+// The game's levels folder: "<assets>/levels", the assets folder being the folder set by
+// SetAssetsDir, else for a binary inside the build tree the source tree's assets folder
+// (recorded at configure time), else the installed game's share/kerbwise beside its
+// bin/. The working folder is never looked at.
 std::string LevelsDir();
 void SetAssetsDir(std::string dir);
 
-// Proof drives: run-length text to one input per fixed step and back. A malformed run
-// gives nullopt and sets `error` to a message naming it.
-std::optional<std::vector<uint8_t>> DecodeInputs(std::string_view runs, std::string* error = nullptr);
+// Proof drives: run-length text to one input per fixed step and back. A malformed run,
+// or more than `maxSteps` steps, gives nullopt and sets `error` to a message naming it.
+std::optional<std::vector<uint8_t>> DecodeInputs(std::string_view runs, std::string* error = nullptr,
+                                                 size_t maxSteps = kMaxProofSteps);
 std::string EncodeInputs(const std::vector<uint8_t>& steps);
 
 }  // namespace kw::content::levels

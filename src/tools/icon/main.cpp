@@ -8,7 +8,7 @@
 #include <stb_image_write.h>
 
 #include "engine/core/Log.h"
-#include "tools/icon/AppIcon.h"
+#include "engine/ui/AppIcon.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -17,13 +17,13 @@ int main(int argc, char** argv) {
   }
   kw::engine::Log::ClearSinks();
   namespace fs = std::filesystem;
-  for (int size : kw::tools::AppIcon::Sizes()) {
+  for (int size : kw::engine::AppIcon::Sizes()) {
     std::string s = std::to_string(size);
     fs::path dir = fs::path(argv[1]) / "hicolor" / (s + "x" + s) / "apps";
     std::error_code ec;
     fs::create_directories(dir, ec);
     fs::path file = dir / (std::string(argv[2]) + ".png");
-    auto rgba = kw::tools::AppIcon::Render(size);
+    auto rgba = kw::engine::AppIcon::Render(size);
     if (ec || !stbi_write_png(file.c_str(), size, size, 4, rgba.data(), size * 4)) {
       std::fprintf(stderr, "kerbwise-icon: could not write %s\n", file.c_str());
       return 1;

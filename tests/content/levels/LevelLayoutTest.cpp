@@ -83,6 +83,15 @@ TEST(LevelLayout, ABadLineIsOneErrorNamingFileLineAndField) {
       {"prop box pos 0 0 0 MathScript 1 0", "line 5 (prop 1): MathScript: the magnitude must be above 0"},
       {"checkpoint pos 0 0 0 indexno 1.5", "line 5 (checkpoint 1): indexno: expected a whole number"},
       {"teleporter pos 0 0 0", "line 5 (teleporter): unknown line \"teleporter\""},
+      // Every number finite and in range (a float beyond its range would read as inf),
+      // whole numbers refused rather than wrapped.
+      {"obstacle cone pos 1e300 0 0", "line 5 (obstacle 1): pos: 1e300 is outside -100000 to 100000"},
+      {"finish pos 0 0 9 size 1e6 1 1", "line 5 (finish): size: 1e6 is outside -100000 to 100000"},
+      {"spawn pos 0 0 0 rot 0 -1e9 0", "line 5 (spawn): rot: -1e9 is outside -36000 to 36000"},
+      {"obstacle cone pos nan 0 0", "line 5 (obstacle 1): pos: expected 3 numbers"},
+      {"thrower pos 0 0 0 power 1e30", "line 5 (thrower 1): power: 1e30 is outside -1e+07 to 1e+07"},
+      {"checkpoint pos 0 0 0 indexno 4294967296", "line 5 (checkpoint 1): indexno: 4294967296 is outside -100000 to 100000"},
+      {"index 99999999999999999999", "line 5 (index): index: 99999999999999999999 is outside 0 to 100000"},
   };
   for (const auto& e : entries) {
     std::string error;
@@ -107,9 +116,47 @@ TEST(LevelLayout, ProofFilesAndTheirFaults) {
       {"vehicle x 12g\n", "007.proof: line 1: vehicle: expected a whole number"},
       {"vehicle 0 12g\nvehicle 1\n", "007.proof: line 2: inputs: missing"},
       {"car 0 12g\n", "007.proof: line 1: expected \"vehicle N INPUTS\""},
+      {"vehicle -1 12g\n", "007.proof: line 1: vehicle: -1 is outside 0 to 1000"},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(ParseProofs(c.text, "007.proof", error)) << c.text;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// What a hostile file holds costs no more than a big real layout: counts and proof
+// steps over their limits are one error naming the line, found before anything is
+// built (3000 runs of a million steps would be a 3e9-step vector).
+TEST(LevelLayout, CountsAndProofStepsOverTheirLimitsAreOneError) {
+  auto lines = [](const std::string& line, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += line + "\n";
+    return out;
+  };
+  std::string hugeRuns = "vehicle 0";
+  for (int i = 0; i < 3000; ++i) hugeRuns += " 1000000g";
+  struct Case {
+    std::string proofs;
+    std::string error;
+  } proofCases[] = {
+      {hugeRuns + "\n", "p: line 1: inputs: more than 120000 steps (run at 0)"},
+      {lines("vehicle 0 100000g", 2), "p: line 2: inputs: the proof drives together take more than 120000 steps"},
+      {lines("vehicle 0 1g", 65), "p: line 65: more proof drives than the limit of 64"},
+  };
+  std::string error;
+  for (const auto& c : proofCases) {
+    EXPECT_FALSE(ParseProofs(c.proofs, "p", error));
+    EXPECT_EQ(error, c.error);
+  }
+  struct Layout {
+    std::string body;
+    std::string error;
+  } layoutCases[] = {
+      {lines("obstacle cone pos 0 0 0", 2001), "f: line 2005 (obstacle): more obstacles than the limit of 2000"},
+      {lines("prop box pos 0 0 0", 501), "f: line 505 (prop): more props than the limit of 500"},
+  };
+  for (const auto& c : layoutCases) {
+    EXPECT_FALSE(ParseLayout(kHead + c.body, "f", error));
     EXPECT_EQ(error, c.error);
   }
 }
@@ -153,7 +200,7 @@ TEST(LevelLayout, AFolderLoadsWhatItHasAndNamesWhatIsBroken) {
   // Without its proofs a layout reads as well; a missing file names its path.
   EXPECT_TRUE(LoadLayout(dir, 100, false, error)->proofDrives.empty());
   EXPECT_FALSE(LoadLayout("/nonexistent/levels", 9, false, error));
-  EXPECT_EQ(error, "/nonexistent/levels/layouts/009.level: cannot be read");
+  EXPECT_EQ(error, "/nonexistent/levels/layouts/009.level: cannot be read (No such file or directory)");
 }
 
 TEST(LevelLayout, ShippedFilesLoadCleanAndUseEveryKind) {
