@@ -482,12 +482,14 @@ void BuildLevelScene(const char* sceneName) {
   fs->LevelFail = ClipSynth::Failed();
   for (int i = 0; i < ClipSynth::kJingleCount; ++i) fs->LevelClear.push_back(ClipSynth::ClearedJingle(i));
 
+  constexpr int kLastLayoutIndex = 500;
   // Only the layout of the level being played is read: the other slots stay empty,
-  // and a level of another scene finds none here.
-  int level = Prefs::GetInt("level");
+  // and a level of another scene finds none here. The index is clamped as the level
+  // start clamps it.
+  int level = std::clamp(Prefs::GetInt("level"), 0, kLastLayoutIndex);
   int base = game::LevelSceneBase(sceneName);
   const levels::LevelLayout* current = nullptr;
-  if (level >= base && game::LevelSceneName(level) == sceneName) {
+  if (level >= base && level <= kLastLayoutIndex && game::LevelSceneName(level) == sceneName) {
     current = levels::SceneLayout(level);
     fs->LevelsTwenty.assign(static_cast<size_t>(level - base + 1), Prefab{});
     fs->LevelsTwenty.back() = levels::SceneLayoutPrefab(level);

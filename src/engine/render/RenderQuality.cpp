@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/ResetHook.h"
+#include "engine/core/RunContext.h"
 
 namespace kw::engine {
 
@@ -27,14 +27,17 @@ std::string_view RenderQuality::Name(QualityChoice choice) {
   return "Auto";
 }
 
-void RenderQuality::SetChoice(QualityChoice c) {
-  static const bool hooked = [] {
-    OnEngineReset("RenderQuality", [] { choice_ = QualityChoice::Auto; });
-    return true;
-  }();
-  (void)hooked;
-  choice_ = c;
-}
+namespace {
+// Kept by the run, so a new run starts on Auto.
+struct ChoiceOfRun {
+  QualityChoice value = QualityChoice::Auto;
+};
+QualityChoice& Chosen() { return RunContext::Current().Get<ChoiceOfRun>().value; }
+}  // namespace
+
+QualityChoice RenderQuality::choice() { return Chosen(); }
+
+void RenderQuality::SetChoice(QualityChoice c) { Chosen() = c; }
 
 bool RenderQuality::FromStored(int value, QualityChoice& out) {
   if (value < 0 || value > 3) return false;

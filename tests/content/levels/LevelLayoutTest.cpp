@@ -88,7 +88,7 @@ TEST(LevelLayout, ABadLineIsOneErrorNamingFileLineAndField) {
       {"obstacle cone pos 1e300 0 0", "line 5 (obstacle 1): pos: 1e300 is outside -100000 to 100000"},
       {"finish pos 0 0 9 size 1e6 1 1", "line 5 (finish): size: 1e6 is outside -100000 to 100000"},
       {"spawn pos 0 0 0 rot 0 -1e9 0", "line 5 (spawn): rot: -1e9 is outside -36000 to 36000"},
-      {"obstacle cone pos nan 0 0", "line 5 (obstacle 1): pos: expected 3 numbers"},
+      {"obstacle cone pos nan 0 0", "line 5 (obstacle 1): pos: nan is outside -100000 to 100000"},
       {"thrower pos 0 0 0 power 1e30", "line 5 (thrower 1): power: 1e30 is outside -1e+07 to 1e+07"},
       {"checkpoint pos 0 0 0 indexno 4294967296", "line 5 (checkpoint 1): indexno: 4294967296 is outside -100000 to 100000"},
       {"index 99999999999999999999", "line 5 (index): index: 99999999999999999999 is outside 0 to 100000"},
