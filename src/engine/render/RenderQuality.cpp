@@ -28,16 +28,15 @@ std::string_view RenderQuality::Name(QualityChoice choice) {
 }
 
 namespace {
-// Kept by the run, so a new run starts on Auto.
-struct ChoiceOfRun {
-  QualityChoice value = QualityChoice::Auto;
+// Per run, so a new session starts on Auto again.
+struct ChosenQuality {
+  QualityChoice choice = QualityChoice::Auto;
 };
-QualityChoice& Chosen() { return RunContext::Current().Get<ChoiceOfRun>().value; }
 }  // namespace
 
-QualityChoice RenderQuality::choice() { return Chosen(); }
+QualityChoice RenderQuality::choice() { return PerRun<ChosenQuality>().choice; }
 
-void RenderQuality::SetChoice(QualityChoice c) { Chosen() = c; }
+void RenderQuality::SetChoice(QualityChoice c) { PerRun<ChosenQuality>().choice = c; }
 
 bool RenderQuality::FromStored(int value, QualityChoice& out) {
   if (value < 0 || value > 3) return false;
