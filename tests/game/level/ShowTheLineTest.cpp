@@ -113,7 +113,7 @@ TEST_F(ShowTheLineTest, OfferedFromTheSecondFailureInARowUntilACompletion) {
 // player's vehicle's when the proof is driven, within the quantisation.
 TEST_F(ShowTheLineTest, GhostPosesMatchTheProofDrive) {
   for (int level : {2, 120, 333}) {
-    const lv::LevelLayout* layout = lv::SceneLevelFile(game::LevelSceneName(level)).Find(level);
+    const lv::LevelLayout* layout = lv::SceneLayout(level, true);
     ASSERT_NE(layout, nullptr);
     for (const lv::ProofDrive& proof : layout->proofDrives) {
       auto track = lv::SceneGhostTrack(game::LevelSceneName(level), *layout, proof.vehicle);
@@ -154,14 +154,14 @@ TEST_F(ShowTheLineTest, TheGhostDrivesTheLineAndTouchesNothing) {
   StepSeconds(2.0f);
   EXPECT_FALSE(ghost->started()) << "it waits for the player";
   EXPECT_FLOAT_EQ(ghost->driveSeconds(), lv::FirstInputStep(*lv::DecodeInputs(
-                                             lv::SceneLevelFile("1").Find(2)->proofDrives[0].inputs)) * game::GhostTrack::kStep);
+                                             lv::SceneLayout(2, true)->proofDrives[0].inputs)) * game::GhostTrack::kStep);
 
   const size_t obstacles = ObstacleCount();
   ASSERT_GT(obstacles, 0u);
   Hold({engine::KeyCode::Up}, 0.4f);
   Hold({engine::KeyCode::Space}, 1.0f);
   EXPECT_TRUE(ghost->started());
-  const auto* layout = lv::SceneLevelFile("1").Find(2);
+  const auto* layout = lv::SceneLayout(2, true);
   auto track = lv::SceneGhostTrack("1", *layout, 0);
   StepSeconds(track->endSeconds() + 1.0f);
   auto* f = fs();
@@ -196,7 +196,7 @@ TEST_F(ShowTheLineTest, TheGhostDrivesTheLineAndTouchesNothing) {
 TEST_F(ShowTheLineTest, MissingOrBrokenPosesShowNoGhost) {
   auto dir = std::filesystem::temp_directory_path() / "kerbwise-poses-test";
   std::filesystem::create_directories(dir / "levels");
-  const lv::LevelLayout& layout = *lv::SceneLevelFile("1").Find(2);
+  const lv::LevelLayout& layout = *lv::SceneLayout(2, true);
   lv::PoseRecord stale{2, 0, lv::ProofHash(layout.proofDrives[0].inputs) + 1, 0, {{}, {}}};
   std::string good = lv::WriteGhostPoses({stale});
   struct Case {
