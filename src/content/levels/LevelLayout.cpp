@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/core.h"
+
 namespace kw::content::levels {
 
 namespace {
@@ -357,6 +359,7 @@ LevelFile ParseLevelFile(std::string_view text, const std::string& file) {
 }
 
 LevelFile LoadLevelFile(const std::string& path) {
+  engine::FetchShippedFile(path);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     LevelFile out;
@@ -439,7 +442,10 @@ std::string LevelFilePath(std::string_view scene) {
     fs::path installed = exe.parent_path().parent_path() / "share/kerbwise";
     if (fs::is_directory(installed, ec)) return (installed / name).string();
   }
-#ifdef KW_SOURCE_ASSETS
+#if defined(KW_WEB_ASSETS)
+  // The browser build: the page's server holds them, fetched when first opened.
+  return (fs::path(KW_WEB_ASSETS) / name).string();
+#elif defined(KW_SOURCE_ASSETS)
   return (fs::path(KW_SOURCE_ASSETS) / name).string();
 #else
   return (fs::path("assets") / name).string();

@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/PlatformFiles.h"
 
 namespace kw::engine {
 
@@ -365,6 +366,7 @@ struct PrefsStore::Impl {
     sqlite3_bind_null(upsert, 1);  // drop the borrowed key pointer
     if (rc == SQLITE_DONE) {
       writeFailing = false;
+      CommittedFileWrite();
       return true;
     }
     if (!writeFailing) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/PlatformFiles.h"
 #include "engine/core/Services.h"
 
 namespace kw::sdk {
@@ -104,6 +105,7 @@ std::string ReplaceFile(const std::filesystem::path& file, std::string_view text
     fsync(dfd);  // the rename itself; the answer is complete either way
     close(dfd);
   }
+  engine::CommittedFileWrite();
   return {};
 }
 

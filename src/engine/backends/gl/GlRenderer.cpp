@@ -1,7 +1,7 @@
 #include "engine/backends/gl/GlRenderer.h"
 
 #include "engine/core/Runtime.h"
-#include <epoxy/gl.h>
+#include "engine/backends/gl/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +96,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(std::string& error) {
   // The shaders' header follows the context: the same bodies run on desktop and ES.
-  es_ = !epoxy_is_desktop_gl();
+  es_ = !IsDesktopGl();
   const char* prefix = es_ ? kEsPrefix : kDesktopPrefix;
   litProgram_ = Link(prefix, kLitVertex, kLitFragment, error);
   if (!litProgram_) return false;

@@ -8,17 +8,27 @@ namespace kw::engine::sdl {
 
 std::unique_ptr<DesktopBackends> DesktopBackends::Open(const Settings& settings, std::string& error) {
   std::unique_ptr<DesktopBackends> b(new DesktopBackends());
-  if (!b->window_.Open(settings.window, error)) return nullptr;
-  if (!b->font_.Open(error)) return nullptr;
-  if (!b->gl_.Init(error)) return nullptr;
-  b->gl_.SetGlyphSource(&b->font_);
-  b->gl_.SetShadows(settings.shadows);
-  b->sdlInput_.Init();
-  b->audio_.Open();  // silent when there is no sound device; it says so in the log
-  b->device_ = std::make_unique<SdlDevice>(b->window_.handle(), settings.offline);
-  b->clock_.fixedFrameTime = settings.fixedFrameTime;
-  b->clock_.Restart();
+  if (!b->Init(settings, error)) return nullptr;
   return b;
+}
+
+bool DesktopBackends::Init(const Settings& settings, std::string& error) {
+  if (!window_.Open(settings.window, error)) return false;
+  if (!font_.Open(error)) return false;
+  if (!gl_.Init(error)) return false;
+  gl_.SetGlyphSource(&font_);
+  gl_.SetShadows(settings.shadows);
+  sdlInput_.Init();
+  audio_.Open();  // silent when there is no sound device; it says so in the log
+  device_ = MakeDevice(settings);
+  clock_.fixedFrameTime = settings.fixedFrameTime;
+  clock_.Restart();
+  mayBlock_ = settings.mayBlock;
+  return true;
+}
+
+std::unique_ptr<DeviceBackend> DesktopBackends::MakeDevice(const Settings& settings) {
+  return std::make_unique<SdlDevice>(window_.handle(), settings.offline);
 }
 
 DesktopBackends::~DesktopBackends() {
