@@ -3,27 +3,18 @@
 #include <algorithm>
 
 #include "carkit/MobileControls.h"
-#include "engine/core/Services.h"
+#include "platform/engine.h"
 
 namespace kw::kit {
 
 namespace {
-engine::Ref<CarController> gPlayer;
-engine::Ref<MobileControls> gControls;
-int gMode = 0;
-
-// The kit's settings are process-wide; a new run of the engine starts them afresh.
-void WatchForReset() {
-  static const bool registered = [] {
-    engine::Services::OnReset("car kit", [] {
-      gPlayer = {};
-      gControls = {};
-      gMode = 0;
-    });
-    return true;
-  }();
-  (void)registered;
-}
+// The kit's settings last for the run (each run of the engine starts them afresh).
+struct KitState {
+  engine::Ref<CarController> player;
+  engine::Ref<MobileControls> controls;
+  int mode = 0;
+};
+KitState& Kit() { return engine::PerRun<KitState>(); }
 
 template <class F>
 void ForAxle(CarController* car, bool front, F&& apply) {
@@ -34,10 +25,9 @@ void ForAxle(CarController* car, bool front, F&& apply) {
 }  // namespace
 
 void CarKit::RegisterPlayerVehicle(CarController* car) {
-  WatchForReset();
-  gPlayer = engine::Ref<CarController>(car);
+  Kit().player = engine::Ref<CarController>(car);
 }
-CarController* CarKit::GetPlayerVehicle() { return gPlayer.Get(); }
+CarController* CarKit::GetPlayerVehicle() { return Kit().player.Get(); }
 
 void CarKit::SetFrontCamber(CarController* car, float d) { ForAxle(car, true, [d](WheelCollider& w) { w.camber = d; }); }
 void CarKit::SetRearCamber(CarController* car, float d) { ForAxle(car, false, [d](WheelCollider& w) { w.camber = d; }); }
@@ -48,16 +38,14 @@ void CarKit::SetRearSuspensionDistance(CarController* car, float m) {
   ForAxle(car, false, [m](WheelCollider& w) { w.suspensionDistance = m; });
 }
 
-int CarKit::MobileControlMode() { return gMode; }
+int CarKit::MobileControlMode() { return Kit().mode; }
 void CarKit::SetMobileControlMode(int mode) {
-  WatchForReset();
-  gMode = mode < 0 ? 0 : (mode > 3 ? 3 : mode);
+  Kit().mode = mode < 0 ? 0 : (mode > 3 ? 3 : mode);
 }
 
-MobileControls* CarKit::Controls() { return gControls.Get(); }
+MobileControls* CarKit::Controls() { return Kit().controls.Get(); }
 void CarKit::SetControls(MobileControls* controls) {
-  WatchForReset();
-  gControls = engine::Ref<MobileControls>(controls);
+  Kit().controls = engine::Ref<MobileControls>(controls);
 }
 
 DriverInput CarKit::ReadDriverInput() {
@@ -72,7 +60,7 @@ DriverInput CarKit::ReadDriverInput() {
     in.brake = std::max(in.brake, engine::Mathf::Clamp01(Input::GetGamepadAxis(engine::GamepadAxis::TriggerLeft)));
   }
   in.steer = Input::GetAxis("Horizontal");  // keys, then the left stick
-  if (MobileControls* mc = gControls.Get(); mc && mc->isActiveAndEnabled()) {
+  if (MobileControls* mc = Kit().controls.Get(); mc && mc->isActiveAndEnabled()) {
     DriverInput touch = mc->Read();
     in.throttle = std::max(in.throttle, touch.throttle);
     in.brake = std::max(in.brake, touch.brake);

@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/scenes/SaveNoticeCanvas.h"
 #include "platform/engine.h"
 
 namespace kw::content {
@@ -23,7 +24,12 @@ void RegisterScenes() {
       {"testdrive", kTestDrive, BuildTestDriveScene},
       {"vehicles", kVehicles, BuildVehiclesScene},
   };
-  for (auto& s : kScenes) SceneManager::Register(s.name, s.index, s.build);
+  // Every scene carries the save notice, so a failed write shows wherever it happens.
+  for (auto& s : kScenes)
+    SceneManager::Register(s.name, s.index, [build = s.build] {
+      build();
+      BuildSaveNotice();
+    });
 }
 
 }  // namespace kw::content

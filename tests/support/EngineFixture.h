@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/core/Services.h"
+#include "engine/core/RunContext.h"
 #include "platform/engine.h"
 
 namespace kw::test {
@@ -19,16 +19,13 @@ class EngineFixture : public ::testing::Test {
     capture_ = std::make_shared<engine::CaptureSink>();
     engine::Log::ClearSinks();
     engine::Log::AddSink(capture_);
-    // Process-wide state starts fresh for every test, as it does for every run.
-    engine::Services::Reset();
     store_ = engine::PrefsStore::InMemory();
     engine::Prefs::Use(store_.get());
     runtime_ = std::make_unique<engine::Runtime>();
   }
   ~EngineFixture() override {
-    engine::Services::ResetUpperLayers();
+    context_.EndSlots();
     runtime_.reset();
-    engine::Services::Reset();
     engine::Log::ClearSinks();
   }
 
@@ -49,6 +46,8 @@ class EngineFixture : public ::testing::Test {
 
  private:
   std::shared_ptr<engine::CaptureSink> capture_;
+  // Every test runs in a context of its own, as every run of the game does.
+  engine::RunContext context_;
   std::unique_ptr<engine::PrefsStore> store_;
   std::unique_ptr<engine::Runtime> runtime_;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "window/WindowRun.h"
@@ -84,6 +85,33 @@ TEST(ShowcaseWindowTest, ScreenshotShowsTheSceneAndItsWidgetsWhereTheyWerePlaced
   // The title text and the red car in the 3D view.
   EXPECT_GT(png.Count(40, 900, 520, 980, [](int r_, int g, int b) { return r_ > 230 && g > 230 && b > 230; }), 300);
   EXPECT_GT(png.Count(700, 300, 1300, 700, [](int r_, int g, int b) { return r_ > 140 && g < 60 && b < 60; }), 500);
+}
+
+// A script without --headless runs in the window: its screenshots show the frames it
+// ran, and its expectations decide the exit code as headless.
+TEST(ShowcaseWindowTest, AScriptRunsInTheWindowAndPhotographsIt) {
+  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs xvfb)";
+  fs::path dir = fs::temp_directory_path() / ("kw-window-script-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path first = dir / "a.png", second = dir / "b.png";
+  std::ofstream(dir / "shots.kws") << "scene showcase\nwait 0.3\nscreenshot " << first.string()
+                                   << "\nkey Up 0.2\nscreenshot " << second.string() << "\nexpect-scene showcase\n";
+  ProcessRun r = Shell(UnderXvfb("", "--size 800x480 --script " + (dir / "shots.kws").string() + " --data-dir " +
+                                         dir.string()));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  for (const fs::path& shot : {first, second}) {
+    Picture pic;
+    ASSERT_TRUE(pic.Load(shot.string())) << "no PNG at " << shot << "\n" << r.output;
+    EXPECT_EQ(pic.w, 800);
+    EXPECT_EQ(pic.h, 480);
+    EXPECT_TRUE(Near(pic.At(520, 80), 140, 189, 235, 30)) << "sky";
+  }
+
+  std::ofstream(dir / "fails.kws") << "scene showcase\nexpect-scene mainmenu\n";
+  ProcessRun failed = Shell(UnderXvfb("", "--script " + (dir / "fails.kws").string() + " --data-dir " + dir.string()));
+  EXPECT_EQ(failed.exitCode, 1) << failed.output;
+  EXPECT_NE(failed.output.find("expectation failed"), std::string::npos) << failed.output;
+  fs::remove_all(dir);
 }
 
 TEST(ShowcaseWindowTest, StartUpErrorsNameTheProblemAndExitWithTwo) {

@@ -25,7 +25,7 @@ class Browser:
     driver under a display when `display` is given (the same driver the desktop build
     draws with)."""
 
-    def __init__(self, port=0, display=None, log_path=None):
+    def __init__(self, port=0, display=None, log_path=None, extra=()):
         self.profile = tempfile.mkdtemp(prefix='kw-chromium-')
         args = [find_chromium(), '--no-sandbox', '--no-first-run', '--no-default-browser-check',
                 '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
@@ -38,7 +38,7 @@ class Browser:
         else:
             args += ['--headless=new', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                      '--window-size=800,600']
-        args.append('about:blank')
+        args += [*extra, 'about:blank']
         self.stderr = open(log_path or os.devnull, 'w')
         self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=self.stderr, env=env)
         self.port = self._read_port(port)

@@ -3,6 +3,7 @@
 // initialise, then per frame update (one engine frame: input, logic, render) and draw
 // (screenshot when due, present), then shut down.
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 #ifdef __EMSCRIPTEN__
@@ -11,6 +12,8 @@
 
 #include "app/lib/DesktopRunner.h"
 #include "app/lib/GameSession.h"
+#include "app/lib/ScriptRunner.h"
+#include "engine/backends/sdl/SdlWindow.h"
 
 namespace kw::app {
 
@@ -20,12 +23,27 @@ class DesktopApp {
  public:
   explicit DesktopApp(const Options& options) : options_(options) {}
 
+  // A --script run: the script drives the frames, each one shown in the window.
+  int RunScript() {
+    std::string error;
+    auto session = GameSession::Open(options_, {}, error);
+    if (!session) {
+      std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
+      return 2;
+    }
+    return RunSessionScript(*session, std::cerr);
+  }
+
   // 0 when the game is ready to run, else the exit code (the reason is printed).
   int Initialise() {
     std::string error;
     session_ = GameSession::Open(options_, {}, error);
     if (!session_) {
-      std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
+      if (GameSession::Refusal().empty()) {
+        std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
+      } else if (!options_.headless) {
+        engine::sdl::ShowErrorDialog("Kerbwise", error);  // the log has it already
+      }
       return 2;
     }
     if (!session_->Boot()) return 2;
@@ -106,6 +124,7 @@ int RunDesktop(const Options& options) {
 #else
 int RunDesktop(const Options& options) {
   DesktopApp app(options);
+  if (!options.script.empty()) return app.RunScript();
   if (int rc = app.Initialise()) return rc;
   while (app.Running()) {
     app.Update();

@@ -37,7 +37,7 @@ std::string Usage() {
          "  --scene NAME      start in scene NAME instead of the splash\n"
          "  --seconds S       stop after S seconds of game time\n"
          "  --frames N        stop after N frames\n"
-         "  --script FILE     run an automation script (headless)\n"
+         "  --script FILE     run an automation script (in the window, or headless)\n"
          "  --screenshot FILE write a PNG of the window and exit\n"
          "  --screenshot-at S when to take it (default 1)\n"
          "  --offline         behave as if there were no internet\n"

@@ -21,7 +21,7 @@ struct Options {
   std::optional<float> seconds;
   std::optional<long> frames;
   std::string scene;           // first scene instead of the splash
-  std::string script;          // automation script (headless)
+  std::string script;          // automation script (window or headless)
   std::string screenshot;      // PNG to write (desktop)
   float screenshotAt = 1.0f;
   bool offline = false;        // internet reads unreachable

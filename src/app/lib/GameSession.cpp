@@ -1,7 +1,14 @@
 #include "app/lib/GameSession.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "app/lib/BackendTable.h"
@@ -27,6 +34,44 @@ fs::path ResolveDataDirectory(const std::string& overrideDir) {
   return fs::current_path() / "kerbwise-data";
 }
 
+namespace {
+
+std::string& LastRefusal() {
+  static std::string refusal;
+  return refusal;
+}
+
+// One copy of the game per data folder: two would each write from their own copy of
+// the balance. The kernel drops a flock when its holder dies, so a crash leaves nothing
+// that blocks the next start. -1 with `refusal` set when another process holds it.
+int LockDataFolder(const fs::path& dir, std::string& refusal) {
+  const fs::path lock = dir / "kerbwise.lock";
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    // A folder we cannot write: the store says so and runs on memory; nothing to guard.
+    if (errno != EACCES && errno != EROFS && errno != ENOSPC && errno != EDQUOT)
+      Log::Error("Data folder lock {0} cannot be opened ({1}); a second copy of the game would not be stopped.",
+                 lock.string(), std::strerror(errno));
+    return -1;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK)
+      refusal = "Kerbwise is already running with the data folder " + dir.string() +
+                "; close that copy first (or give this one its own --data-dir).";
+    else
+      Log::Error("Data folder lock {0} cannot be taken ({1}); a second copy of the game would not be stopped.",
+                 lock.string(), std::strerror(err));
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+const std::string& GameSession::Refusal() { return LastRefusal(); }
+
 std::unique_ptr<GameSession> GameSession::Open(const Options& options, Setup setup, std::string& error) {
   return Open(options, setup, BackendFor(options), error);
 }
@@ -34,6 +79,11 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options, Setup set
 std::unique_ptr<GameSession> GameSession::Open(const Options& options, Setup setup, const BackendEntry& backend,
                                                std::string& error) {
   std::unique_ptr<GameSession> session(new GameSession(options, setup));
+  LastRefusal() = session->refusal_;
+  if (!session->refusal_.empty()) {
+    error = session->refusal_;
+    return nullptr;
+  }
   if (!session->Start(backend, error)) return nullptr;
   return session;
 }
@@ -41,6 +91,9 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options, Setup set
 // Logs and the data directory first, so that whatever the backends say on opening
 // reaches the log file.
 GameSession::GameSession(const Options& options, Setup setup) : options_(options), setup_(setup) {
+  // Over a file size limit a write must fail with EFBIG, which the store reports and
+  // survives, instead of the signal ending the game mid-purchase.
+  signal(SIGXFSZ, SIG_IGN);
   Log::ClearSinks();
   if (setup.logToStderr) {
     stderrSink_ = std::make_shared<engine::StderrSink>();
@@ -50,6 +103,11 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
   if (!setup.memoryStore) {
     std::error_code ec;
     fs::create_directories(dataDir_, ec);
+    lockFd_ = LockDataFolder(dataDir_, refusal_);
+    if (!refusal_.empty()) {
+      Log::Error("{0}", refusal_);
+      return;  // the other copy's files stay as they are
+    }
     if (setup.logToFile) {
       auto file = std::make_shared<engine::FileSink>((dataDir_ / "kerbwise.log").string());
       if (file->IsOpen()) {
@@ -92,6 +150,7 @@ GameSession::~GameSession() {
   store_.reset();
   if (fileSink_) Log::RemoveSink(fileSink_);
   if (stderrSink_) Log::RemoveSink(stderrSink_);
+  if (lockFd_ >= 0) ::close(lockFd_);  // last: the store is closed by now
 }
 
 engine::headless::HeadlessInput* GameSession::headlessInput() {
@@ -117,24 +176,13 @@ int RunHeadless(const Options& options) {
   std::string error;
   auto session = GameSession::Open(options, {}, error);
   if (!session) {
-    std::cerr << "kerbwise: " << error << "\n";
+    if (GameSession::Refusal().empty()) std::cerr << "kerbwise: " << error << "\n";
     return 2;
   }
-  auto capture = std::make_shared<engine::CaptureSink>();
-  if (!options.script.empty()) Log::AddSink(capture);
+  if (!options.script.empty()) return RunSessionScript(*session, std::cerr);
   if (!session->Boot()) return 2;
   auto& host = session->host();
   const float dt = options.frameTime;
-
-  if (!options.script.empty()) {
-    int rc = RunScript(options.script, *session, *capture, dt, std::cerr);
-    Log::RemoveSink(capture);
-    if (int signal = StopSignal()) {
-      Log::Info("Stopped by signal {0}.", signal);
-      return 128 + signal;
-    }
-    return rc;
-  }
 
   long frames = 0;
   double elapsed = 0;

@@ -36,6 +36,9 @@ class GameSession {
   // The same on a named entry of the backend table.
   static std::unique_ptr<GameSession> Open(const Options& options, Setup setup, const BackendEntry& backend,
                                            std::string& error);
+  // Why Open refused to start because another copy of the game holds the data folder;
+  // empty when it did not. Such a refusal touches none of the folder's files.
+  static const std::string& Refusal();
   ~GameSession();
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
@@ -65,6 +68,8 @@ class GameSession {
   Options options_;
   Setup setup_;
   std::filesystem::path dataDir_;
+  int lockFd_ = -1;  // the data folder's lock, held for the whole run
+  std::string refusal_;
   std::shared_ptr<engine::LogSink> fileSink_, stderrSink_;
   std::unique_ptr<engine::PrefsStore> store_;
   SdkClock sdkClock_;

@@ -28,11 +28,21 @@ std::optional<KeyCode> ParseKeyCode(std::string_view name) {
   return std::nullopt;
 }
 
-HeadlessDriver::HeadlessDriver(GameSession& session, float frameTime) : session_(session), frameTime_(frameTime) {}
+HeadlessDriver::HeadlessDriver(GameSession& session, float frameTime)
+    : session_(session), frameTime_(frameTime), windowed_(session.headlessInput() == nullptr) {}
 
-void HeadlessDriver::Frame() { session_.runtime().Frame(frameTime_); }
+// In a window every frame is shown as well, so a script's run can be watched and
+// photographed; frames keep the script's fixed length either way.
+void HeadlessDriver::Frame() {
+  session_.runtime().Frame(frameTime_);
+  if (windowed_) session_.host().Present();
+}
+bool HeadlessDriver::Ended() {
+  return session_.runtime().quitRequested() || StopRequested() ||
+         (windowed_ && session_.host().backends().input().window().quit);
+}
 void HeadlessDriver::StepFrames(long n) {
-  for (long i = 0; i < n && !session_.runtime().quitRequested() && !StopRequested(); ++i) Frame();
+  for (long i = 0; i < n && !Ended(); ++i) Frame();
 }
 void HeadlessDriver::StepSeconds(float seconds) {
   StepFrames(static_cast<long>(std::ceil(seconds / frameTime_ - 1e-4)));
@@ -108,32 +118,24 @@ HeadlessDriver::PressResult HeadlessDriver::Hold(std::string_view path, float se
   return PressResult::Done;
 }
 
-void HeadlessDriver::HoldKey(KeyCode key, float seconds) {
-  auto* input = session_.headlessInput();
-  if (!input) {
-    Log::Error("Keys can be held only in a headless run.");
-    return;
-  }
-  input->Queue([key](InputState& s) { s.SetKey(key, true); });
-  StepSeconds(seconds);
-  input->Queue([key](InputState& s) { s.SetKey(key, false); });
-  Frame();
-}
+void HeadlessDriver::HoldKey(KeyCode key, float seconds) { HoldKeys({key}, seconds); }
 
+// Through the host's input queue, which follows the backend's poll: the same keys in a
+// window (over whatever the keyboard says) as headless.
 void HeadlessDriver::HoldKeys(const std::vector<KeyCode>& keys, float seconds) {
-  auto* input = session_.headlessInput();
-  if (!input) {
-    Log::Error("Keys can be held only in a headless run.");
-    return;
-  }
-  input->Queue([keys](InputState& s) {
+  auto& host = session_.host();
+  host.QueueInput([keys](InputState& s) {
     for (KeyCode k : keys) s.SetKey(k, true);
   });
   StepSeconds(seconds);
-  input->Queue([keys](InputState& s) {
+  host.QueueInput([keys](InputState& s) {
     for (KeyCode k : keys) s.SetKey(k, false);
   });
   Frame();
+}
+
+bool HeadlessDriver::Screenshot(const std::string& path, std::string& error) {
+  return session_.host().backends().SaveScreenshot(path, error);
 }
 
 }  // namespace kw::app

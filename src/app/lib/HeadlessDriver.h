@@ -1,7 +1,7 @@
 #pragma once
-// Drives a headless session as a player would: frames at a fixed length, widgets
-// pressed by object name or path ("Canvas/Panel/Play"), keys held for a while.
-// Shared by automation scripts and the test fixture.
+// Drives a session as a player would: frames at a fixed length, widgets pressed by
+// object name or path ("Canvas/Panel/Play"), keys held for a while. Headless or in a
+// window (where each frame is also shown). Shared by automation scripts and the tests.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,11 +37,16 @@ class HeadlessDriver {
   void HoldKey(engine::KeyCode key, float seconds);
   // Holds several keys at once for `seconds` of frames, then releases them all.
   void HoldKeys(const std::vector<engine::KeyCode>& keys, float seconds);
+  // A PNG of what the window shows; headless there is none and `error` says so.
+  bool Screenshot(const std::string& path, std::string& error);
+  bool windowed() const { return windowed_; }
 
  private:
   PressResult Check(std::string_view path, engine::Object*& out) const;
+  bool Ended();
   GameSession& session_;
   float frameTime_;
+  bool windowed_;
 };
 
 }  // namespace kw::app

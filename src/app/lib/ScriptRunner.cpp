@@ -171,6 +171,15 @@ class Script {
       driver_.HoldKeys(held, s);
       return 0;
     }
+    if (cmd == "screenshot") {
+      if (rest.empty()) return Malformed("screenshot needs a FILE");
+      std::string why;
+      if (!driver_.Screenshot(rest, why))
+        return Failed("a screenshot written to " + rest,
+                      why + (driver_.windowed() ? "" : " (a headless run has none: run the script without --headless)"));
+      Log::Info("Screenshot written to {0}", rest);
+      return 0;
+    }
     if (cmd == "pref") return Pref(rest);
     if (cmd == "drive-proof") {
       std::string why;
@@ -327,6 +336,19 @@ int RunScript(const std::string& path, GameSession& session, CaptureSink& log, f
     return 2;
   }
   return RunScriptText(text, path, session, log, frameTime, err);
+}
+
+int RunSessionScript(GameSession& session, std::ostream& err) {
+  CatchStopSignals();
+  auto capture = std::make_shared<CaptureSink>();
+  Log::AddSink(capture);
+  int rc = session.Boot() ? RunScript(session.options().script, session, *capture, session.options().frameTime, err) : 2;
+  Log::RemoveSink(capture);
+  if (int signal = StopSignal()) {
+    Log::Info("Stopped by signal {0}.", signal);
+    return 128 + signal;
+  }
+  return rc;
 }
 
 }  // namespace kw::app

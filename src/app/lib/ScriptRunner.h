@@ -1,5 +1,6 @@
 #pragma once
-// Automation scripts: black-box runs of the whole game, one command a line.
+// Automation scripts: black-box runs of the whole game, one command a line, headless or
+// in a window.
 //   scene NAME                 load a scene (takes effect after one frame)
 //   wait SECONDS               run frames for that long
 //   frames N                   run N frames
@@ -14,6 +15,7 @@
 //   expect-text NAME TEXT      the object's text reads exactly TEXT
 //   expect-scene NAME          the active scene is NAME
 //   drive-proof                (re)start the saved level and drive its proof drive to the finish
+//   screenshot FILE            write a PNG of what the window shows (a window run only)
 //   # comment
 #include <iosfwd>
 #include <memory>
@@ -31,6 +33,9 @@ class GameSession;
 // be read, or a line is malformed (named in `err`).
 int RunScript(const std::string& path, GameSession& session, engine::CaptureSink& log, float frameTime,
               std::ostream& err);
+// Boots the session and runs its --script, headless or in the window; the exit code as
+// RunScript's, or 128 + the signal that stopped it.
+int RunSessionScript(GameSession& session, std::ostream& err);
 int RunScriptText(const std::string& text, const std::string& sourceName, GameSession& session,
                   engine::CaptureSink& log, float frameTime, std::ostream& err);
 

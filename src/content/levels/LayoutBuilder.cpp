@@ -175,11 +175,11 @@ Object* BuildProp(Object* parent, const Prop& p, Palette& palette) {
 }
 
 void ApplyTheme(const Theme& t) {
-  RenderSettings::fog = t.fogDensity > 0;
-  RenderSettings::fogColor = t.fog;
+  RenderSettings::Scene().fog = t.fogDensity > 0;
+  RenderSettings::Scene().fogColor = t.fog;
   if (t.fogDensity > 0) {
-    RenderSettings::fogStart = 0.15f / t.fogDensity;
-    RenderSettings::fogEnd = 1.0f / t.fogDensity;
+    RenderSettings::Scene().fogStart = 0.15f / t.fogDensity;
+    RenderSettings::Scene().fogEnd = 1.0f / t.fogDensity;
   }
   if (Object* cam = Object::FindWithTag("MainCamera"))
     if (auto* c = cam->GetComponent<Camera>()) c->backgroundColor = t.sky;

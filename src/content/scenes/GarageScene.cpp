@@ -121,11 +121,11 @@ struct Stage {
 };
 
 Stage BuildStage() {
-  RenderSettings::ambientLight = {0.42f, 0.45f, 0.52f, 1.0f};
-  RenderSettings::fog = true;
-  RenderSettings::fogColor = kBackdrop;
-  RenderSettings::fogStart = 14.0f;
-  RenderSettings::fogEnd = 38.0f;
+  RenderSettings::Scene().ambientLight = {0.42f, 0.45f, 0.52f, 1.0f};
+  RenderSettings::Scene().fog = true;
+  RenderSettings::Scene().fogColor = kBackdrop;
+  RenderSettings::Scene().fogStart = 14.0f;
+  RenderSettings::Scene().fogEnd = 38.0f;
   auto* sun = Object::Create("Directional Light");
   sun->transform().SetEulerAngles({48.0f, 150.0f, 0.0f});
   sun->AddComponent<Light>()->intensity = 1.15f;

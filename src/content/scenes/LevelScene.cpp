@@ -418,16 +418,18 @@ void BuildVehicles(finishscript* fs) {
 }  // namespace
 
 void BuildLevelScene(const char* sceneName) {
-  // The kit's configured mode at start-up matches the stored default scheme (the
-  // steering wheel); from then on only a choice in the settings changes it.
-  static bool kitConfigured = false;
-  if (!kitConfigured) {
-    kitConfigured = true;
+  // The kit's configured mode at the start of a run matches the stored default scheme
+  // (the steering wheel); from then on only a choice in the settings changes it.
+  struct KitConfigured {
+    bool done = false;
+  };
+  if (bool& done = PerRun<KitConfigured>().done; !done) {
+    done = true;
     kit::CarKit::SetMobileControlMode(2);
   }
   // A run can start here too (--scene); the player of an earlier scene keeps playing.
   BuildMusicPlayer();
-  RenderSettings::fog = true;
+  RenderSettings::Scene().fog = true;
   auto* sun = Object::Create("Sun");
   sun->transform().SetEulerAngles({50, -30, 0});
   sun->AddComponent<Light>();

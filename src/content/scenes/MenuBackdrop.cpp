@@ -36,9 +36,9 @@ class BackdropOrbit : public Behaviour {
 }  // namespace
 
 void BuildMenuBackdrop(int vehicle) {
-  RenderSettings::fog = true;
-  RenderSettings::fogColor = {0.42f, 0.5f, 0.62f, 1};
-  RenderSettings::ambientLight = {0.36f, 0.4f, 0.5f, 1};
+  RenderSettings::Scene().fog = true;
+  RenderSettings::Scene().fogColor = {0.42f, 0.5f, 0.62f, 1};
+  RenderSettings::Scene().ambientLight = {0.36f, 0.4f, 0.5f, 1};
   auto* sun = Object::Create("Sun");
   sun->transform().SetEulerAngles({38, -140, 0});
   auto* light = sun->AddComponent<Light>();

@@ -47,11 +47,11 @@ Button* MakeButton(const char* name, Object* parent, float x, float y, const cha
 void BuildShowcaseScene() {
   Log::Info("Showcase scene built.");
   const Color sky{0.55f, 0.74f, 0.92f, 1};
-  RenderSettings::fog = true;
-  RenderSettings::fogColor = sky;
-  RenderSettings::fogStart = 18;
-  RenderSettings::fogEnd = 70;
-  RenderSettings::ambientLight = {0.45f, 0.48f, 0.55f, 1};
+  RenderSettings::Scene().fog = true;
+  RenderSettings::Scene().fogColor = sky;
+  RenderSettings::Scene().fogStart = 18;
+  RenderSettings::Scene().fogEnd = 70;
+  RenderSettings::Scene().ambientLight = {0.45f, 0.48f, 0.55f, 1};
 
   auto* cam = Object::Create("Main Camera");
   cam->transform().SetPosition({-5.5f, 4.2f, -9.5f});

@@ -226,7 +226,7 @@ void BuildControls(PointerEvents*& orbitArea) {
 }  // namespace
 
 void BuildTestDriveScene() {
-  RenderSettings::fog = true;
+  RenderSettings::Scene().fog = true;
   auto* sun = Object::Create("Sun");
   sun->transform().SetEulerAngles({50, -30, 0});
   sun->AddComponent<Light>();

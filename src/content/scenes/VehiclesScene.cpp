@@ -100,8 +100,8 @@ void BuildVehiclesScene() {
   auto* sun = Object::Create("Directional Light");
   sun->transform().SetLocalEulerAngles({50.0f, -30.0f, 0.0f});
   sun->AddComponent<Light>()->intensity = 1.1f;
-  RenderSettings::ambientLight = {0.45f, 0.47f, 0.52f, 1.0f};
-  RenderSettings::fog = false;
+  RenderSettings::Scene().ambientLight = {0.45f, 0.47f, 0.52f, 1.0f};
+  RenderSettings::Scene().fog = false;
 
   auto* cam = Object::Create("Main Camera");
   Vector3 centre{width * 0.5f - kColumnSpacing * 0.5f, 0.0f, depth * 0.5f - kRowSpacing * 0.5f};

@@ -47,7 +47,7 @@ class PracticeHud : public Behaviour {
 };
 
 void BuildGround() {
-  RenderSettings::fog = true;
+  RenderSettings::Scene().fog = true;
   auto* sun = Object::Create("Sun");
   sun->transform().SetEulerAngles({48, -35, 0});
   sun->AddComponent<Light>();

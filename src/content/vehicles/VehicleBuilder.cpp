@@ -49,7 +49,11 @@ const SharedMeshes& MeshesOf(int index, const VehicleDesign& d) {
 bool gShareFinishes = false;
 
 MaterialPtr Finish(std::string name, Color color, float gloss, float emission = 0.0f) {
-  static std::map<std::string, MaterialPtr> shared;
+  // Materials can be changed, so a run shares only its own.
+  struct SharedFinishes {
+    std::map<std::string, MaterialPtr> materials;
+  };
+  auto& shared = PerRun<SharedFinishes>().materials;
   std::string key;
   if (gShareFinishes) {
     key = name + Format("|{0}|{1}|{2}|{3}|{4}|{5}", color.r, color.g, color.b, color.a, gloss, emission);

@@ -8,28 +8,21 @@
 
 namespace kw::engine {
 
-namespace {
-bool gPaused = false;
-}  // namespace
-
 void Audio::UseBackend(AudioBackend* backend) {
   Services::Current().audio = backend;
-  Backend().SetPaused(gPaused);
+  Backend().SetPaused(Services::Current().listenerPaused);
 }
 AudioBackend& Audio::Backend() {
   AudioBackend* current = Services::Current().audio;
   return current ? *current : Recorder();
 }
-HeadlessAudio& Audio::Recorder() {
-  static HeadlessAudio recorder;
-  return recorder;
-}
+HeadlessAudio& Audio::Recorder() { return Services::Current().recorder; }
 
 void AudioListener::SetPause(bool paused) {
-  gPaused = paused;
+  Services::Current().listenerPaused = paused;
   Audio::Backend().SetPaused(paused);
 }
-bool AudioListener::pause() { return gPaused; }
+bool AudioListener::pause() { return Services::Current().listenerPaused; }
 
 void AudioSource::SetVolume(float v) {
   volume_ = std::clamp(v, 0.0f, 1.0f);

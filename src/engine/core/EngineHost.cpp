@@ -11,6 +11,9 @@ namespace kw::engine {
 void EngineHost::Poll() {
   InputBackend& input = backends_->input();
   input.Poll(Input::State());
+  applying_.swap(queued_);
+  for (auto& change : applying_) change(Input::State());
+  applying_.clear();
   // Focus lost, minimised or sent to the background: sound holds and the game can pause
   // (a level in progress does); coming back resumes sound only.
   bool foreground = input.window().foreground();
@@ -22,7 +25,6 @@ void EngineHost::Poll() {
 
 EngineHost::EngineHost(std::unique_ptr<Backends> backends, std::vector<EngineService*> extra)
     : backends_(std::move(backends)) {
-  Services::Reset();
   Device::UseBackend(&backends_->device());
   Audio::UseBackend(backends_->audio());
   runtime_ = std::make_unique<Runtime>();
@@ -40,12 +42,15 @@ EngineHost::EngineHost(std::unique_ptr<Backends> backends, std::vector<EngineSer
 }
 
 EngineHost::~EngineHost() {
-  // The scene goes first, while sound and the device still answer its OnDestroy; then
-  // everything process-wide starts afresh before the backends close.
-  Services::ResetUpperLayers();  // the ads worker settles while the runtime still exists
+  // The upper layers' state ends first (the ads worker settles while the runtime still
+  // exists), then the scene, while sound and the device still answer its OnDestroy;
+  // the backends close before the context ends.
+  context_.EndSlots();
   runtime_.reset();
   ui_.reset();
-  Services::Reset();
+  Services& s = context_.services();
+  s.device = nullptr;
+  s.audio = nullptr;
   backends_.reset();
 }
 

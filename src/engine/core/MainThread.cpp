@@ -1,40 +1,39 @@
 #include "engine/core/MainThread.h"
 
-#include <mutex>
-#include <vector>
+#include "engine/core/Services.h"
 
 namespace kw::engine {
 
-namespace {
-std::mutex gMutex;
-std::vector<std::function<void()>> gQueue;
-std::vector<std::function<void()>> gRunning;  // kept to reuse its capacity
-}  // namespace
-
+// The queue is the current run's; a worker posts into the run it belongs to (the run
+// ends its workers before it ends).
 void MainThread::Post(std::function<void()> action) {
-  std::lock_guard lock(gMutex);
-  gQueue.push_back(std::move(action));
+  auto& q = Services::Current().mainThread;
+  std::lock_guard lock(q.mutex);
+  q.queue.push_back(std::move(action));
 }
 
 void MainThread::Drain() {
+  auto& q = Services::Current().mainThread;
   {
-    std::lock_guard lock(gMutex);
-    if (gQueue.empty()) return;
-    gRunning.swap(gQueue);
+    std::lock_guard lock(q.mutex);
+    if (q.queue.empty()) return;
+    q.running.swap(q.queue);
   }
   // Run outside the lock: an action may post again (it runs next frame).
-  for (auto& a : gRunning) a();
-  gRunning.clear();
+  for (auto& a : q.running) a();
+  q.running.clear();
 }
 
 void MainThread::Clear() {
-  std::lock_guard lock(gMutex);
-  gQueue.clear();
+  auto& q = Services::Current().mainThread;
+  std::lock_guard lock(q.mutex);
+  q.queue.clear();
 }
 
 size_t MainThread::Pending() {
-  std::lock_guard lock(gMutex);
-  return gQueue.size();
+  auto& q = Services::Current().mainThread;
+  std::lock_guard lock(q.mutex);
+  return q.queue.size();
 }
 
 }  // namespace kw::engine

@@ -81,6 +81,7 @@ std::span<const std::unique_ptr<Object>> AllObjects() {
   return rt->objects();
 }
 bool EngineRunning() { return Runtime::Current() != nullptr; }
+RenderSettings& RenderSettings::Scene() { return Runtime::Get().renderSettings(); }
 BuildScope::BuildScope() { Runtime::Get().BeginBuild(); }
 BuildScope::~BuildScope() { Runtime::Get().EndBuild(); }
 
@@ -152,6 +153,7 @@ void Runtime::SwitchScene(const SceneEntry& entryRef) {
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
   for (auto* s : services_) s->OnSceneUnloaded();
   active_ = {entry.name, entry.buildIndex};
+  renderSettings_ = {};
   {
     BuildScope scope;
     if (entry.build) entry.build();
@@ -165,7 +167,7 @@ void Runtime::SwitchScene(const SceneEntry& entryRef) {
 void Runtime::Frame(float unscaledDelta) {
   if (unscaledDelta < 0) unscaledDelta = 0;
   unscaledTime_ += unscaledDelta;
-  double dt = std::min(unscaledDelta, Time::kMaxDelta) * static_cast<double>(std::max(Time::timeScale, 0.0f));
+  double dt = std::min(unscaledDelta, Time::kMaxDelta) * static_cast<double>(std::max(float(Time::timeScale), 0.0f));
   time_ += dt;
   Time::unscaledDeltaTime = unscaledDelta;
   Time::unscaledTime = static_cast<float>(unscaledTime_);

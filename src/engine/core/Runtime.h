@@ -29,6 +29,7 @@
 #include "engine/core/Lookup.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderSettings.h"
 
 namespace kw::engine {
 
@@ -98,6 +99,8 @@ class Runtime {
   const SceneEntry* FindScene(int buildIndex) const;
   const std::vector<SceneEntry>& scenes() const { return scenes_; }
   Scene activeScene() const { return active_; }
+  RenderSettings& renderSettings() { return renderSettings_; }
+  const RenderSettings& renderSettings() const { return renderSettings_; }
   void RequestLoad(const SceneEntry* entry);
   std::shared_ptr<AsyncOperation> RequestLoadAsync(const SceneEntry* entry);
   bool loadPending() const { return pendingLoad_.has_value() || !asyncLoads_.empty(); }
@@ -177,6 +180,7 @@ class Runtime {
   std::vector<EngineService*> services_;
   std::vector<SceneEntry> scenes_;
   Scene active_;
+  RenderSettings renderSettings_;  // the active scene's; fresh for every scene
   // Loads refer to scenes by position in the list, which registering never moves.
   std::optional<size_t> pendingLoad_;
   struct AsyncLoad {

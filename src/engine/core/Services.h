@@ -1,15 +1,22 @@
 #pragma once
-// Every piece of process-wide state the engine keeps, in one place: which runtime, UI
-// system, tween system, store, device and sound backend are current, and the reset that
-// starts them all afresh. A run of the game (EngineHost) resets on the way in and on the
-// way out, and so does every test fixture, so nothing of one run leaks into the next.
-//
-// Layers above the engine that keep process-wide state of their own (the car kit's
-// settings, the local SDKs) register a reset hook the first time they are used; Reset
-// runs those first, newest first, while the engine they may still call is intact.
+// The engine's own part of a run context (engine internals only): which runtime, UI
+// system, tween system, store, device and sound backend are current, and the state the
+// engine keeps for a whole run: input, the headless device and sound recorder that
+// serve when no backend is set, the listener pause, the app's focus, the selected
+// widget, the main-thread queue and the physics world. Everything here is made with
+// its RunContext and ends with it.
 #include <functional>
-#include <string>
+#include <memory>
+#include <mutex>
 #include <vector>
+
+#include "engine/audio/HeadlessAudio.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/RunContext.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace kw::engine {
 
@@ -20,36 +27,38 @@ class PrefsStore;
 class DeviceBackend;
 class AudioBackend;
 
-class Services {
- public:
+struct Services {
   // The current services; null where none is set (the accessors then fall back to the
   // headless device, the sound recorder, a memory store).
-  struct Slots {
-    Runtime* runtime = nullptr;
-    UiSystem* ui = nullptr;
-    TweenSystem* tweens = nullptr;
-    PrefsStore* prefs = nullptr;
-    DeviceBackend* device = nullptr;
-    AudioBackend* audio = nullptr;
-  };
-  static Slots& Current();
+  Runtime* runtime = nullptr;
+  UiSystem* ui = nullptr;
+  std::vector<UiSystem*> liveUi;  // so the current one falls back when the newest goes
+  TweenSystem* tweens = nullptr;
+  PrefsStore* prefs = nullptr;
+  std::unique_ptr<PrefsStore> memoryPrefs;  // serves when no store is set, made on first use
+  DeviceBackend* device = nullptr;
+  AudioBackend* audio = nullptr;
 
-  // Back to a fresh process: upper layers' hooks, then no current services, a fresh
-  // input state, time at zero, sound unpaused, the headless device and the sound
-  // recorder emptied, the physics world empty, nothing queued for the main thread.
-  static void Reset();
-  // Only the upper layers' hooks (a run ending: they settle before the scene goes).
-  static void ResetUpperLayers();
+  InputState input;
+  HeadlessDevice headlessDevice;
+  HeadlessAudio recorder;
+  bool listenerPaused = false;
+  bool focused = true;
+  Ref<Object> selected;  // the event system's selected widget
 
-  // Registers `hook` under `name` once (a second registration of the name is ignored).
-  static void OnReset(const std::string& name, std::function<void()> hook);
+  // The one lock game code meets: SDK workers post, the main thread drains.
+  struct Queue {
+    std::mutex mutex;
+    std::vector<std::function<void()>> queue;
+    std::vector<std::function<void()>> running;  // kept to reuse its capacity
+  } mainThread;
 
- private:
-  struct Hook {
-    std::string name;
-    std::function<void()> run;
-  };
-  static std::vector<Hook>& Hooks();
+  PhysicsWorld physics;
+
+  Services();
+  ~Services();
+
+  static Services& Current() { return RunContext::Current().services(); }
 };
 
 }  // namespace kw::engine

@@ -11,21 +11,14 @@ DeviceBackend& Device::Backend() {
   DeviceBackend* current = Services::Current().device;
   return current ? *current : Headless();
 }
-HeadlessDevice& Device::Headless() {
-  static HeadlessDevice device;
-  return device;
-}
+HeadlessDevice& Device::Headless() { return Services::Current().headlessDevice; }
 
 void Application::Quit() {
   Log::Info("Application quit requested.");
   if (auto* rt = Runtime::Current()) rt->RequestQuit();
 }
-namespace {
-bool gFocused = true;
-}  // namespace
-
-bool Application::isFocused() { return gFocused; }
-void Application::SetFocused(bool focused) { gFocused = focused; }
+bool Application::isFocused() { return Services::Current().focused; }
+void Application::SetFocused(bool focused) { Services::Current().focused = focused; }
 
 bool Application::isQuitting() {
   auto* rt = Runtime::Current();

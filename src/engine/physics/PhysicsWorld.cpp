@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/Services.h"
+
 #include "engine/physics/BulletBridge.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -206,10 +208,7 @@ Transform& Collision::transform() const { return gameObject->transform(); }
 
 // ---------------------------------------------------------------- world
 
-PhysicsWorld& PhysicsWorld::Instance() {
-  static PhysicsWorld instance;
-  return instance;
-}
+PhysicsWorld& PhysicsWorld::Instance() { return Services::Current().physics; }
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;

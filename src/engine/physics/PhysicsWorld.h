@@ -34,7 +34,8 @@ class Rigidbody;
 
 class PhysicsWorld : public EngineService {
  public:
-  static PhysicsWorld& Instance();
+  static PhysicsWorld& Instance();  // the current run's
+  friend struct Services;
   ~PhysicsWorld() override;
 
   void FixedStep(float dt) override;

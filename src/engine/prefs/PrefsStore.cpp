@@ -1,8 +1,11 @@
 // The saved progress store on SQLite. The database is only the durable copy: every entry
 // is loaded into `entries` at open and reads never touch SQLite. A write updates memory
-// first, then runs one prepared UPSERT in autocommit, so when SetInt returns the row is
-// in the WAL file. With synchronous=NORMAL that survives the process being killed (the
-// bytes are in the OS page cache); only a power loss can take the last writes.
+// first and marks the entry dirty, then writes every dirty entry: one prepared UPSERT in
+// autocommit when it is the only one, else one transaction. So when SetInt returns the
+// row is in the WAL file; with synchronous=NORMAL that survives the process being killed
+// (the bytes are in the OS page cache); only a power loss can take the last writes. A
+// WAL transaction is whole or absent after a kill, and a refused one is rolled back, so
+// the file only ever holds states that memory held.
 #include "engine/prefs/PrefsStore.h"
 
 #include "engine/core/Services.h"
@@ -17,6 +20,7 @@
 #include <ctime>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/PlatformFiles.h"
@@ -35,6 +39,7 @@ struct Entry {
   Kind kind;
   int32_t intValue;
   float floatValue;
+  bool dirty = false;  // memory holds a value the file does not have yet
 };
 
 // Transparent hash so lookups by string_view never build a std::string.
@@ -50,6 +55,7 @@ constexpr const char* kCreateTable =
     "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, fvalue REAL"
     ") WITHOUT ROWID";
 constexpr const char* kSelectAll = "SELECT key, kind, ivalue, fvalue FROM prefs";
+constexpr const char* kSelectOne = "SELECT key, kind, ivalue, fvalue FROM prefs WHERE key = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, kind, ivalue, fvalue) VALUES(?1, ?2, ?3, ?4) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ivalue = excluded.ivalue, "
@@ -112,14 +118,21 @@ struct PrefsStore::Impl {
   std::filesystem::path file;
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* selectOne = nullptr;
   bool memoryByDesign = false;  // InMemory(): writes succeed without a disk behind them
   bool writeFailing = false;    // reported once until a write succeeds again
+  std::optional<std::string> notice;  // a failure the screen has not shown yet
+  size_t dirtyCount = 0;
+  int depth = 0;        // open PrefsTransaction scopes
+  bool txOpen = false;  // the outermost scope holds the write lock
 
   ~Impl() { Close(); }
 
   void Close() {
     if (upsert) sqlite3_finalize(upsert);
     upsert = nullptr;
+    if (selectOne) sqlite3_finalize(selectOne);
+    selectOne = nullptr;
     if (db) sqlite3_close_v2(db);
     db = nullptr;
   }
@@ -153,7 +166,9 @@ struct PrefsStore::Impl {
     Close();
     entries.clear();
     std::error_code ec;
-    bool hasWal = std::filesystem::exists(file.string() + "-wal", ec);
+    // An empty -wal (left by an open that failed) holds nothing to read.
+    auto walSize = std::filesystem::file_size(file.string() + "-wal", ec);
+    bool hasWal = !ec && walSize > 0;
     std::string uri = "file:";
     for (char c : file.string()) {
       if (c == '%' || c == '?' || c == '#') {
@@ -164,9 +179,16 @@ struct PrefsStore::Impl {
         uri += c;
       }
     }
-    if (!hasWal) uri += "?immutable=1";
     std::string ignored;
-    if (Load(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, ignored) != Fault::None) entries.clear();
+    if (hasWal && Load(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, ignored) == Fault::None) {
+      Close();
+      return;
+    }
+    // Without a usable -shm the journal cannot be read: the file as it stands is still
+    // the player's progress up to its last checkpoint.
+    Close();
+    entries.clear();
+    if (Load(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, ignored) != Fault::None) entries.clear();
     Close();
   }
 
@@ -339,6 +361,7 @@ struct PrefsStore::Impl {
       }
     }
     int rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db, kSelectOne, -1, SQLITE_PREPARE_PERSISTENT, &selectOne, nullptr);
     if (rc != SQLITE_OK) {
       why = Message();
       return Fault::Unwritable;
@@ -346,8 +369,8 @@ struct PrefsStore::Impl {
     return Fault::None;
   }
 
-  bool Write(std::string_view key, const Entry& e) {
-    if (!upsert) return memoryByDesign;
+  // One UPSERT of one entry; false with `why` set when SQLite refused it.
+  bool Upsert(std::string_view key, const Entry& e, std::string& why) {
     // The key's bytes outlive the step; SQLITE_STATIC spares a copy.
     sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert, 2, static_cast<int>(e.kind));
@@ -361,30 +384,95 @@ struct PrefsStore::Impl {
     errno = 0;
     int rc = sqlite3_step(upsert);
     const int sysErrno = errno;
-    std::string why = rc == SQLITE_DONE ? std::string() : Message(sysErrno);
+    if (rc != SQLITE_DONE) why = Message(sysErrno);
     sqlite3_reset(upsert);
     sqlite3_bind_null(upsert, 1);  // drop the borrowed key pointer
-    if (rc == SQLITE_DONE) {
-      writeFailing = false;
-      CommittedFileWrite();
-      return true;
-    }
-    if (!writeFailing) {
-      // Once per run of failures: a key rewritten every frame must not flood the log.
-      Log::Error("Saved progress store {0} could not be written ({1}); the value is kept in memory only.",
-                 file.string(), why);
-      writeFailing = true;
-    }
-    return false;
+    return rc == SQLITE_DONE;
   }
 
-  bool Set(std::string_view key, const Entry& e) {
+  bool Exec(const char* sql, std::string& why) {
+    errno = 0;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) why = Message(errno);
+    return rc == SQLITE_OK;
+  }
+
+  // Takes the write lock for a transaction scope; without it the scope still runs on
+  // memory and its writes go at its end.
+  void Begin() {
+    if (!upsert || txOpen) return;
+    std::string why;
+    txOpen = Exec("BEGIN IMMEDIATE", why);
+  }
+
+  // Writes every dirty entry, at once. `hint` is the entry just written, when known.
+  bool Flush(const std::string_view* hintKey = nullptr, Entry* hint = nullptr) {
+    if (!upsert) return memoryByDesign;
+    std::string why;
+    bool ok = true;
+    if (dirtyCount == 1 && hint && hint->dirty && !txOpen) {
+      ok = Upsert(*hintKey, *hint, why);  // autocommit is a transaction of its own
+    } else if (dirtyCount > 0 || txOpen) {
+      if (!txOpen) ok = Exec("BEGIN IMMEDIATE", why);
+      for (auto it = entries.begin(); ok && it != entries.end(); ++it)
+        if (it->second.dirty) ok = Upsert(it->first, it->second, why);
+      if (ok) ok = Exec("COMMIT", why);
+      if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    txOpen = false;
+    if (!ok) {
+      Fail(why);
+      return false;
+    }
+    if (dirtyCount > 0) {
+      for (auto& [k, e] : entries) e.dirty = false;
+      CommittedFileWrite();
+    }
+    dirtyCount = 0;
+    writeFailing = false;
+    return true;
+  }
+
+  void Fail(const std::string& why) {
+    if (writeFailing) return;
+    // Once per run of failures: a key rewritten every frame must not flood the log.
+    Log::Error("Saved progress store {0} could not be written ({1}); the value is kept in memory only.",
+               file.string(), why);
+    notice = why;
+    writeFailing = true;
+  }
+
+  bool Set(std::string_view key, Entry e) {
+    e.dirty = upsert != nullptr;
     auto it = entries.find(key);
-    if (it == entries.end())
-      entries.emplace(std::string(key), e);
-    else
+    if (it == entries.end()) {
+      it = entries.emplace(std::string(key), e).first;
+      if (e.dirty) ++dirtyCount;
+    } else {
+      if (e.dirty && !it->second.dirty) ++dirtyCount;
       it->second = e;
-    return Write(key, e);
+    }
+    if (depth > 0) return upsert != nullptr || memoryByDesign;
+    return Flush(&key, &it->second);
+  }
+
+  // Inside a transaction: the entry as the file holds it, unless memory holds a newer
+  // value the file has not taken.
+  void Refresh(std::string_view key) {
+    if (!txOpen || !selectOne) return;
+    auto it = entries.find(key);
+    if (it != entries.end() && it->second.dirty) return;
+    sqlite3_bind_text(selectOne, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (sqlite3_step(selectOne) == SQLITE_ROW) {
+      int kind = sqlite3_column_int(selectOne, 1);
+      if (kind == static_cast<int>(Kind::Int) || kind == static_cast<int>(Kind::Float)) {
+        Entry e{static_cast<Kind>(kind), 0, 0.0f};
+        std::string k(key);
+        if (LoadValue(selectOne, k, e)) entries.insert_or_assign(std::move(k), e);
+      }
+    }
+    sqlite3_reset(selectOne);
+    sqlite3_bind_null(selectOne, 1);
   }
 
   const Entry* Find(std::string_view key) const {
@@ -415,6 +503,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& file) 
     impl->RemoveNewCompanions(existed);
     Log::Error("Saved progress store {0} cannot be written ({1}); progress is kept in memory for this run only.",
                file.string(), why);
+    impl->notice = why;
     return std::unique_ptr<PrefsStore>(new PrefsStore(std::move(impl)));
   };
 
@@ -446,12 +535,16 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& file) 
     fault = impl->Load(why);
     if (fault != Fault::None) return memoryOnly(why);
   } else if (fault == Fault::Unwritable) {
+    impl->Close();
+    impl->RemoveNewCompanions(existed);
     impl->LoadReadOnly();
     return memoryOnly(why);
   }
 
   fault = impl->Prepare(why);
   if (fault != Fault::None) {
+    impl->Close();
+    impl->RemoveNewCompanions(existed);
     impl->LoadReadOnly();
     return memoryOnly(why);
   }
@@ -474,18 +567,43 @@ bool PrefsStore::SetInt(std::string_view key, int value) { return impl_->Set(key
 
 bool PrefsStore::SetFloat(std::string_view key, float value) { return impl_->Set(key, {Kind::Float, 0, value}); }
 
+std::optional<std::string> PrefsStore::TakeFailure() { return std::exchange(impl_->notice, std::nullopt); }
+
 bool PrefsStore::persistent() const { return impl_->upsert != nullptr; }
 const std::filesystem::path& PrefsStore::file() const { return impl_->file; }
 size_t PrefsStore::size() const { return impl_->entries.size(); }
 
+PrefsTransaction::PrefsTransaction() : PrefsTransaction(Prefs::Store()) {}
+PrefsTransaction::PrefsTransaction(PrefsStore& store) : store_(store) {
+  if (store_.impl_->depth++ == 0) store_.impl_->Begin();
+}
+PrefsTransaction::~PrefsTransaction() { Commit(); }
+
+int PrefsTransaction::GetInt(std::string_view key, int defaultValue) {
+  store_.impl_->Refresh(key);
+  return store_.GetInt(key, defaultValue);
+}
+bool PrefsTransaction::HasKey(std::string_view key) {
+  store_.impl_->Refresh(key);
+  return store_.HasKey(key);
+}
+void PrefsTransaction::SetInt(std::string_view key, int value) { store_.SetInt(key, value); }
+void PrefsTransaction::SetFloat(std::string_view key, float value) { store_.SetFloat(key, value); }
+
+bool PrefsTransaction::Commit() {
+  if (!open_) return true;
+  open_ = false;
+  PrefsStore::Impl& impl = *store_.impl_;
+  if (--impl.depth > 0) return true;
+  return impl.Flush();
+}
+
 void Prefs::Use(PrefsStore* store) { Services::Current().prefs = store; }
 PrefsStore& Prefs::Store() {
-  PrefsStore* current = Services::Current().prefs;
-  if (!current) {
-    static std::unique_ptr<PrefsStore> fallback = PrefsStore::InMemory();
-    return *fallback;
-  }
-  return *current;
+  Services& s = Services::Current();
+  if (s.prefs) return *s.prefs;
+  if (!s.memoryPrefs) s.memoryPrefs = PrefsStore::InMemory();
+  return *s.memoryPrefs;
 }
 
 }  // namespace kw::engine

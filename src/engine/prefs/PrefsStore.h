@@ -1,8 +1,14 @@
 #pragma once
 // The saved progress store: a flat map from case-sensitive keys to 32-bit integers or
 // floats, kept in a SQLite file. Every entry is loaded into memory when the store opens;
-// reads are served from memory and every write is one UPSERT at the moment it happens,
-// so a write has reached the database when the call returns.
+// reads are served from memory and every write reaches the database when the call
+// returns, unless a Transaction is open: then every write made in it reaches the file
+// at once when the outermost one ends, or none does.
+//
+// A write the disk refuses (full, over the file size limit, failing) is kept in memory
+// and the game runs on; the file keeps the last state that was written whole, and the
+// entries still unwritten go with the next write that succeeds. The first failure of a
+// run of failures is logged once and offered once to the screen (TakeFailure).
 //
 // A stored value that does not fit its entry's kind (a file edited by hand, or written
 // by something else) is mended at open by one rule: a number beyond the kind's range is
@@ -13,10 +19,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace kw::engine {
+
+class PrefsStore;
 
 class PrefsStore {
  public:
@@ -42,6 +51,10 @@ class PrefsStore {
   bool SetInt(std::string_view key, int value);
   bool SetFloat(std::string_view key, float value);
 
+  // The reason of a failed write not yet shown to the player, once per run of failures
+  // (a store that could only be opened in memory has one from the start).
+  std::optional<std::string> TakeFailure();
+
   bool persistent() const;              // backed by a writable file
   const std::filesystem::path& file() const;
   size_t size() const;
@@ -49,8 +62,33 @@ class PrefsStore {
   struct Impl;
 
  private:
+  friend class PrefsTransaction;
   explicit PrefsStore(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
+};
+
+// A scope whose writes reach the file together or not at all: a purchase, a reward, a
+// completion. It holds the database's write lock from its start, and its reads come
+// from the file, so what it decides on is what is stored. Scopes nest; the outermost
+// commits when it ends (or at Commit). Memory always takes the writes.
+class PrefsTransaction {
+ public:
+  PrefsTransaction();  // on the current store
+  explicit PrefsTransaction(PrefsStore& store);
+  ~PrefsTransaction();
+  PrefsTransaction(const PrefsTransaction&) = delete;
+  PrefsTransaction& operator=(const PrefsTransaction&) = delete;
+
+  int GetInt(std::string_view key, int defaultValue = 0);
+  bool HasKey(std::string_view key);
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  // Ends the scope now; false when the file did not take the writes.
+  bool Commit();
+
+ private:
+  PrefsStore& store_;
+  bool open_ = true;
 };
 
 // The store the game uses, reached by key from any component.

@@ -3,6 +3,7 @@
 // draws into it (the rear mirror) instead of the screen.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 
 namespace kw::engine {
@@ -20,19 +21,12 @@ class Camera : public Component {
   float viewportX = 0, viewportY = 0, viewportW = 1, viewportH = 1;
 };
 
-// The one directional light of a scene, with ambient light and fog.
+// The one directional light of a scene (ambient light and fog: RenderSettings).
 class Light : public Component {
  public:
   Light() : Component(Kind::Light) {}
   Color color{1.0f, 0.97f, 0.9f, 1.0f};
   float intensity = 1.0f;  // direction: the object's forward
-};
-
-struct RenderSettings {
-  static inline Color ambientLight{0.42f, 0.45f, 0.5f, 1.0f};
-  static inline bool fog = false;
-  static inline Color fogColor{0.7f, 0.78f, 0.85f, 1.0f};
-  static inline float fogStart = 60.0f, fogEnd = 250.0f;
 };
 
 }  // namespace kw::engine

@@ -164,6 +164,7 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
   frame.passCount = 0;
   frame.ui.clear();
   frame.light = {};
+  frame.environment = runtime.renderSettings();
   frame.shadow.active = false;
   frame.shadow.casters.clear();
   frame.shadow.batches.clear();

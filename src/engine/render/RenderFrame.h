@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Matrix4.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 
 namespace kw::engine {
@@ -129,6 +130,7 @@ struct RenderFrame {
   size_t passCount = 0;  // passes beyond this are kept only for their capacity
   std::vector<UiDraw> ui;
   LightInfo light;
+  RenderSettings environment;  // the scene's ambient light and fog
   ShadowPass shadow;
   int screenW = 0, screenH = 0;
   float uiScale = 1;  // window pixels per canvas unit

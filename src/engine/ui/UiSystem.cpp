@@ -14,7 +14,6 @@ namespace kw::engine {
 
 namespace {
 
-std::vector<UiSystem*> gLive;  // so Current() falls back when the newest goes away
 
 
 
@@ -36,13 +35,15 @@ bool IsInside(const Object* o, const Object* ancestor) {
 
 UiSystem::UiSystem() {
   pointers_.reserve(16);  // handlers that press scripted pointers must not move ours
-  gLive.push_back(this);
-  Services::Current().ui = this;
+  Services& s = Services::Current();
+  s.liveUi.push_back(this);
+  s.ui = this;
 }
 
 UiSystem::~UiSystem() {
-  std::erase(gLive, this);
-  if (Services::Current().ui == this) Services::Current().ui = gLive.empty() ? nullptr : gLive.back();
+  Services& s = Services::Current();
+  std::erase(s.liveUi, this);
+  if (s.ui == this) s.ui = s.liveUi.empty() ? nullptr : s.liveUi.back();
 }
 
 UiSystem* UiSystem::Current() { return Services::Current().ui; }

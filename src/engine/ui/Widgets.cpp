@@ -5,15 +5,12 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Services.h"
 
 namespace kw::engine {
 
-namespace {
-Ref<Object> gSelected;
-}
-
-Object* EventSystem::currentSelectedGameObject() { return gSelected.Get(); }
-void EventSystem::SetSelectedGameObject(Object* o) { gSelected = Ref<Object>(o); }
+Object* EventSystem::currentSelectedGameObject() { return Services::Current().selected.Get(); }
+void EventSystem::SetSelectedGameObject(Object* o) { Services::Current().selected = Ref<Object>(o); }
 
 void Selectable::SetPressed(bool down) {
   if (down == pressed_) return;

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "game/menus/MenuController.h"
+#include "game/state/Counters.h"
 #include "game/state/PersistentInstance.h"
 #include "game/state/PrefKeys.h"
 
@@ -11,10 +12,6 @@ namespace kw::game {
 using sdk::AdError;
 using sdk::AdValue;
 
-Ref<AdsCallerManager> AdsCallerManager::_instance;
-int AdsCallerManager::BannerAdCounter = 0;
-int AdsCallerManager::BannerAdCounter_2 = 0;
-int AdsCallerManager::SmallBannerAdCounter_3 = 0;
 
 namespace {
 constexpr int kMainMenuBuildIndex = 1;
@@ -65,7 +62,7 @@ void AdsCallerManager::Awake() {
   RammmSize = 1024;
   // Every copy clears the hand-back, also one that is about to be discarded.
   Prefs::SetInt(keys::kRewardWacthed, 0);
-  KeepFirstInstance(*this, _instance);
+  KeepFirstInstance(*this, _instance.get());
 }
 
 void AdsCallerManager::Start() {
@@ -403,12 +400,14 @@ void AdsCallerManager::RewardedAdShow_Menu(int Adcounter) {
             if (!m) return;
             if (ActiveBuildIndex() == kMainMenuBuildIndex) {
               if (r->Adcounter == 0) {
-                Prefs::SetInt(keys::kCashDB, Prefs::GetInt(keys::kCashDB) + 500);
-                Prefs::SetInt(keys::kRewardWacthed, 1);
+                PrefsTransaction grant;
+                grant.SetInt(keys::kCashDB, SaturatingAdd(grant.GetInt(keys::kCashDB), 500));
+                grant.SetInt(keys::kRewardWacthed, 1);
                 r->Adcounter = 2;
               } else if (r->Adcounter == 1) {
-                Prefs::SetInt(keys::kCashDB, Prefs::GetInt(keys::kCashDB) + 1000);
-                Prefs::SetInt(keys::kRewardWacthed, 2);
+                PrefsTransaction grant;
+                grant.SetInt(keys::kCashDB, SaturatingAdd(grant.GetInt(keys::kCashDB), 1000));
+                grant.SetInt(keys::kRewardWacthed, 2);
                 r->Adcounter = 2;
               }
             }

@@ -16,12 +16,18 @@
 namespace kw::game {
 
 class MenuController;
+class AdsCallerManager;
+// What the ad manager keeps for the run, beyond any one instance.
+struct AdsCallerShared {
+  Ref<AdsCallerManager> instance;
+  int BannerAdCounter = 0, BannerAdCounter_2 = 0, SmallBannerAdCounter_3 = 0;
+};
 
 class AdsCallerManager : public Behaviour {
  public:
   using LocalClock = std::chrono::system_clock;
 
-  static Ref<AdsCallerManager> _instance;
+  static inline PerRunField<&AdsCallerShared::instance> _instance;
   // The registered manager; else the first one found in the loaded scenes, registered
   // and kept; else none, and the caller's ad call is dropped.
   static AdsCallerManager* Instance();
@@ -38,7 +44,9 @@ class AdsCallerManager : public Behaviour {
   Ref<MenuController> menuController;
 
   std::shared_ptr<sdk::BannerView> bannerView, RectangleBanner, SmallBanner;
-  static int BannerAdCounter, BannerAdCounter_2, SmallBannerAdCounter_3;
+  static inline PerRunField<&AdsCallerShared::BannerAdCounter> BannerAdCounter;
+  static inline PerRunField<&AdsCallerShared::BannerAdCounter_2> BannerAdCounter_2;
+  static inline PerRunField<&AdsCallerShared::SmallBannerAdCounter_3> SmallBannerAdCounter_3;
   int Bannercounter_1 = 0, Bannercounter_2 = 0, Bannercounter_3 = 0;
 
   std::shared_ptr<sdk::InterstitialAd> interstitialAd;

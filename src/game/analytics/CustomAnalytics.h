@@ -15,11 +15,18 @@
 
 namespace kw::game {
 
+class CustomAnalytics;
+// What the analytics layer keeps for the run.
+struct CustomAnalyticsShared {
+  bool initiatedOnce = false;
+  Ref<CustomAnalytics> instance;
+};
+
 class CustomAnalytics : public Behaviour {
  public:
   // Set once this layer has initialised the SDK, and when a second instance is created.
   // Design and progression events are sent only while it is set.
-  static inline bool initiatedOnce = false;
+  static inline PerRunField<&CustomAnalyticsShared::initiatedOnce> initiatedOnce;
 
   static CustomAnalytics* Instance();
   static void Instance(CustomAnalytics* value);
@@ -43,7 +50,7 @@ class CustomAnalytics : public Behaviour {
                      const std::string& adID);
 
  private:
-  static inline Ref<CustomAnalytics> instance;
+  static inline PerRunField<&CustomAnalyticsShared::instance> instance;
 };
 
 }  // namespace kw::game

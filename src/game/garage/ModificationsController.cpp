@@ -1,10 +1,9 @@
 #include "game/garage/ModificationsController.h"
 
-#include <cstdint>
-#include <limits>
 #include <string>
 
 #include "game/garage/VehiclesSpecification.h"
+#include "game/state/Counters.h"
 #include "game/state/PrefKeys.h"
 #include "platform/carkit.h"
 #include "platform/tween.h"
@@ -56,12 +55,14 @@ bool PendingModifications::Contains(ModificationType kind) const {
 // ---- The garage ------------------------------------------------------------------
 
 void ModificationsController::Start() {
-  if (Prefs::GetInt(keys::kGarageOnce) == 0) {
+  PrefsTransaction first;
+  if (first.GetInt(keys::kGarageOnce) == 0) {
     // A new player starts with 1000 coins; one who earned more in the levels before
     // first opening the showroom keeps them.
-    if (Prefs::GetInt(keys::kCoins) < kFirstBalance) Prefs::SetInt(keys::kCoins, kFirstBalance);
-    Prefs::SetInt(keys::kGarageOnce, 1);
+    if (first.GetInt(keys::kCoins) < kFirstBalance) first.SetInt(keys::kCoins, kFirstBalance);
+    first.SetInt(keys::kGarageOnce, 1);
   }
+  first.Commit();
   ShowCoins();
 }
 
@@ -207,12 +208,15 @@ void ModificationsController::ShowUnsavedText() {
 
 void ModificationsController::UnsavedBuyAll() {
   const int price = static_cast<int>(unsavedChangesDict.size()) * ModificationPrice;
-  if (SaveStoreManager_GetCoinsAmount() < price) {
+  // The coins and every item bought reach the file together; the balance is the stored one.
+  PrefsTransaction purchase;
+  if (purchase.GetInt(keys::kCoins) < price) {
     Show(notEnoughCoins, true);
     return;
   }
   SaveStoreManager_ChangeCoinsAmount(-price);
   for (const auto& [kind, option] : unsavedChangesDict) BuyAnItem(kind, option);
+  purchase.Commit();
   ClearDict();
   ShowCoins();
 }
@@ -285,24 +289,24 @@ void ModificationsController::SaveStoreManager_SetUnlockedModification(int vehiN
 
 bool ModificationsController::SaveStoreManager_FirstTimeUnlock(int vehiNum) {
   std::string flag = FirstTimeKey(vehiNum);
-  if (Prefs::GetInt(flag) == 1) return false;
-  for (ModificationType kind : kAllKinds) Prefs::SetInt(UnlockKey(kind, vehiNum, 0), 1);
+  PrefsTransaction unlock;
+  if (unlock.GetInt(flag) == 1) return false;
+  for (ModificationType kind : kAllKinds) unlock.SetInt(UnlockKey(kind, vehiNum, 0), 1);
   SetBool(flag, true);
+  unlock.Commit();
   return true;
 }
 
 int ModificationsController::SaveStoreManager_GetCoinsAmount() { return Prefs::GetInt(keys::kCoins); }
 
 void ModificationsController::SaveStoreManager_ChangeCoinsAmount(int amount) {
-  // The sum is taken wide: a balance driven past the 32-bit range (a tampered store)
-  // stops at the limit instead of wrapping round to the other sign.
-  int64_t sum = static_cast<int64_t>(Prefs::GetInt(keys::kCoins)) + amount;
-  constexpr int64_t kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
-  if (sum < kMin || sum > kMax) {
-    Log::Error("Coin balance {0} is out of range; kept at the limit.", sum);
-    sum = sum < kMin ? kMin : kMax;
-  }
-  Prefs::SetInt(keys::kCoins, static_cast<int>(sum));
+  // A balance driven to the 32-bit limit (a tampered store) stays there.
+  PrefsTransaction change;
+  const int coins = change.GetInt(keys::kCoins);
+  const int sum = SaturatingAdd(coins, amount);
+  if (static_cast<long long>(coins) + amount != sum)
+    Log::Error("Coin balance {0} is out of range; kept at the limit.", static_cast<long long>(coins) + amount);
+  change.SetInt(keys::kCoins, sum);
 }
 
 bool ModificationsController::SetBool(std::string_view name, bool value) {

@@ -13,13 +13,8 @@ struct State {
   int lineRequest = -1;  // level index, or -1
 };
 
-State& Get() {
-  static State s;
-  // A new run of the game (or a test) starts without the last one's failures.
-  static const bool registered = (OnEngineReset("level attempts", [] { s = State{}; }), true);
-  (void)registered;
-  return s;
-}
+// Counted for the run: a new run of the game (or a test) starts without them.
+State& Get() { return PerRun<State>(); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "game/analytics/CustomAnalytics.h"
 #include "game/level/FailAndComplete.h"
 #include "game/level/LevelAttempts.h"
+#include "game/state/Counters.h"
 #include "game/state/PrefKeys.h"
 
 namespace kw::game {
@@ -65,7 +66,7 @@ void finishscript::Start() {
     vehicleCamera->orbit = true;
     vehicleCamera->pitch = 20.0f;
   }
-  LevelNum = L + 1;
+  LevelNum = SaturatingAdd(L, 1);
   if (LevelNo) LevelNo->text = "Level: " + std::to_string(LevelNum);
   if (AudioSrce) AudioSrce->SetVolume(Prefs::GetFloat(keys::kSoundVolume));
   LevelSceneCheck = L;
@@ -127,8 +128,10 @@ bool finishscript::BuildLevel() {
 
 void finishscript::Update() {
   if (Prefs::GetInt(keys::kRewardWacthed) == 1) {
+    // The skip and the hand-back's reset are saved together: a reward is used once.
+    PrefsTransaction reward;
     SkipLevelAction();
-    Prefs::SetInt(keys::kRewardWacthed, 0);
+    reward.SetInt(keys::kRewardWacthed, 0);
   }
 }
 
@@ -148,13 +151,20 @@ void finishscript::finishWork() {
   if (levelIndex_ == kLastLevelIndex) GoToMainMenu();
   if (!LevelClear.empty()) {
     // Four jingles; a scene with fewer draws among those it has.
-    static std::mt19937 rng{std::random_device{}()};
+    struct JingleDice {
+      std::mt19937 rng{std::random_device{}()};
+    };
     int n = static_cast<int>(std::min<size_t>(LevelClear.size(), 4));
-    PlayClip(LevelClear[std::uniform_int_distribution<int>(0, n - 1)(rng)]);
+    PlayClip(LevelClear[std::uniform_int_distribution<int>(0, n - 1)(PerRun<JingleDice>().rng)]);
   }
-  int clear = Prefs::GetInt(keys::kClear);
-  if (IsLevelScene(ActiveSceneName()) && levelIndex_ > clear) Prefs::SetInt(keys::kClear, clear + 1);
-  Prefs::SetInt(keys::kCoins, Prefs::GetInt(keys::kCoins) + 600);
+  {
+    // The progress and the reward reach the file together.
+    PrefsTransaction completion;
+    int clear = completion.GetInt(keys::kClear);
+    if (IsLevelScene(ActiveSceneName()) && levelIndex_ > clear)
+      completion.SetInt(keys::kClear, SaturatingAdd(clear, 1));
+    completion.SetInt(keys::kCoins, SaturatingAdd(completion.GetInt(keys::kCoins), 600));
+  }
   Invoke("DelayComp", 1.0f);
   CustomAnalytics::LevelIsCompleted(LevelNum);
 }
@@ -174,11 +184,13 @@ void finishscript::LoadSceneOfLevel(int n) {
 }
 
 void finishscript::nextlevel() {
-  if (Prefs::GetInt(keys::kOnce) == 0) Prefs::SetInt(keys::kOnce, 1);
+  PrefsTransaction next;
+  if (next.GetInt(keys::kOnce) == 0) next.SetInt(keys::kOnce, 1);
   Show(LoadingCanvas, true);
   ButtonClickSound();
-  int n = Prefs::GetInt(keys::kLevel) + 1;
-  Prefs::SetInt(keys::kLevel, n);
+  int n = SaturatingAdd(next.GetInt(keys::kLevel), 1);
+  next.SetInt(keys::kLevel, n);
+  next.Commit();
   LoadSceneOfLevel(n);
 }
 
@@ -195,7 +207,7 @@ void finishscript::ShowTheLine() {
 
 void finishscript::GoToMainMenu() {
   Show(LoadingCanvas, true);
-  int count = Prefs::GetInt(keys::kGoToMainMenu) + 1;
+  int count = SaturatingAdd(Prefs::GetInt(keys::kGoToMainMenu), 1);
   Prefs::SetInt(keys::kGoToMainMenu, count >= 2 ? 0 : count);
   ButtonClickSound();
   SceneManager::LoadScene("mainmenu");
@@ -214,12 +226,15 @@ void finishscript::SkipThisLevel() {
 }
 
 void finishscript::SkipLevelAction() {
-  int level = Prefs::GetInt(keys::kLevel), clear = Prefs::GetInt(keys::kClear);
+  PrefsTransaction skip;
+  int level = skip.GetInt(keys::kLevel), clear = skip.GetInt(keys::kClear);
   Log::Info("Level {0} was Skipped with Level clear {1}", level, clear);
   CustomAnalytics::LevelIsSkipped(LevelNum);
-  if (IsLevelScene(ActiveSceneName()) && level >= clear) Prefs::SetInt(keys::kClear, clear + 1);
-  Prefs::SetInt(keys::kLevel, level + 1);
-  LoadSceneOfLevel(level + 1);
+  if (IsLevelScene(ActiveSceneName()) && level >= clear) skip.SetInt(keys::kClear, SaturatingAdd(clear, 1));
+  const int next = SaturatingAdd(level, 1);
+  skip.SetInt(keys::kLevel, next);
+  skip.Commit();
+  LoadSceneOfLevel(next);
 }
 
 void finishscript::CanvasOff() { Show(NoAdAvailable, false); }
@@ -288,7 +303,7 @@ void finishscript::Rate_us() {
   Application::OpenURL(storeUrl);
 }
 
-void finishscript::levelcheckincrrease() { Prefs::SetInt(keys::kLevel, Prefs::GetInt(keys::kLevel) + 1); }
+void finishscript::levelcheckincrrease() { Prefs::SetInt(keys::kLevel, SaturatingAdd(Prefs::GetInt(keys::kLevel), 1)); }
 
 void finishscript::ChangeColorOfVehicle() {
   Object* swatch = EventSystem::currentSelectedGameObject();

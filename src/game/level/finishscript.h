@@ -19,6 +19,11 @@
 
 namespace kw::game {
 
+// The gameplay and failed canvases finishscript publishes, one pair per run.
+struct finishscriptCanvases {
+  Ref<Object> MainCanvas, FailedCanvas;
+};
+
 class finishscript : public Behaviour {
  public:
   // Level run.
@@ -39,7 +44,9 @@ class finishscript : public Behaviour {
   Object* LoadingCanvas = nullptr;
   Object* NoAdAvailable = nullptr;
   Object* SettingPanel = nullptr;
-  static inline Ref<Object> MainCanvas, FailedCanvas;
+  // Class-wide for the run (the triggers switch them).
+  static inline PerRunField<&finishscriptCanvases::MainCanvas> MainCanvas;
+  static inline PerRunField<&finishscriptCanvases::FailedCanvas> FailedCanvas;
   AudioSource* AudioSrce = nullptr;
   AudioClipPtr UiSound, ReverseSound, LevelFail;
   std::vector<AudioClipPtr> LevelClear;

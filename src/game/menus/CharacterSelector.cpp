@@ -129,7 +129,9 @@ void CharacterSelector::LockCheckCar() {
 void CharacterSelector::unlock() {
   Click();
   const int price = PriceOf(index);
-  const int coins = Prefs::GetInt(keys::kCoins);
+  // The balance and the unlock reach the file together; the balance is the stored one.
+  PrefsTransaction purchase;
+  const int coins = purchase.GetInt(keys::kCoins);
   if (price < 0) {
     // A scene whose price list is shorter than its vehicles: nothing is sold on a guess.
     Log::Error("Vehicle {0} has no price in the showroom's list of {1}; it cannot be bought.", index,
@@ -142,8 +144,9 @@ void CharacterSelector::unlock() {
     Show(NextB, false);
   } else {
     Show(NextB, true);
-    Prefs::SetInt(keys::kCoins, coins - price);
-    Prefs::SetInt(keys::VehicleLockKey(index), kUnlocked);
+    purchase.SetInt(keys::kCoins, coins - price);
+    purchase.SetInt(keys::VehicleLockKey(index), kUnlocked);
+    purchase.Commit();
     // The vehicle is now usable: the hint goes and the confirm button works again.
     LockCheckCar();
   }

@@ -35,9 +35,14 @@ class MouseMovedEvent {
   Handle lastHandle_ = 0;
 };
 
+// The run's listeners of pointer movement.
+struct InputManagerEvents {
+  MouseMovedEvent MouseMoved;
+};
+
 class InputManager : public Behaviour {
  public:
-  static inline MouseMovedEvent MouseMoved;
+  static inline PerRunField<&InputManagerEvents::MouseMoved> MouseMoved;
 
   void Update() override;
 

@@ -30,8 +30,10 @@ void MenuController::Start() {
 
 void MenuController::Update() {
   if (Prefs::GetInt(keys::kRewardWacthed) == 1) {
+    // The coins and the hand-back's reset are saved together: a reward pays once.
+    PrefsTransaction reward;
     IncreaseCash();
-    Prefs::SetInt(keys::kRewardWacthed, 0);
+    reward.SetInt(keys::kRewardWacthed, 0);
   }
   if (Prefs::GetInt(keys::kRewardWacthed) == 2) {
     RewardedVideoFailed();

@@ -7,7 +7,7 @@ namespace kw::game {
 
 void MusicLogic::Awake() {
   AudioSourceOfAll = Ref<AudioSource>(GetComponent<AudioSource>());
-  KeepFirstInstance(*this, playerInstance);
+  KeepFirstInstance(*this, playerInstance.get());
 }
 
 void MusicLogic::SoundChecker() {

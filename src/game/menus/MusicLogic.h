@@ -7,10 +7,15 @@
 
 namespace kw::game {
 
+class MusicLogic;
+struct MusicLogicShared {
+  Ref<MusicLogic> playerInstance;
+};
+
 class MusicLogic : public Behaviour {
  public:
   Ref<AudioSource> AudioSourceOfAll;  // on the player's own object
-  static inline Ref<MusicLogic> playerInstance;
+  static inline PerRunField<&MusicLogicShared::playerInstance> playerInstance;  // the run's player
 
   void Awake() override;
   // Sets the music's volume to the stored "music" (0.0 when there is none).

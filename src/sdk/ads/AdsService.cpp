@@ -1,18 +1,11 @@
 #include "sdk/ads/AdsService.h"
 
-#include "engine/core/Services.h"
-
 namespace kw::sdk {
 
 using namespace kw::engine;
 
-AdsService& AdsService::Get() {
-  static AdsService service;
-  // A new run of the engine starts the service afresh.
-  static const bool registered = (engine::Services::OnReset("ads", [] { service.Reset(); }), true);
-  (void)registered;
-  return service;
-}
+// Each run has its own service; it ends (its worker joined) with the run.
+AdsService& AdsService::Get() { return PerRun<AdsService>(); }
 
 AdsService::AdsService() { Configure(AdsSettings{}); }
 

@@ -62,8 +62,9 @@ class AdsService {
   bool fullScreenShowing() const { return static_cast<bool>(overlay_); }
   void SetOverlay(engine::Object* overlay) { overlay_ = engine::Ref<engine::Object>(overlay); }
 
+  AdsService();  // one per run: reach it through Get
+
  private:
-  AdsService();
   void Answer(std::function<void()> onMainThread);
   double Roll();
 

@@ -3,14 +3,16 @@
 #include <map>
 #include <string>
 
+#include "platform/engine.h"
+
 namespace kw::sdk {
 
 namespace {
-// Main thread only, like every caller of the adapter.
-std::map<std::string, bool, std::less<>>& Flags() {
-  static std::map<std::string, bool, std::less<>> flags;
-  return flags;
-}
+// Main thread only, like every caller of the adapter; the run's own flags.
+struct ConsentFlags {
+  std::map<std::string, bool, std::less<>> flags;
+};
+std::map<std::string, bool, std::less<>>& Flags() { return engine::PerRun<ConsentFlags>().flags; }
 }  // namespace
 
 void MediationAdapter::SetConsent(std::string_view key, bool value) { Flags()[std::string(key)] = value; }

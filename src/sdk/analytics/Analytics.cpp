@@ -1,13 +1,11 @@
 #include "sdk/analytics/Analytics.h"
 
+#include "platform/engine.h"
+
 namespace kw::sdk {
 
-// A function-local static: its destructor ends the session and joins the writer when
-// the process exits, after main's own objects are gone.
-AnalyticsService& Analytics::Service() {
-  static AnalyticsService service;
-  return service;
-}
+// Each run has its own service: its end closes the session and joins the writer.
+AnalyticsService& Analytics::Service() { return engine::PerRun<AnalyticsService>(); }
 
 void Analytics::Configure(AnalyticsConfig config) { Service().Configure(std::move(config)); }
 void Analytics::Initialize() { Service().Initialize(); }

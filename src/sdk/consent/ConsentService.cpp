@@ -10,8 +10,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/core/PlatformFiles.h"
-#include "engine/core/Services.h"
+#include "platform/engine/core.h"
 
 namespace kw::sdk {
 
@@ -111,13 +110,8 @@ std::string ReplaceFile(const std::filesystem::path& file, std::string_view text
 
 }  // namespace
 
-ConsentService& ConsentService::Get() {
-  static ConsentService service;
-  // A new run of the engine starts the service afresh.
-  static const bool registered = (engine::Services::OnReset("consent", [] { service.Reset(); }), true);
-  (void)registered;
-  return service;
-}
+// Each run has its own service.
+ConsentService& ConsentService::Get() { return engine::PerRun<ConsentService>(); }
 
 void ConsentService::Configure(const ConsentSettings& settings, const std::filesystem::path& dataDir) {
   settings_ = settings;

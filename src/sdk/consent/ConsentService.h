@@ -52,8 +52,9 @@ class ConsentService {
   void SetFormObject(engine::Object* o) { form_ = engine::Ref<engine::Object>(o); }
   void CountFormLoad() { ++formsLoaded_; }
 
+  ConsentService() = default;  // one per run: reach it through Get
+
  private:
-  ConsentService() = default;
   void ReadAnswer();
   void WriteAnswer();
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -408,6 +410,95 @@ TEST_F(PrefsStoreTest, FailedWriteLogsTheRealReason) {
     });
     EXPECT_EQ(report, "");
   }
+}
+
+// A transaction reaches the file whole or not at all; memory takes it either way, and
+// what the file refused goes with the next write that succeeds. The failure is offered
+// to the screen once per run of failures.
+TEST_F(PrefsStoreTest, TransactionIsWholeOrAbsentAndRefusedWritesFollowLater) {
+  {
+    auto s = PrefsStore::Open(file_);
+    s->SetInt("coins", 3000);
+    PrefsTransaction buy(*s);
+    EXPECT_EQ(buy.GetInt("coins"), 3000);
+    buy.SetInt("coins", 1000);
+    {
+      PrefsTransaction inner(*s);  // joins the outer one
+      inner.SetInt("gadi1", 2);
+    }
+    // Nothing is in the file before the outermost scope ends.
+    EXPECT_EQ(PrefsStore::Open(file_)->GetInt("gadi1"), 0);
+    EXPECT_TRUE(buy.Commit());
+    EXPECT_FALSE(s->TakeFailure());
+  }
+  auto reopened = PrefsStore::Open(file_);
+  EXPECT_EQ(reopened->GetInt("coins"), 1000);
+  EXPECT_EQ(reopened->GetInt("gadi1"), 2);
+  reopened.reset();
+
+  std::string report = RunInChild([&] {
+    ChildChecks t;
+    auto s = PrefsStore::Open(file_);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit normal{};
+    getrlimit(RLIMIT_FSIZE, &normal);
+    rlimit full{0, normal.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+    {
+      PrefsTransaction buy(*s);
+      buy.SetInt("coins", buy.GetInt("coins") - 500);
+      buy.SetInt("ModificationUnlock_Paint_Vehicle_1_4", 1);
+      t.Expect(!buy.Commit(), "a refused transaction reported as saved");
+    }
+    t.Expect(!s->SetInt("level", 7), "a refused write reported as saved");
+    t.Expect(s->GetInt("coins") == 500 && s->GetInt("level") == 7, "memory lost the writes");
+    auto reason = s->TakeFailure();
+    t.Expect(reason && reason->find("File too large") != std::string::npos, "failure not offered: " + reason.value_or(""));
+    t.Expect(!s->TakeFailure(), "failure offered twice");
+    t.Expect(Errors().size() == 1, std::to_string(Errors().size()) + " error lines");
+    {
+      auto disk = PrefsStore::Open(file_);
+      t.Expect(disk->GetInt("coins") == 1000 && disk->GetInt("ModificationUnlock_Paint_Vehicle_1_4") == 0 &&
+                   disk->GetInt("level") == 0,
+               "the file holds part of a refused write");
+    }
+    t.Expect(setrlimit(RLIMIT_FSIZE, &normal) == 0, "limit not lifted");
+    t.Expect(s->SetInt("Sound", 1), "write after the disk came back");
+    auto disk = PrefsStore::Open(file_);
+    t.Expect(disk->GetInt("coins") == 500 && disk->GetInt("ModificationUnlock_Paint_Vehicle_1_4") == 1 &&
+                 disk->GetInt("level") == 7,
+             "the refused writes did not follow");
+    return t.report;
+  });
+  EXPECT_EQ(report, "");
+}
+
+// A full disk at start-up: the read-write open fails, and the progress is still read
+// (the failed open's empty journal is not taken for one that needs an index).
+TEST_F(PrefsStoreTest, AFullDiskAtStartUpStillReadsTheProgress) {
+  std::string report = RunInChild([&] {
+    ChildChecks t;
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=1m") != 0)
+      return std::string();  // no private mount here; the file size limit tests cover the rest
+    PrefsStore::Open(file_)->SetInt("coins", 200000);
+    FILE* filler = std::fopen((dir_ / "filler").c_str(), "w");
+    static char block[4096];
+    while (filler && std::fwrite(block, 1, sizeof block, filler) == sizeof block && std::fflush(filler) == 0) {
+    }
+    while (filler && std::fputc(0, filler) != EOF && std::fflush(filler) == 0) {
+    }
+    if (filler) std::fclose(filler);
+    auto s = PrefsStore::Open(file_);
+    t.Expect(s->GetInt("coins") == 200000, "coins read " + std::to_string(s->GetInt("coins")));
+    t.Expect(!s->SetInt("coins", 200600), "a write on a full disk reported as saved");
+    t.Expect(s->GetInt("coins") == 200600, "memory lost the write");
+    s.reset();
+    auto again = PrefsStore::Open(file_);
+    t.Expect(again->GetInt("coins") == 200000, "second start read " + std::to_string(again->GetInt("coins")));
+    return t.report;
+  });
+  EXPECT_EQ(report, "");
 }
 
 // Values written by something other than the store: clamped when a number beyond the

@@ -169,7 +169,7 @@ TEST_F(MenuCameraTest, WithoutATargetTheCameraNeitherMovesNorReadsInput) {
 TEST_F(MenuCameraTest, InputManagerRaisesPointerDragsWhileThePrimaryButtonIsHeld) {
   auto* im = Object::Create("Input")->AddComponent<InputManager>();
   std::vector<std::pair<float, float>> got;
-  auto handle = InputManager::MouseMoved.Subscribe([&](float x, float y) { got.emplace_back(x, y); });
+  auto handle = InputManager::MouseMoved->Subscribe([&](float x, float y) { got.emplace_back(x, y); });
   InputState& s = Input::State();
   s.BeginFrame();
   s.mouseDelta = {20, -10};
@@ -188,12 +188,12 @@ TEST_F(MenuCameraTest, InputManagerRaisesPointerDragsWhileThePrimaryButtonIsHeld
   Frame();
   EXPECT_EQ(got.size(), 1u);
   EXPECT_FLOAT_EQ(im->xMovement(), 2.0f) << "frames without the button leave the values";
-  InputManager::MouseMoved.Unsubscribe(handle);
+  InputManager::MouseMoved->Unsubscribe(handle);
   s.BeginFrame();
   s.SetMouseButton(0, true);
   Frame();
   EXPECT_EQ(got.size(), 1u);
-  EXPECT_TRUE(InputManager::MouseMoved.empty());
+  EXPECT_TRUE(InputManager::MouseMoved->empty());
 }
 
 }  // namespace

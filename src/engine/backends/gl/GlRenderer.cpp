@@ -456,11 +456,10 @@ void GlRenderer::DrawPass(const CameraPass& pass) {
   float li = L.present ? L.intensity : 0.0f;
   glUniform3f(lit_.toLight, toLight.x, toLight.y, toLight.z);
   glUniform3f(lit_.lightColor, L.color.r * li, L.color.g * li, L.color.b * li);
-  Color amb = RenderSettings::ambientLight;
-  glUniform3f(lit_.ambient, amb.r, amb.g, amb.b);
-  Color fog = RenderSettings::fogColor;
-  glUniform3f(lit_.fogColor, fog.r, fog.g, fog.b);
-  glUniform3f(lit_.fog, RenderSettings::fog ? 1.0f : 0.0f, RenderSettings::fogStart, RenderSettings::fogEnd);
+  const RenderSettings& env = frame_.environment;
+  glUniform3f(lit_.ambient, env.ambientLight.r, env.ambientLight.g, env.ambientLight.b);
+  glUniform3f(lit_.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
+  glUniform3f(lit_.fog, env.fog ? 1.0f : 0.0f, env.fogStart, env.fogEnd);
   glUniform1i(lit_.tex, 0);
   // The shadow map on unit 1 for every pass, the mirror's too.
   const ShadowPass& shadow = frame_.shadow;

@@ -12,6 +12,10 @@
 
 namespace kw::engine::sdl {
 
+void ShowErrorDialog(const std::string& title, const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
 namespace {
 const char* GlString(GLenum name) {
   auto* s = reinterpret_cast<const char*>(glGetString(name));

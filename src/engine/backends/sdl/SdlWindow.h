@@ -9,6 +9,10 @@ struct SDL_Window;
 
 namespace kw::engine::sdl {
 
+// A message the player must see before the game ends without a window of its own (a
+// second copy refused): a desktop dialog where a display is, else nothing.
+void ShowErrorDialog(const std::string& title, const std::string& text);
+
 class SdlWindow {
  public:
   struct Settings {
