@@ -29,7 +29,6 @@ class Browser:
         self.profile = tempfile.mkdtemp(prefix='kw-chromium-')
         args = [find_chromium(), '--no-sandbox', '--no-first-run', '--no-default-browser-check',
                 '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-                '--autoplay-policy=no-user-gesture-required', '--disable-gpu-driver-bug-workarounds',
                 f'--remote-debugging-port={port}', f'--user-data-dir={self.profile}']
         env = dict(os.environ)
         if display:

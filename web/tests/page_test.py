@@ -179,6 +179,13 @@ def main():
                      'the main menu offers the full-screen button')
         blocked = [l for l in logs() if 'Blocking on the main thread' in l]
         checks.check(not blocked, "a player's run never blocks the browser's main thread")
+        audio = "(window.SDL2 && SDL2.audioContext) ? SDL2.audioContext.state : 'none'"
+        before = browser.eval(audio)
+        browser.tap(W / 2, H - 20)  # the first touch, on nothing in particular
+        browser.frames(10)
+        after = browser.eval(audio)
+        checks.check(before == 'suspended' and after == 'running',
+                     f'sound starts with the first tap (Web Audio {before}, then {after})')
 
         # The same visit with fixed frames, which the drive below needs.
         browser.call('Page.navigate', url=base + '?args=' + '%20'.join(['--frame-time', str(FRAME)]))
@@ -199,6 +206,13 @@ def main():
         browser.frames(20)
         pic('02-level-grid.png')
         checks.check(True, 'a finger on PLAY opens the level grid')
+        browser.key('Escape', 'Escape', 27)
+        seen('Scene MainMenu loaded', 2, timeout=20)
+        checks.check(True, 'Escape on the keyboard goes back to the main menu')
+        browser.frames(10)
+        browser.tap(*PLAY)
+        seen('Scene levelSelect loaded', 2)
+        browser.frames(10)
         browser.tap(*LEVEL_1)
         seen('Scene 1 loaded')
         fetched = [l for l in logs() if 'Fetched /assets/levels/' in l]
@@ -236,7 +250,7 @@ def main():
 
         saved = browser.eval('window.kwSaved')
         browser.tap(*MAIN_MENU_BUTTON)
-        seen('Scene MainMenu loaded', 2)
+        seen('Scene MainMenu loaded', 3)
         browser.frames(20)
         browser.wait(f'window.kwSaved > {saved}', 20, 'the progress to reach IndexedDB')
         won = region(read_png(pic('05-menu-after-level.png')), COINS)
