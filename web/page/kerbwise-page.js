@@ -143,6 +143,15 @@
     onAbort: function (what) { problem('The game stopped unexpectedly: ' + what); },
     setStatus: function () {},
   };
+  // Sound may start only on a user gesture. A finger counts when it lifts (touchend),
+  // not when it lands, so resume on every kind of gesture until sound runs.
+  function resumeSound() {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === 'suspended') ctx.resume();
+  }
+  ['touchend', 'pointerup', 'mousedown', 'keydown', 'click'].forEach(function (kind) {
+    document.addEventListener(kind, resumeSound, true);
+  });
   // Touch: a finger on the canvas keeps the keyboard focus there too.
   canvas.addEventListener('touchstart', function () { canvas.focus(); }, { passive: true });
   canvas.addEventListener('mousedown', function () { canvas.focus(); });

@@ -179,7 +179,7 @@ def main():
                      'the main menu offers the full-screen button')
         blocked = [l for l in logs() if 'Blocking on the main thread' in l]
         checks.check(not blocked, "a player's run never blocks the browser's main thread")
-        audio = "(window.SDL2 && SDL2.audioContext) ? SDL2.audioContext.state : 'none'"
+        audio = "(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none'"
         before = browser.eval(audio)
         browser.tap(W / 2, H - 20)  # the first touch, on nothing in particular
         browser.frames(10)
