@@ -210,6 +210,10 @@ void CarController::Update() {
 
 void CarController::FixedUpdate() {
   const float dt = engine::Time::fixedDeltaTime;
+  if (auto* rb = body_.Get()) {
+    stepStartVelocity_ = rb->velocity();
+    stepStartAngular_ = rb->angularVelocity();
+  }
   if (gearTimer_ > 0) {
     gearTimer_ -= dt;
     if (gearTimer_ <= 1e-6f) {

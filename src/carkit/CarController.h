@@ -86,6 +86,11 @@ class CarController : public engine::Behaviour {
   void ChangeGear(int newDirection);
   void ToggleGear() { ChangeGear(-(changingGear() ? targetDirection_ : direction_)); }
 
+  // The body's velocities as the current physics step began: what a contact with
+  // something light (a cone the car knocks over) should hardly change.
+  engine::Vector3 stepStartVelocity() const { return stepStartVelocity_; }
+  engine::Vector3 stepStartAngularVelocity() const { return stepStartAngular_; }
+
   // Signed speed along the car's forward axis.
   float speedKmh() const;
   engine::Rigidbody* rigidbody() const { return body_.Get(); }
@@ -122,6 +127,7 @@ class CarController : public engine::Behaviour {
   int direction_ = 1, targetDirection_ = 1;
   float gearTimer_ = 0;
   bool padGearHeld_ = false;
+  engine::Vector3 stepStartVelocity_{}, stepStartAngular_{};
   // Spin and steer the visual wheels had when the car last drove, kept while it stands.
   std::array<float, 4> restSpin_{}, restSteer_{};
 };

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "tools/icon/AppIcon.h"
+#include "engine/ui/AppIcon.h"
 #include "window/WindowRun.h"
 
 namespace kw::test {
@@ -33,14 +33,16 @@ TEST(InstallTest, InstalledGameHasItsMenuEntryIconAndMetadataAndRunsFromItsPrefi
   ProcessRun install = Shell("cmake --install '" + std::string(KW_BUILD_DIR) + "' --prefix '" + prefix.string() + "'");
   ASSERT_EQ(install.exitCode, 0) << install.output;
 
-  fs::path binary = prefix / "bin/kerbwise";
+  fs::path binary = prefix / "games/kerbwise";
   ASSERT_TRUE(fs::is_regular_file(binary));
   EXPECT_NE(fs::status(binary).permissions() & fs::perms::owner_exec, fs::perms::none);
   fs::path desktop = prefix / "share/applications" / (kAppId + ".desktop");
   fs::path metainfo = prefix / "share/metainfo" / (kAppId + ".metainfo.xml");
   ASSERT_TRUE(fs::is_regular_file(desktop));
+  for (const char* doc : {"share/doc/kerbwise/copyright", "share/doc/kerbwise/changelog.gz", "share/man/man6/kerbwise.6.gz"})
+    EXPECT_TRUE(fs::is_regular_file(prefix / doc)) << doc;
   ASSERT_TRUE(fs::is_regular_file(metainfo));
-  for (int size : tools::AppIcon::Sizes()) {
+  for (int size : engine::AppIcon::Sizes()) {
     std::string s = std::to_string(size);
     fs::path icon = prefix / "share/icons/hicolor" / (s + "x" + s) / "apps" / (kAppId + ".png");
     Picture p;

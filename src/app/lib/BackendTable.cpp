@@ -1,7 +1,9 @@
 #include "app/lib/BackendTable.h"
 
 #include "engine/backends/headless/HeadlessBackends.h"
+#include "app/lib/GameSession.h"
 #include "engine/backends/sdl/DesktopBackends.h"
+#include "engine/prefs/UserSettings.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/backends/web/WebBackends.h"
 #endif
@@ -12,12 +14,21 @@ namespace {
 
 engine::sdl::DesktopBackends::Settings DesktopSettings(const Options& options) {
   engine::sdl::DesktopBackends::Settings settings;
-  settings.window.width = options.width;
-  settings.window.height = options.height;
-  settings.window.fullscreen = options.fullscreen;
+  // The command line first, then what the player left the window as.
+  using engine::UserSettings;
+  settings.window.width = options.sizeGiven ? options.width : UserSettings::GetInt("window.width", options.width, 320, 16384);
+  settings.window.height =
+      options.sizeGiven ? options.height : UserSettings::GetInt("window.height", options.height, 240, 16384);
+  if (!options.sizeGiven && !UserSettings::Get("window.x").empty()) {
+    settings.window.placed = true;
+    settings.window.x = UserSettings::GetInt("window.x", 0, -100000, 100000);
+    settings.window.y = UserSettings::GetInt("window.y", 0, -100000, 100000);
+  }
+  settings.window.fullscreen = options.fullscreen || UserSettings::GetBool("display.fullscreen", false);
   settings.window.openGlEs = options.gles;
   settings.shadows = options.shadows;
   settings.offline = options.offline;
+  settings.programCache = (ResolveDataDirectory(options.dataDir) / "shaders.bin").string();
   if (options.frameTimeGiven) settings.fixedFrameTime = options.frameTime;
   return settings;
 }

@@ -1,5 +1,8 @@
 #include "content/levels/LayoutBuilder.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <map>
 #include <mutex>
 #include <string>
@@ -9,6 +12,7 @@
 #include "game/level/CheckPointLogic.h"
 #include "game/level/Fade.h"
 #include "game/level/LoadRestart.h"
+#include "game/level/LooseObstacle.h"
 #include "game/level/MathScript.h"
 #include "game/level/RotateItAll.h"
 #include "game/level/RotattionScript.h"
@@ -54,6 +58,21 @@ class Palette {
   using Key = std::tuple<float, float, float, float, float, bool>;
   std::map<Key, MaterialPtr> mats_;
 };
+
+// The top of the ground slab under everything (the paved plane drawn above it carries
+// no collider), in layout units.
+constexpr float kSlabTop = -0.3f;
+
+// Obstacles a car knocks over or pushes aside (cones, loose tyres, plastic drums) and
+// their mass in kg; bollards, walls, blocks and parked cars stay where they stand.
+float LooseMass(ObstacleKind k) {
+  switch (k) {
+    case ObstacleKind::Cone: return 3.0f;
+    case ObstacleKind::Tyre: return 10.0f;
+    case ObstacleKind::Barrel: return 12.0f;
+    default: return 0.0f;
+  }
+}
 
 Color KindColor(ObstacleKind k) {
   switch (k) {
@@ -116,6 +135,44 @@ void GroundMark(Object* zone, Vector3 size, const MaterialPtr& mat) {
   Draw(mark, SharedMeshes().line, mat)->castShadows = false;  // flat: it only receives
 }
 
+// Marks by shape as well as by colour, for players who cannot tell the green bay from
+// the blue water: a strip of `length` x `width` turned `yaw` degrees on the zone's ground.
+void Strip(Object* zone, Vector3 size, Vector2 at, float length, float width, float yaw, const MaterialPtr& mat) {
+  auto* s = Object::Create("ShapeMark", zone);
+  s->transform().SetLocalPosition({at.x, -size.y * 0.5f + 0.08f, at.y});
+  s->transform().SetLocalEulerAngles({0, yaw, 0});
+  s->transform().SetLocalScale({width, 1, length});
+  Draw(s, SharedMeshes().line, mat)->castShadows = false;
+}
+
+// The finish: a chequered square in its middle (the finish flag); a fail zone: a cross
+// over it; a thrower: dark hazard bands across its top.
+void FinishShape(Object* zone, Vector3 size, Palette& palette) {
+  float cell = std::min(size.x, size.z) * 0.3f;
+  MaterialPtr white = palette.Get({0.97f, 0.97f, 0.95f, 1}), dark = palette.Get({0.1f, 0.1f, 0.12f, 1});
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      Strip(zone, size, {(static_cast<float>(i) - 1) * cell, (static_cast<float>(j) - 1) * cell}, cell, cell, 0,
+            (i + j) % 2 == 0 ? white : dark);
+}
+void FailShape(Object* zone, Vector3 size, Palette& palette) {
+  float diagonal = std::sqrt(size.x * size.x + size.z * size.z) * 0.8f;
+  float yaw = std::atan2(size.x, size.z) * 57.29578f;
+  MaterialPtr white = palette.Get({0.97f, 0.97f, 0.95f, 1});
+  float width = std::min(size.x, size.z) * 0.08f;
+  Strip(zone, size, {0, 0}, diagonal, width, yaw, white);
+  Strip(zone, size, {0, 0}, diagonal, width, -yaw, white);
+}
+void HazardShape(Object* unitBox, Palette& palette) {
+  MaterialPtr dark = palette.Get({0.1f, 0.1f, 0.12f, 1});
+  for (int k = -1; k <= 1; ++k) {
+    auto* band = Object::Create("ShapeMark", unitBox);
+    band->transform().SetLocalPosition({static_cast<float>(k) * 0.3f, 0.505f, 0});
+    band->transform().SetLocalScale({0.12f, 1, 1});
+    Draw(band, SharedMeshes().line, dark)->castShadows = false;
+  }
+}
+
 void BuildObstacle(Object* parent, const Obstacle& ob, Palette& palette) {
   const Meshes& m = SharedMeshes();
   MaterialPtr mat = palette.Get(ob.color.value_or(KindColor(ob.kind)));
@@ -141,6 +198,12 @@ void BuildObstacle(Object* parent, const Obstacle& ob, Palette& palette) {
     stripe->transform().SetLocalPosition({0, 0.05f, 0});
     stripe->transform().SetLocalScale({0.62f, 0.12f, 0.62f});
     Draw(stripe, m.cylinder, palette.Get({0.95f, 0.95f, 0.92f, 1}));
+  }
+  if (float mass = LooseMass(ob.kind); mass > 0) {
+    auto* loose = o->AddComponent<game::LooseObstacle>();
+    loose->mass = mass;
+    // Once loose its box reaches down to the slab, so it rests there as it stood.
+    if (float below = ob.pose.pos.y - kSlabTop; below > 0 && below < 1 && size.y > 0) loose->reachDown = below / size.y;
   }
   auto* fade = o->AddComponent<game::Fade>();
   fade->fadeColor = ob.fade;
@@ -197,7 +260,7 @@ void Build(Object& root, const LevelLayout& l) {
   auto* ground = Place("Ground", rootp, {{0, 0, g.y * 0.5f - 20}, {}});
   ground->transform().SetLocalScale({g.x, 1, g.y});
   Draw(ground, m.plane, palette.Get(l.theme.ground), true)->castShadows = false;
-  auto* outer = Place("Surroundings", rootp, {{0, -0.3f, g.y * 0.5f - 20}, {}});
+  auto* outer = Place("Surroundings", rootp, {{0, kSlabTop, g.y * 0.5f - 20}, {}});
   outer->transform().SetLocalScale({g.x * 6, 1, g.y * 6});
   Draw(outer, m.plane, palette.Get(l.theme.surroundings), true)->castShadows = false;
   auto* slab = outer->AddComponent<BoxCollider>();
@@ -210,6 +273,7 @@ void Build(Object& root, const LevelLayout& l) {
   auto* finish = Zone("Finish_Point", rootp, l.finish);
   finish->SetTag("Finish_Point");
   GroundMark(finish, l.finish.size, palette.Get({0.2f, 0.8f, 0.35f, 1}, 0.35f));
+  FinishShape(finish, l.finish.size, palette);
 
   for (const auto& ob : l.obstacles) BuildObstacle(rootp, ob, palette);
   for (const auto& p : l.props) BuildProp(rootp, p, palette);
@@ -217,6 +281,7 @@ void Build(Object& root, const LevelLayout& l) {
     auto* o = Zone("FailZone", rootp, z);
     o->AddComponent<game::LoadRestart>();
     GroundMark(o, z.size, palette.Get({0.15f, 0.38f, 0.7f, 1}, 0.1f));
+    FailShape(o, z.size, palette);
   }
   if (!l.checkpoints.empty()) {
     for (const auto& c : l.checkpoints) {
@@ -230,6 +295,7 @@ void Build(Object& root, const LevelLayout& l) {
   for (const auto& t : l.throwers) {
     auto* o = Shape("Thrower", rootp, t.zone.pose, t.zone.size, m.box, palette.Get({0.95f, 0.75f, 0.1f, 1}), true);
     o->AddComponent<game::forceBlast>()->power = t.power;
+    HazardShape(o, palette);
   }
   for (const auto& s : l.switches) {
     auto* linked = BuildProp(rootp, s.linked, palette);

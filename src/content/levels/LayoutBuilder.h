@@ -11,7 +11,8 @@
 namespace kw::content::levels {
 
 // The layout as one root object (unscaled, layout units): ground and surroundings, the
-// "Spawn_Point", the "Finish_Point" zone, obstacles with their tags and a disabled Fade,
+// "Spawn_Point", the "Finish_Point" zone, obstacles with their tags and a disabled Fade
+// (cones, tyres and drums also a LooseObstacle: knocked over at the first touch),
 // props with their components, fail zones, checkpoints, throwers and switches. Building
 // it also applies the theme: sky colour of the "MainCamera" and the fog.
 Prefab LayoutPrefab(std::shared_ptr<const LevelLayout> layout);

@@ -10,6 +10,7 @@
 #include "content/scenes/DisplayStand.h"
 #include "content/scenes/GarageOptionPanels.h"
 #include "content/scenes/SceneKit.h"
+#include "content/ui/Layout.h"
 #include "content/ui/Ui.h"
 #include "content/vehicles/VehicleBuilder.h"
 #include "game/garage/ModificationsController.h"
@@ -171,43 +172,44 @@ Showroom BuildShowroomScreen(CharacterSelector* cs, AudioSource* click, MenuCame
   drag->onExit.push_back([camera](const PointerEventData&) { camera->MouseOverRectTransform(false); });
 
   // Esc or B takes each screen's way back; the focus starts on Select.
-  ui::MakeButton(root, "back", "Back", anchor::kTopLeft, {48 + 140, -48 - 55}, {280, 110}, [cs] { cs->back(); },
+  auto* frame = ui::Frame(root);
+  ui::MakeButton(frame, "back", "Back", anchor::kTopLeft, {140, -55}, {280, 110}, [cs] { cs->back(); },
                  ui::ButtonKind::Secondary)
       ->isCancel = true;
-  cs->coinss = ui::CoinDisplay(root, "Coins", anchor::kTopRight, {-48 - 190, -48 - 48}, 0);
+  cs->coinss = ui::CoinDisplay(frame, "Coins", anchor::kTopRight, {-190, -55}, 0);
 
   auto* caption = root->AddComponent<ShowroomCaption>();
   caption->selector = cs;
-  caption->name = ui::MakeLabel(root, "VehicleName", anchor::kTop, {0, -48 - 45}, {900, 90}, "", style::kTitle * 0.75f,
+  caption->name = ui::MakeLabel(frame, "VehicleName", anchor::kTop, {0, -45}, {900, 90}, "", style::kTitle * 0.75f,
                                 style::kText, TextAnchor::MiddleCenter, true);
-  caption->count = ui::MakeLabel(root, "VehicleCount", anchor::kTop, {0, -48 - 120}, {400, 50}, "", style::kSmall,
-                                 style::kDimText);
+  caption->count = ui::MakeLabel(frame, "VehicleCount", anchor::kTop, {0, -125}, {400, 50}, "", style::kBody,
+                                 style::kDimText, TextAnchor::MiddleCenter, true);
 
-  ui::IconButton(root, "Previous", anchor::kLeft, {48 + 85, 0}, 170, "circle", "arrow_left", 110, [cs] { cs->Previous(); });
-  ui::IconButton(root, "Next", anchor::kRight, {-48 - 85, 0}, 170, "circle", "arrow_right", 110, [cs] { cs->Next(); });
+  ui::IconButton(frame, "Previous", anchor::kLeft, {85, 60}, 170, "circle", "arrow_left", 110, [cs] { cs->Previous(); });
+  ui::IconButton(frame, "Next", anchor::kRight, {-85, 60}, 170, "circle", "arrow_right", 110, [cs] { cs->Next(); });
 
   // Locked: the progress hint, the price and the buy button.
-  auto* hintPanel = ui::Widget("HintPanel", root, anchor::kBottom, {0, 48 + 110 + 24 + 50}, {820, 100});
+  auto* hintPanel = ui::Widget("HintPanel", frame, anchor::kBottom, {0, 110 + 24 + 50}, {820, 100});
   ui::Panel(hintPanel, style::kPlate);
-  auto* hintLock = ui::Widget("HintLock", root, anchor::kBottom, {-350, 48 + 110 + 24 + 50}, {64, 64});
+  auto* hintLock = ui::Widget("HintLock", frame, anchor::kBottom, {-350, 110 + 24 + 50}, {64, 64});
   ui::Picture(hintLock, "lock", Color::White(), false);
   cs->UnlockLevelNumTexttt = hintPanel;
   cs->UnlockedLevelNumTextt = hintLock;
-  cs->UnlockedLevelNumText = ui::MakeLabel(root, "HintText", anchor::kBottom, {30, 48 + 110 + 24 + 50}, {680, 90}, "",
+  cs->UnlockedLevelNumText = ui::MakeLabel(frame, "HintText", anchor::kBottom, {30, 110 + 24 + 50}, {680, 90}, "",
                                            style::kBody, style::kText, TextAnchor::MiddleCenter, true);
   for (Object* o : {hintPanel, hintLock, &cs->UnlockedLevelNumText->gameObject()}) o->SetActive(false);
 
-  auto* tag = ui::Widget("PriceOfCarImage", root, anchor::kBottom, {-210, 48 + 55}, {380, 110});
+  auto* tag = ui::Widget("PriceOfCarImage", frame, anchor::kBottom, {-210, 55}, {380, 110});
   ui::Panel(tag, style::kPlate);
   ui::Picture(ui::Widget("CoinIcon", tag, anchor::kLeft, {60, 0}, {72, 72}), "coin", Color::White(), false);
   cs->PriceOfCarText = ui::MakeLabel(tag, "Price", anchor::kRight, {-150, 0}, {250, 90}, "", 52, style::kCoin,
                                      TextAnchor::MiddleRight, true);
   cs->PriceOfCarImage = tag;
-  cs->Unlock = &ui::MakeButton(root, "Unlock", "Buy", anchor::kBottom, {210, 48 + 55}, {380, 110}, [cs] { cs->unlock(); })
+  cs->Unlock = &ui::MakeButton(frame, "Unlock", "Buy", anchor::kBottom, {210, 55}, {380, 110}, [cs] { cs->unlock(); })
                     ->gameObject();
 
   // Unlocked: into the garage, or choose the vehicle and go on to the levels.
-  auto* next = ui::Widget("NextB", root, anchor::kBottom, {0, 48 + 60}, {820, 120});
+  auto* next = ui::Widget("NextB", frame, anchor::kBottom, {0, 60}, {820, 120});
   ui::MakeButton(next, "GoToModification", "Garage", anchor::kCentre, {-210, 0}, {380, 120},
                  WithClick(click, [cs] { cs->GoToModification(); }), ui::ButtonKind::Secondary);
   cs->PlayBtnToLevel = &ui::MakeButton(next, "NextRace", "Select", anchor::kCentre, {210, 0}, {380, 120}, [cs] {
@@ -219,11 +221,11 @@ Showroom BuildShowroomScreen(CharacterSelector* cs, AudioSource* click, MenuCame
 
   // Share, rate and the store page, out of the way in the bottom left.
   const float small = 340;
-  ui::MakeButton(root, "more", "More games", anchor::kBottomLeft, {48 + small / 2, 48 + 55}, {small, 110},
+  ui::MakeButton(frame, "more", "More games", anchor::kBottomLeft, {small / 2, 55}, {small, 110},
                  [cs] { cs->more(); }, ui::ButtonKind::Secondary);
-  ui::MakeButton(root, "Rate_us", "Rate", anchor::kBottomLeft, {48 + small / 2, 48 + 55 + 134}, {small, 110},
+  ui::MakeButton(frame, "Rate_us", "Rate", anchor::kBottomLeft, {small / 2, 55 + 134}, {small, 110},
                  [cs] { cs->Rate_us(); }, ui::ButtonKind::Secondary);
-  ui::MakeButton(root, "shareText", "Share", anchor::kBottomLeft, {48 + small / 2, 48 + 55 + 268}, {small, 110},
+  ui::MakeButton(frame, "shareText", "Share", anchor::kBottomLeft, {small / 2, 55 + 268}, {small, 110},
                  WithClick(click, [cs] { cs->shareText(); }), ui::ButtonKind::Secondary);
 
   auto notice = ui::MakeDialog(root, "InsufficientCoin", {980, 500}, "Not enough coins");
@@ -281,14 +283,15 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
   panels->controller = mc;
   auto refresh = [panels] { panels->Refresh(); };
 
-  ui::MakeButton(root, "Back", "Back", anchor::kTopLeft, {48 + 140, -48 - 55}, {280, 110},
+  auto* frame = ui::Frame(root);
+  ui::MakeButton(frame, "Back", "Back", anchor::kTopLeft, {140, -55}, {280, 110},
                  WithClick(click, [mc] { mc->Back(); }), ui::ButtonKind::Secondary)
       ->isCancel = true;
-  ui::MakeLabel(root, "GarageTitle", anchor::kTop, {0, -48 - 30}, {900, 60}, "GARAGE", style::kSmall, style::kDimText,
+  ui::MakeLabel(frame, "GarageTitle", anchor::kTop, {0, -22}, {900, 44}, "GARAGE", style::kBody, style::kDimText,
                 TextAnchor::MiddleCenter, true);
-  panels->title = ui::MakeLabel(root, "VehicleName", anchor::kTop, {0, -48 - 85}, {900, 70}, "", style::kHeading,
+  panels->title = ui::MakeLabel(frame, "VehicleName", anchor::kTop, {0, -82}, {900, 70}, "", style::kHeading,
                                 style::kText, TextAnchor::MiddleCenter, true);
-  mc->coinsAmount = ui::CoinDisplay(root, "Coins", anchor::kTopRight, {-48 - 190, -48 - 48}, 0);
+  mc->coinsAmount = ui::CoinDisplay(frame, "Coins", anchor::kTopRight, {-190, -55}, 0);
 
   // Tabs down the left.
   const Vector2 tabSize{300, 120};
@@ -297,8 +300,8 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
   const char* tabNames[] = {"Paint", "Rims", "Camber", "Suspension"};
   Image** tabs[] = {&mc->paintButton, &mc->rimsButton, &mc->camberButton, &mc->suspensionButton};
   for (int k = 0; k < 4; ++k) {
-    auto* tab = ui::Widget(std::string(tabNames[k]) + "Tab", root, anchor::kTopLeft,
-                           {48 + tabSize.x / 2, -300 - static_cast<float>(k) * (tabSize.y + style::kGap)}, tabSize);
+    auto* tab = ui::Widget(std::string(tabNames[k]) + "Tab", frame, anchor::kTopLeft,
+                           {tabSize.x / 2, -200 - static_cast<float>(k) * (tabSize.y + style::kGap)}, tabSize);
     auto* image = tab->AddComponent<Image>();
     image->sprite = mc->originalTex;
     auto* b = tab->AddComponent<Button>();
@@ -327,7 +330,7 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
     layout.rowStep = k == 0 ? swatchStep : rowStep;
     layout.padding = k == 0 ? 76 : 80 - style::kGap;
     const float rows = std::ceil(static_cast<float>(most[k]) / static_cast<float>(layout.perRow));
-    auto* panel = ui::Widget(std::string(tabNames[k]) + "Panel", root, anchor::kTopRight, {-48 - panelWidth / 2, -170},
+    auto* panel = ui::Widget(std::string(tabNames[k]) + "Panel", frame, anchor::kTopRight, {-panelWidth / 2, -134},
                              {panelWidth, layout.padding + rows * layout.rowStep});
     layout.panel = panel->GetComponent<RectTransform>();
     layout.panel->pivot = {0.5f, 1.0f};
@@ -359,6 +362,11 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
         if (kind == ModificationType::Rims) {
           o.swatch = ui::Picture(ui::Widget("Finish", &o.face->gameObject(), anchor::kLeft, {60, 0}, {70, 70}), "circle",
                                  Color::White(), false);
+          // The name between the finish dot and the lock marker, over neither.
+          auto* rt = o.caption->gameObject().GetComponent<RectTransform>();
+          rt->sizeDelta.x = 350;
+          rt->SetAnchoredPosition({5, 0});
+          o.caption->fontSize = style::kBody + 4;  // the longest names on one line
         }
       }
       mc->LockImages(kind)->push_back(o.lock);
@@ -367,7 +375,7 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
   }
 
   // Pending changes, bottom centre between the tabs and the option panel.
-  auto* pending = ui::Widget("unsavedChanges", root, anchor::kBottom, {-155, 48 + 140}, {840, 280});
+  auto* pending = ui::Widget("unsavedChanges", frame, anchor::kBottom, {-155, 140}, {840, 280});
   ui::Panel(pending, style::kPanel, true);
   ui::MakeLabel(pending, "Heading", anchor::kTopLeft, {40 + 210, -45}, {420, 60}, "Not bought yet", style::kBody,
                 style::kDimText, TextAnchor::MiddleLeft, true);
@@ -386,7 +394,7 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
   mc->unsavedChanges = pending;
 
   // Leaving with changes pending: buy them, discard them, or stay.
-  auto prompt = ui::MakeDialog(root, "unsavedChangesTotal", {1280, 600}, "Changes not bought");
+  auto prompt = ui::MakeDialog(root, "unsavedChangesTotal", {1400, 600}, "Changes not bought");
   BodyText(prompt.panel, "Body", 100, 1000, "Buy your changes before you leave, or discard them.");
   auto* promptTotal = ui::Widget("Total", prompt.panel, anchor::kCentre, {0, 0}, {340, 90});
   ui::Picture(ui::Widget("CoinIcon", promptTotal, anchor::kLeft, {40, 0}, {66, 66}), "coin", Color::White(), false);
@@ -396,7 +404,7 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
                                  TextAnchor::MiddleRight, true);
   Object* promptRoot = prompt.root;
   const float y = 48 + 55;
-  ui::MakeButton(prompt.panel, "BuyAndLeave", "Buy and leave", anchor::kBottom, {-400, y}, {376, 110},
+  ui::MakeButton(prompt.panel, "BuyAndLeave", "Buy and leave", anchor::kBottom, {-424, y}, {400, 110},
                  WithClick(click, [mc, promptRoot, refresh] {
                    mc->UnsavedBuyAll();
                    refresh();
@@ -404,14 +412,14 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
                    promptRoot->SetActive(false);
                    mc->Back();
                  }));
-  ui::MakeButton(prompt.panel, "DiscardAndLeave", "Discard", anchor::kBottom, {0, y}, {376, 110},
+  ui::MakeButton(prompt.panel, "DiscardAndLeave", "Discard", anchor::kBottom, {0, y}, {400, 110},
                  WithClick(click, [mc, promptRoot] {
                    mc->ResetAndGoBack();
                    promptRoot->SetActive(false);
                    mc->Back();
                  }),
                  ui::ButtonKind::Danger);
-  ui::MakeButton(prompt.panel, "KeepEditing", "Keep editing", anchor::kBottom, {400, y}, {376, 110},
+  ui::MakeButton(prompt.panel, "KeepEditing", "Keep editing", anchor::kBottom, {424, y}, {400, 110},
                  WithClick(click, [promptRoot] { promptRoot->SetActive(false); }), ui::ButtonKind::Secondary)
       ->isCancel = true;
   prompt.root->SetActive(false);
@@ -465,6 +473,7 @@ void BuildGarageScene() {
   camera->backgroundColor = kBackdrop;
   camera->fieldOfView = 40.0f;
   camera->farClip = 120.0f;
+  camera->shadowDistance = 16.0f;  // the stage and a little round it, even zoomed out
   auto* orbit = cam->AddComponent<MenuCamera>();
   orbit->target = &stage.target->transform();
   orbit->distance = 8.5f;

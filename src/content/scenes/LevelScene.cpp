@@ -9,12 +9,15 @@
 #include <string>
 
 #include "content/Scenes.h"
+#include "content/scenes/GameSettingsScreen.h"
 #include "content/scenes/MusicPlayer.h"
 #include "content/levels/GhostPoses.h"
 #include "content/levels/LayoutBuilder.h"
+#include "content/ui/Layout.h"
 #include "content/ui/Ui.h"
 #include "content/vehicles/VehicleBuilder.h"
 #include "game/level/BrakeMovement.h"
+#include "game/level/ControlScheme.h"
 #include "game/level/EngineSound.h"
 #include "game/level/FailAndComplete.h"
 #include "game/level/GhostDriver.h"
@@ -83,6 +86,7 @@ Object* Dialog(Object* canvas, const std::string& title, Color titleColor, float
   ui::Tint(dim, st::kDimmed, true);  // the level below takes no presses
   auto* panel = ui::Widget("Panel", canvas, ui::anchor::kCentre, {0, 0}, {width, height});
   ui::Panel(panel);
+  ui::CentreInFrame(panel);
   ui::MakeLabel(panel, "Title", ui::anchor::kTop, {0, -90}, {1000, 110}, title, st::kTitle, titleColor,
                 TextAnchor::MiddleCenter, true);
   return panel;
@@ -101,11 +105,27 @@ struct Hud {
   Object* controls;
 };
 
-// The anchors and controls share the "Controls" parent and all hang from its bottom
-// centre, so copying an anchor's local position places a control exactly there.
+// The anchors and controls share the "Controls" parent, a side row along the bottom of
+// the frame: each hangs from the side it sits on, so copying an anchor's local position
+// places a control exactly there, and both stay at their own edge on any aspect.
 Object* Anchor(Object* controls, const char* name, Vector2 at) {
-  return ui::Widget(name, controls, ui::anchor::kBottom, at, {10, 10});
+  Object* o = ui::Widget(name, controls, ui::anchor::kBottom, at, {10, 10});
+  ui::OnSideRow(o);
+  return o;
 }
+
+Button* SideControl(Object* controls, const char* name, Vector2 at, float size, const char* plate, const char* icon,
+                    float iconSize) {
+  Button* b = ui::IconButton(controls, name, ui::anchor::kBottom, at, size, plate, icon, iconSize);
+  ui::OnSideRow(&b->gameObject());
+  return b;
+}
+
+// Where the anchors sit in the frame's side row (x from the row's centre; -912 and 912
+// are the frame's left and right edges): steering at the left, pedals at the right,
+// each control clear of the edge and of its neighbours.
+constexpr Vector2 kLeftPos{-780, 130}, kRightPos{-520, 130}, kSteeringPos{-715, 200};
+constexpr Vector2 kGasPos{775, 140}, kBrakePos{490, 125}, kBrakePos2{515, 200}, kGearPos{775, 500};
 
 void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orbitArea, const std::string& hint) {
   auto* canvas = ui::MakeCanvas("MainCanvass", 0);
@@ -116,19 +136,20 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   ui::Tint(area, Color::Clear(), true);
   orbitArea = area->AddComponent<PointerEvents>();
 
-  // Level and hits, top right beside the pause button (top left belongs to banners).
-  auto* info = ui::Widget("LevelInfo", canvas, ui::anchor::kTopRight, {-420, -110}, {440, 150});
+  // Level and hits, top right beside the pause button, below the banner band.
+  auto* frame = ui::Frame(canvas);
+  auto* info = ui::Widget("LevelInfo", frame, ui::anchor::kTopRight, {-140 - st::kGap - 220, -75}, {440, 150});
   ui::Panel(info, st::kPlate);
   fs->LevelNo = ui::MakeLabel(info, "LevelNo", ui::anchor::kTop, {0, -45}, {400, 60}, "Level: 1", st::kButton,
                               st::kText, TextAnchor::MiddleCenter, true);
   fs->hitCountText = ui::MakeLabel(info, "hitCountText", ui::anchor::kBottom, {0, 42}, {400, 50}, "HITS: 4", st::kBody,
                                    st::kPrimary, TextAnchor::MiddleCenter, true);
-  ui::IconButton(canvas, "pause", ui::anchor::kTopRight, {-118, -110}, 140, "rounded_panel", "pause", 80,
+  ui::IconButton(frame, "pause", ui::anchor::kTopRight, {-70, -70}, 140, "rounded_panel", "pause", 80,
                  [fs] { fs->pause(); });
 
   // The rear mirror, top centre below the banner strip; the picture is flipped as a
   // mirror shows it.
-  auto* mirror = ui::Widget("BackMirror", canvas, ui::anchor::kTop, {0, -250}, {600, 200});
+  auto* mirror = ui::Widget("BackMirror", frame, ui::anchor::kTop, {0, -100}, {600, 200});
   ui::Panel(mirror, {0.05f, 0.05f, 0.06f, 0.95f});
   auto* glass = ui::Widget("Glass", mirror, ui::anchor::kCentre, {0, 0}, {570, 172});
   auto* glassImage = ui::Tint(glass, Color::White(), false);
@@ -149,13 +170,14 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   rig->camera = cam;
 
   if (!hint.empty()) {
-    auto* h = ui::Widget("Hint", canvas, ui::anchor::kTop, {0, -460}, {1100, 90});
+    auto* h = ui::Widget("Hint", frame, ui::anchor::kTop, {0, -300}, {1100, 90});
     ui::Panel(h, st::kPlate);
     ui::MakeLabel(h, "Text", ui::anchor::kCentre, {0, 0}, {1060, 80}, hint, st::kBody);
     h->AddComponent<HintTimer>();
   }
 
-  auto* fps = ui::Widget("HUDFPS", canvas, ui::anchor::kTopRight, {-420, -225}, {220, 56});
+  auto* fps = ui::Widget("HUDFPS", frame, ui::anchor::kTopRight, {-140 - st::kGap - 220, -150 - st::kGap - 28},
+                         {220, 56});
   ui::Panel(fps, st::kPlate);
   auto* counter = fps->AddComponent<game::HUDFPS>();
   counter->_fpsText = ui::MakeLabel(fps, "Text", ui::anchor::kCentre, {0, 0}, {210, 50}, "FPS: ", st::kSmall, st::kText,
@@ -163,21 +185,22 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   fps->SetActive(false);
 
   // Driving controls and their anchors.
-  auto* controls = ui::Fill("Controls", canvas);
-  fs->OrgLeftPos = Anchor(controls, "OrgLeftPos", {-800, 200});
-  fs->OrgRightPos = Anchor(controls, "OrgRightPos", {-530, 200});
-  fs->OrgSteeringPos = Anchor(controls, "OrgSteeringPos", {-680, 250});
-  fs->OrgGasPos = Anchor(controls, "OrgGasPos", {800, 210});
-  fs->OrgBrakePos = Anchor(controls, "OrgBrakePos", {530, 175});
-  fs->BrakePos2 = Anchor(controls, "BrakePos2", {530, 250});
-  fs->OrgGearPos = Anchor(controls, "OrgGearPos", {800, 470});
+  auto* controls = ui::SideRow(frame, "Controls");
+  fs->OrgLeftPos = Anchor(controls, "OrgLeftPos", kLeftPos);
+  fs->OrgRightPos = Anchor(controls, "OrgRightPos", kRightPos);
+  fs->OrgSteeringPos = Anchor(controls, "OrgSteeringPos", kSteeringPos);
+  fs->OrgGasPos = Anchor(controls, "OrgGasPos", kGasPos);
+  fs->OrgBrakePos = Anchor(controls, "OrgBrakePos", kBrakePos);
+  fs->BrakePos2 = Anchor(controls, "BrakePos2", kBrakePos2);
+  fs->OrgGearPos = Anchor(controls, "OrgGearPos", kGearPos);
 
   auto* mc = canvas->AddComponent<kit::MobileControls>();
-  mc->gasPedal = ui::IconButton(controls, "Race", ui::anchor::kBottom, {800, 210}, 260, "rounded_panel", "gas_pedal", 240);
-  mc->brakePedal = ui::IconButton(controls, "Break", ui::anchor::kBottom, {530, 175}, 230, "rounded_panel", "brake_pedal", 220);
-  mc->leftButton = ui::IconButton(controls, "Left", ui::anchor::kBottom, {-800, 200}, 230, "circle", "arrow_left", 150);
-  mc->rightButton = ui::IconButton(controls, "Right", ui::anchor::kBottom, {-530, 200}, 230, "circle", "arrow_right", 150);
-  auto* wheel = ui::Widget("SteeringWheel", controls, ui::anchor::kBottom, {-680, 250}, {380, 380});
+  mc->gasPedal = SideControl(controls, "Race", kGasPos, 260, "rounded_panel", "gas_pedal", 240);
+  mc->brakePedal = SideControl(controls, "Break", kBrakePos, 230, "rounded_panel", "brake_pedal", 220);
+  mc->leftButton = SideControl(controls, "Left", kLeftPos, 230, "circle", "arrow_left", 150);
+  mc->rightButton = SideControl(controls, "Right", kRightPos, 230, "circle", "arrow_right", 150);
+  auto* wheel = ui::Widget("SteeringWheel", controls, ui::anchor::kBottom, kSteeringPos, {380, 380});
+  ui::OnSideRow(wheel);
   ui::Picture(wheel, "steering_wheel", {0.86f, 0.87f, 0.9f, 0.92f});
   auto* top = ui::Widget("TopMark", wheel, ui::anchor::kCentre, {0, 142}, {44, 44});
   ui::Picture(top, "circle", {1.0f, 0.76f, 0.1f, 1}, false);
@@ -190,7 +213,8 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
 
   // The gear button: its faces show the gear the car is in; a press turns the
   // presentation first, then the gearbox.
-  auto* gear = ui::Widget("GearButtonImg", controls, ui::anchor::kBottom, {800, 470}, {160, 160});
+  auto* gear = ui::Widget("GearButtonImg", controls, ui::anchor::kBottom, kGearPos, {160, 160});
+  ui::OnSideRow(gear);
   ui::Tint(gear, Color::Clear(), true);
   auto* gearButton = gear->AddComponent<Button>();
   gearButton->AddListener([fs] {
@@ -222,6 +246,8 @@ void BuildPause(finishscript* fs) {
                 st::kDimText);
   ui::IconButton(panel, "SettingOPen", ui::anchor::kTopRight, {-100, -100}, 120, "rounded_panel", "settings", 80,
                  [fs] { fs->SettingOPen(); });
+  ui::IconButton(panel, "GameSettingsOpen", ui::anchor::kTopLeft, {100, -100}, 120, "rounded_panel", "more", 80,
+                 [] { OpenGameSettings(); });
   RowButton(panel, "GoToMainMenu", "Main menu", 0, 3, [fs] { fs->GoToMainMenu(); }, ui::ButtonKind::Secondary);
   RowButton(panel, "Restart", "Restart", 1, 3, [fs] { fs->Restart(); }, ui::ButtonKind::Secondary);
   RowButton(panel, "Resume", "Resume", 2, 3, [fs] { fs->Resume(); }, ui::ButtonKind::Primary);
@@ -253,11 +279,13 @@ void BuildFailed(finishscript* fs) {
     int shown = 0, count = offered ? 4 : 3;
     for (Object* b : row) {
       if (!b->activeSelf()) continue;
-      float width = offered ? 340 : 320, gap = st::kGap * 2;
+      float width = offered ? 370 : 320, gap = offered ? st::kGap : st::kGap * 2;
       float x = (static_cast<float>(shown++) - (static_cast<float>(count) - 1) * 0.5f) * (width + gap);
       auto* rect = b->GetComponent<RectTransform>();
       rect->sizeDelta.x = width;
       rect->SetAnchoredPosition({x, 110});
+      if (Transform* caption = b->transform().Find("Text"))
+        caption->gameObject().GetComponent<RectTransform>()->sizeDelta.x = width - 16;
     }
     message->text = offered ? "Stuck? Show the line: a ghost drives it ahead of you." : "Try again, or skip it with a short video.";
   };
@@ -312,75 +340,83 @@ void BuildLoadingAndNotice(finishscript* fs) {
   fs->NoAdAvailable = notice;
 }
 
-// One option button of the settings: a caption and a mark showing Selected or not.
-Object* OptionButton(Object* row, const std::string& name, const std::string& caption, float x,
+// One option button of the settings: a caption and a tick shown while it is the choice.
+constexpr Vector2 kOptionSize{240, 120};
+constexpr float kOptionStep = kOptionSize.x + st::kGap;
+constexpr float kFirstOption = 330 + kOptionSize.x * 0.5f;  // right of the row captions
+
+Button* OptionButton(Object* row, const std::string& name, const std::string& caption, int slot,
                      std::function<void()> click, Object** mark, const char* markName) {
-  auto* b = ui::MakeButton(row, name, caption, ui::anchor::kLeft, {x, 0}, {226, 110}, std::move(click),
-                           ui::ButtonKind::Secondary);
-  auto* m = ui::Widget(markName, &b->gameObject(), ui::anchor::kTopRight, {-18, -18}, {46, 46});
+  auto* b = ui::MakeButton(row, name, caption, ui::anchor::kLeft, {kFirstOption + kOptionStep * static_cast<float>(slot), 0},
+                           kOptionSize, std::move(click), ui::ButtonKind::Secondary);
+  auto* m = ui::Widget(markName, &b->gameObject(), ui::anchor::kTopRight, {-22, -22}, {40, 40});
   ui::Picture(m, "check", st::kPrimary, false);
   *mark = m;
-  return &b->gameObject();
+  return b;
+}
+
+// An on/off switch of the settings; its caption follows its state.
+Toggle* SwitchButton(Object* row, const std::string& name, bool on) {
+  auto* o = ui::Widget(name, row, ui::anchor::kLeft, {kFirstOption, 0}, kOptionSize);
+  ui::Panel(o, ui::style::kSecondary, true);
+  auto* toggle = o->AddComponent<Toggle>();
+  auto* caption = ui::MakeLabel(o, "Text", ui::anchor::kCentre, {0, 0}, {kOptionSize.x - 16, kOptionSize.y}, on ? "On" : "Off",
+                                st::kButton, st::kText, TextAnchor::MiddleCenter, true);
+  toggle->SetIsOn(on, false);
+  auto* face = o->AddComponent<ToggleFace>();
+  face->toggle = toggle;
+  face->caption = caption;
+  return toggle;
 }
 
 void BuildSettings(finishscript* fs) {
   auto* canvas = ui::MakeCanvas("SettingPanel", 20);
-  auto* panel = Dialog(canvas, "Settings", st::kText, 860);
+  auto* panel = Dialog(canvas, "Settings", st::kText, 920, 1200);
+  // Opaque: the pause panel it opens from must not show through.
+  panel->GetComponent<Image>()->color.a = 1.0f;
   fs->Selected = ui::Icon("check");
-  fs->UnSelected = ui::Icon("ring");
+  fs->UnSelected = ui::PanelSprite({4, 4}, Color::Clear());  // the choice is ticked, the others plain
 
-  auto rowAt = [panel](const char* name, const char* caption, float y) {
-    auto* row = ui::Widget(name, panel, ui::anchor::kTop, {0, y}, {1000, 120});
-    ui::MakeLabel(row, "Caption", ui::anchor::kLeft, {115, 0}, {230, 100}, caption, st::kBody, st::kDimText,
+  auto rowAt = [panel](const char* name, const char* caption, int k) {
+    auto* row = ui::Widget(name, panel, ui::anchor::kTop, {0, -225 - static_cast<float>(k) * (kOptionSize.y + st::kGap)},
+                           {1100, kOptionSize.y});
+    ui::MakeLabel(row, "Caption", ui::anchor::kLeft, {40 + 140, 0}, {280, 100}, caption, st::kBody, st::kDimText,
                   TextAnchor::MiddleLeft, true);
     return row;
   };
-  // Steering: the three schemes; the highlight follows the kit's mode.
-  auto* steer = rowAt("Steering", "Steer", -250);
-  Object* unused = nullptr;
-  OptionButton(steer, "ChangeControlsTilt", "Tilt", 360, [fs] { fs->ChangeControls("tilt"); }, &fs->Tilltyellow,
+  // Steering: the three schemes; the tick follows the kit's mode.
+  auto* steer = rowAt("Steering", "Steer", 0);
+  OptionButton(steer, "ChangeControlsTilt", "Tilt", 0, [fs] { fs->ChangeControls("tilt"); }, &fs->Tilltyellow,
                "Tilltyellow");
-  OptionButton(steer, "ChangeControlsButtons", "Buttons", 610, [fs] { fs->ChangeControls("Button Touch"); },
+  OptionButton(steer, "ChangeControlsButtons", "Buttons", 1, [fs] { fs->ChangeControls("Button Touch"); },
                &fs->touchyellow, "touchyellow");
-  OptionButton(steer, "ChangeControlsSteering", "Wheel", 860, [fs] { fs->ChangeControls("Steering"); },
+  OptionButton(steer, "ChangeControlsSteering", "Wheel", 2, [fs] { fs->ChangeControls("Steering"); },
                &fs->steertyellow, "steertyellow");
-  (void)unused;
 
-  auto* side = rowAt("Side", "Steer on", -400);
-  auto* leftButton = ui::MakeButton(side, "USeLeftSymmetry", "Left", ui::anchor::kLeft, {360, 0}, {226, 110},
-                                    [fs] { fs->ButtonClickSound(); fs->USeLeftSymmetry(); }, ui::ButtonKind::Secondary);
-  fs->Leftsymetrtt = ui::Widget("Leftsymetrtt", &leftButton->gameObject(), ui::anchor::kTopRight, {-18, -18}, {46, 46});
-  ui::Picture(fs->Leftsymetrtt, "check", st::kPrimary, false);
-  auto* rightButton = ui::MakeButton(side, "USeRightSymmtery", "Right", ui::anchor::kLeft, {610, 0}, {226, 110},
-                                     [fs] { fs->ButtonClickSound(); fs->USeRightSymmtery(); }, ui::ButtonKind::Secondary);
-  fs->Righsymetrtt = ui::Widget("Righsymetrtt", &rightButton->gameObject(), ui::anchor::kTopRight, {-18, -18}, {46, 46});
-  ui::Picture(fs->Righsymetrtt, "ring", st::kPrimary, false);
+  auto* side = rowAt("Side", "Steer on", 1);
+  OptionButton(side, "USeLeftSymmetry", "Left", 0, [fs] { fs->ButtonClickSound(); fs->USeLeftSymmetry(); },
+               &fs->Leftsymetrtt, "Leftsymetrtt");
+  OptionButton(side, "USeRightSymmtery", "Right", 1, [fs] { fs->ButtonClickSound(); fs->USeRightSymmtery(); },
+               &fs->Righsymetrtt, "Righsymetrtt");
+  fs->Righsymetrtt->GetComponent<Image>()->sprite = fs->UnSelected;
 
-  auto* vib = rowAt("Vibration", "Vibration", -550);
-  auto* vto = ui::Widget("VibrationToggle", vib, ui::anchor::kLeft, {360, 0}, {226, 110});
-  ui::Panel(vto, ui::style::kSecondary, true);
-  auto* toggle = vto->AddComponent<Toggle>();
-  auto* toggleText = ui::MakeLabel(vto, "Text", ui::anchor::kCentre, {0, 0}, {210, 110}, "On", st::kButton, st::kText,
-                                   TextAnchor::MiddleCenter, true);
-  toggle->SetIsOn(true, false);
+  auto* vib = rowAt("Vibration", "Vibration", 2);
+  Toggle* toggle = SwitchButton(vib, "VibrationToggle", true);
   toggle->onValueChanged.push_back([fs](bool) {
     fs->ButtonClickSound();
     fs->TootleCheckForVibration();
   });
   fs->VibrationToggle = toggle;
-  auto* face = vto->AddComponent<ToggleFace>();
-  face->toggle = toggle;
-  face->caption = toggleText;
-  fs->VibrationOn = ui::Widget("VibrationOn", vto, ui::anchor::kTopRight, {-18, -18}, {46, 46});
+  fs->VibrationOn = ui::Widget("VibrationOn", &toggle->gameObject(), ui::anchor::kTopRight, {-22, -22}, {40, 40});
   ui::Picture(fs->VibrationOn, "check", st::kPrimary, false);
 
   // The frame-rate counter, shown on request.
-  auto* fpsToggle = ui::MakeButton(vib, "ShowFps", "FPS", ui::anchor::kLeft, {610, 0}, {226, 110}, {},
-                                   ui::ButtonKind::Secondary);
-  fpsToggle->AddListener([fs] {
+  auto* fpsRow = rowAt("FrameRate", "Frame rate", 3);
+  Toggle* fps = SwitchButton(fpsRow, "ShowFps", false);
+  fps->onValueChanged.push_back([fs](bool on) {
     fs->ButtonClickSound();
     if (!fs->MainCanvass) return;
-    if (Transform* t = fs->MainCanvass->transform().Find("HUDFPS")) t->gameObject().SetActive(!t->gameObject().activeSelf());
+    if (Transform* t = fs->MainCanvass->transform().Find("Frame/HUDFPS")) t->gameObject().SetActive(on);
   });
 
   RowButton(panel, "Rate_us", "Rate us", 0, 2, [fs] { fs->Rate_us(); }, ui::ButtonKind::Secondary);
@@ -405,6 +441,7 @@ void BuildVehicles(finishscript* fs) {
     car->SetActive(false);  // the run activates the chosen one; nothing else wakes
     car->SetTag("Player");
     auto* fc = car->AddComponent<game::FailAndComplete>();
+    fc->fss = fs;
     if (Transform* body = car->transform().Find("Body")) fc->BodyOfVehicle = body->gameObject().GetComponent<MeshRenderer>();
     fc->index = 0;
     for (auto* w : car->GetComponentsInChildren<kit::WheelCollider>(true))
@@ -418,15 +455,10 @@ void BuildVehicles(finishscript* fs) {
 }  // namespace
 
 void BuildLevelScene(const char* sceneName) {
-  // The kit's configured mode at the start of a run matches the stored default scheme
-  // (the steering wheel); from then on only a choice in the settings changes it.
-  struct KitConfigured {
-    bool done = false;
-  };
-  if (bool& done = PerRun<KitConfigured>().done; !done) {
-    done = true;
-    kit::CarKit::SetMobileControlMode(2);
-  }
+  // The kit runs the scheme the player chose, read from the store at every level
+  // start: a new run of the game must not fall back to the wheel while the settings
+  // still hold buttons or tilt.
+  kit::CarKit::SetMobileControlMode(game::KitModeOfControl(Prefs::GetInt("control")));
   // A run can start here too (--scene); the player of an earlier scene keeps playing.
   BuildMusicPlayer();
   RenderSettings::Scene().fog = true;
@@ -463,6 +495,7 @@ void BuildLevelScene(const char* sceneName) {
   BuildHud(fs, mc, orbitArea, hint);
   vc->orbitArea = orbitArea;
   BuildPause(fs);
+  BuildGameSettings(ui::ClickSource(Object::Create("GameSettingsClick")));
   BuildFailed(fs);
   BuildCleared(fs);
   BuildLoadingAndNotice(fs);

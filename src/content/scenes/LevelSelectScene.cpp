@@ -5,6 +5,7 @@
 #include "content/Scenes.h"
 #include "content/scenes/MenuBackdrop.h"
 #include "content/scenes/MusicPlayer.h"
+#include "content/ui/Layout.h"
 #include "content/ui/Ui.h"
 #include "game/menus/levelSelect.h"
 #include "game/menus/levenew.h"
@@ -19,26 +20,38 @@ namespace style = ui::style;
 namespace anchor = ui::anchor;
 
 constexpr int kColumns = 6;
-constexpr Vector2 kTile{200, 150};
+constexpr Vector2 kTile{200, 130};
 constexpr float kTileGap = 28;
 constexpr Vector2 kGridSize{kColumns * kTile.x + (kColumns - 1) * kTileGap, 4 * kTile.y + 3 * kTileGap};
 
-// Open tiles are amber with dark numbers; locked ones slate with a lock, so the two
-// differ by more than a colour.
+// Open tiles are amber with dark numbers, cleared ones carry a tick, the level chosen
+// last is white with a play mark, locked ones are slate with a lock: each differs by more
+// than a colour.
 class LevelTileLook : public Behaviour {
  public:
+  levenew* grid = nullptr;
+  int index = 0;
   Button* button = nullptr;
   Image* face = nullptr;
   Text* label = nullptr;
+  Object* tick = nullptr;
+  Object* current = nullptr;
   void Update() override {
-    if (!button || button->interactable == shownOpen_) return;
-    shownOpen_ = button->interactable;
-    face->color = shownOpen_ ? style::kPrimary : style::kSecondary;
-    label->color = shownOpen_ ? style::kPrimaryText : style::kDimText;
+    const bool open = button && button->interactable;
+    // Every open level below the frontier has been played through.
+    const bool cleared = open && grid && index < grid->Clearupto;
+    const bool chosen = open && index == Prefs::GetInt(game::keys::kLevel);
+    const int look = !open ? 0 : chosen ? 3 : cleared ? 2 : 1;
+    if (look == shown_) return;
+    shown_ = look;
+    face->color = look == 0 ? style::kSecondary : look == 3 ? style::kText : style::kPrimary;
+    label->color = open ? style::kPrimaryText : style::kDimText;
+    tick->SetActive(cleared && !chosen);
+    current->SetActive(chosen);
   }
 
  private:
-  bool shownOpen_ = true;
+  int shown_ = -1;
 };
 
 class PageLabel : public Behaviour {
@@ -73,9 +86,19 @@ Button* Tile(Object* grid, int k, levenew* component) {
     ui::Picture(ui::Widget("Lock", o, anchor::kBottomRight, {-36, 34}, {48, 48}), "lock", Color::White(), false);
     b->interactable = false;
   }
+  auto* tick = ui::Widget("Cleared", o, anchor::kBottomRight, {-30, 28}, {40, 40});
+  ui::Picture(tick, "check", style::kPrimaryText, false);
+  tick->SetActive(false);
+  auto* current = ui::Widget("Current", o, anchor::kBottomLeft, {30, 28}, {40, 40});
+  ui::Picture(current, "play", style::kPrimaryText, false);
+  current->SetActive(false);
   Text* label = ui::MakeLabel(o, "Text", anchor::kCentre, {0, 8}, {kTile.x - 20, 90}, "", style::kHeading,
                               style::kPrimaryText, TextAnchor::MiddleCenter, true);
   auto* look = o->AddComponent<LevelTileLook>();
+  look->grid = component;
+  look->index = k;
+  look->tick = tick;
+  look->current = current;
   look->button = b;
   look->face = face;
   look->label = label;
@@ -98,14 +121,17 @@ void BuildLevelSelectScene() {
 
   auto* canvas = ui::MakeCanvas("Canvas");
   ui::Tint(ui::Fill("Shade", canvas), {0.05f, 0.07f, 0.1f, 0.45f}, false);
-  ui::MakeLabel(canvas, "Title", anchor::kTop, {0, -118}, {900, 90}, "Choose a level", style::kHeading, style::kText,
+  // In the frame: Back, the title and the balance along the top, the grid with its
+  // page arrows, the page number at the bottom.
+  auto* frame = ui::Frame(canvas);
+  ui::MakeLabel(frame, "Title", anchor::kTop, {0, -55}, {900, 90}, "Choose a level", style::kHeading, style::kText,
                 TextAnchor::MiddleCenter, true);
-  Text* coins = ui::CoinDisplay(canvas, "Coins", anchor::kTopRight, {-style::kEdge - 190, -style::kEdge - 48},
+  Text* coins = ui::CoinDisplay(frame, "Coins", anchor::kTopRight, {-190, -55},
                                 Prefs::GetInt(game::keys::kCoins));
   coins->gameObject().SetName("Coinss");
   grid->Coinss = Ref<Text>(coins);
 
-  auto* board = ui::Widget("GridPanel", canvas, anchor::kCentre, {0, -30}, {kGridSize.x + 64, kGridSize.y + 64});
+  auto* board = ui::Widget("GridPanel", frame, anchor::kCentre, {0, -29}, {kGridSize.x + 64, kGridSize.y + 64});
   ui::Panel(board, {style::kPanel.r, style::kPanel.g, style::kPanel.b, 0.8f});
   auto* tiles = ui::Widget("Grid", board, anchor::kCentre, {0, 0}, kGridSize);
   const int current = Prefs::GetInt(game::keys::kLevel);
@@ -115,24 +141,24 @@ void BuildLevelSelectScene() {
     grid->btn.push_back(Ref<Button>(b));
   }
 
-  ui::IconButton(canvas, "PreviouisLEvel", anchor::kLeft, {style::kEdge + 75, -30}, 150, "circle", "arrow_left", 90,
+  ui::IconButton(frame, "PreviouisLEvel", anchor::kLeft, {75, -29}, 150, "circle", "arrow_left", 90,
                  [grid, holder] {
                    holder->GetComponent<AudioSource>()->Play();
                    grid->PreviouisLEvel();
                  });
-  ui::IconButton(canvas, "NExtLEvel", anchor::kRight, {-style::kEdge - 75, -30}, 150, "circle", "arrow_right", 90,
+  ui::IconButton(frame, "NExtLEvel", anchor::kRight, {-75, -29}, 150, "circle", "arrow_right", 90,
                  [grid, holder] {
                    holder->GetComponent<AudioSource>()->Play();
                    grid->NExtLEvel();
                  });
-  auto* back = ui::MakeButton(canvas, "back", "Menu", anchor::kBottomLeft, {style::kEdge + 150, style::kEdge + 55},
+  auto* back = ui::MakeButton(frame, "back", "Menu", anchor::kTopLeft, {150, -55},
                               {300, 110}, [grid] { grid->back(); }, ui::ButtonKind::Secondary);
   ui::ButtonIcon(back, "home", 56);
   back->isCancel = true;
 
   auto* page = canvas->AddComponent<PageLabel>();
   page->grid = grid;
-  page->text = ui::MakeLabel(canvas, "Page", anchor::kBottom, {0, style::kEdge + 40}, {600, 60}, "", style::kBody,
+  page->text = ui::MakeLabel(frame, "Page", anchor::kBottom, {0, 30}, {600, 60}, "", style::kBody,
                              style::kText, TextAnchor::MiddleCenter, true);
 
   grid->LoadingObj = Ref<Object>(ui::LoadingScreen(canvas, "LoadingObj"));

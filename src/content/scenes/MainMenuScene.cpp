@@ -2,13 +2,16 @@
 // the showroom and the practice ground, free coins, the sound switch and settings, the
 // share, rate and link buttons, and the quit confirmation.
 #include "content/Scenes.h"
+#include "content/scenes/GameSettingsScreen.h"
 #include "content/scenes/MenuBackdrop.h"
 #include "content/scenes/MusicPlayer.h"
+#include "content/ui/Layout.h"
 #include "content/ui/Ui.h"
 #include "game/analytics/CustomAnalytics.h"
 #include "game/analytics/InitGA.h"
 #include "game/menus/AddCoins.h"
 #include "game/menus/MenuController.h"
+#include "game/menus/QualitySetting.h"
 #include "game/menus/SoundSettings.h"
 #include "game/state/MainMenu.h"
 #include "game/state/PrefKeys.h"
@@ -31,7 +34,7 @@ const game::MenuLinks kLinks{
 };
 
 constexpr float kIcon = 120;   // bottom-row icon buttons
-constexpr float kRowY = style::kEdge + kIcon * 0.5f;
+constexpr float kRowY = kIcon * 0.5f;  // in the frame
 constexpr float kStep = kIcon + style::kGap;
 
 Button* RowButton(Object* parent, const char* name, Vector2 anchorPoint, float x, const char* icon,
@@ -40,7 +43,7 @@ Button* RowButton(Object* parent, const char* name, Vector2 anchorPoint, float x
 }
 
 void BuildSettings(Object* canvas, AudioSource* click) {
-  auto* dialog = ui::Dialog(canvas, "SettingsPanel", {1040, 620});
+  auto* dialog = ui::Dialog(canvas, "SettingsPanel", {1040, 760});
   Object* box = &dialog->transform().GetChild(0)->gameObject();
   ui::MakeLabel(box, "Title", anchor::kTop, {0, -80}, {900, 90}, "Settings", style::kHeading, style::kText,
                 TextAnchor::MiddleCenter, true);
@@ -53,13 +56,26 @@ void BuildSettings(Object* canvas, AudioSource* click) {
     return ui::MakeSlider(box, caption == std::string("Effects") ? "soundSlider" : "musicSlider", anchor::kRight,
                           {-350, y}, 560, 0.0f);
   };
-  Slider* sound = row("Effects", "sound_on", 80);
-  Slider* music = row("Music", "music", -60);
+  Slider* sound = row("Effects", "sound_on", 150);
+  Slider* music = row("Music", "music", 10);
+  // Picture quality: a button that steps through the choices.
+  ui::MakeLabel(box, "GraphicsLabel", anchor::kLeft, {180 + 150, -130}, {300, 80}, "Graphics", style::kBody,
+                style::kText, TextAnchor::MiddleLeft, true);
+  auto* quality = dialog->AddComponent<game::QualitySetting>();
+  Button* qualityButton = ui::MakeButton(box, "QualityButton", "Auto", anchor::kRight, {-350, -130}, {560, 110},
+                                         [click] { click->Play(); },
+                                         ui::ButtonKind::Secondary);
+  quality->button = Ref<Button>(qualityButton);
+  quality->caption = Ref<Text>(qualityButton->gameObject().transform().GetChild(0)->gameObject().GetComponent<Text>());
   sound->focusFirst = true;
   settings->soundSlider = Ref<Slider>(sound);
   settings->musicSlider = Ref<Slider>(music);
   settings->clickSource = Ref<AudioSource>(click);
-  auto* done = ui::MakeButton(box, "CloseSettings", "Done", anchor::kBottom, {0, 110}, {360, 120}, [dialog, click] {
+  ui::MakeButton(box, "MoreSettings", "More settings", anchor::kBottom, {-220, 110}, {400, 120}, [click] {
+    click->Play();
+    OpenGameSettings();
+  }, ui::ButtonKind::Secondary);
+  auto* done = ui::MakeButton(box, "CloseSettings", "Done", anchor::kBottom, {220, 110}, {360, 120}, [dialog, click] {
     click->Play();
     dialog->SetActive(false);
   });
@@ -93,31 +109,31 @@ void BuildMainMenuScene() {
   auto* shade = ui::Fill("Shade", canvas);
   ui::Tint(shade, {0.05f, 0.07f, 0.1f, 0.25f}, false);
 
-  auto* panel = ui::Fill("MenuPanel", canvas);
+  auto* panel = ui::Frame(canvas, "MenuPanel");
   menu->MenuPanel = Ref<Object>(panel);
 
-  // Title, top left (the main menu shows no banner).
-  ui::MakeLabel(panel, "Title", anchor::kTopLeft, {style::kEdge + 380, -style::kEdge - 70}, {760, 130}, "KERBWISE",
+  // Title, top left, below the banner band.
+  ui::MakeLabel(panel, "Title", anchor::kTopLeft, {380, -75}, {760, 150}, "KERBWISE",
                 style::kTitle + 24, style::kText, TextAnchor::MiddleLeft, true);
-  ui::MakeLabel(panel, "Subtitle", anchor::kTopLeft, {style::kEdge + 380, -style::kEdge - 158}, {760, 50},
+  ui::MakeLabel(panel, "Subtitle", anchor::kTopLeft, {380, -176}, {760, 50},
                 "park it like you mean it", style::kBody, style::kPrimary, TextAnchor::MiddleLeft, true);
 
   // Top right: the balance, free coins, quit.
-  auto* quit = ui::IconButton(panel, "Quit", anchor::kTopRight, {-style::kEdge - 55, -style::kEdge - 55}, 110,
+  auto* quit = ui::IconButton(panel, "Quit", anchor::kTopRight, {-55, -55}, 110,
                               "circle", "close", 56, [menu] { menu->Quit(); });
   quit->isCancel = true;
   auto* free = ui::MakeButton(panel, "RewardedVideoFunc", "+1000", anchor::kTopRight,
-                              {-style::kEdge - 110 - style::kGap - 150, -style::kEdge - 55}, {300, 110},
+                              {-110 - style::kGap - 150, -55}, {300, 110},
                               [menu] { menu->RewardedVideoFunc(); });
   ui::ButtonIcon(free, "video", 60);
   Text* coins = ui::CoinDisplay(panel, "Coins", anchor::kTopRight,
-                                {-style::kEdge - 110 - style::kGap - 300 - style::kGap - 190, -style::kEdge - 55},
+                                {-110 - style::kGap - 300 - style::kGap - 190, -55},
                                 Prefs::GetInt(game::keys::kCoins));
   coins->gameObject().SetName("coins");
   menu->coins = Ref<Text>(coins);
 
   // The main buttons, right of centre.
-  const float colX = -style::kEdge - 300;
+  const float colX = -300;
   auto* play = ui::MakeButton(panel, "StartGame", "PLAY", anchor::kRight, {colX, 110}, {600, 170},
                               [menu] { menu->StartGame(); });
   ui::ButtonIcon(play, "play", 90);
@@ -139,12 +155,12 @@ void BuildMainMenuScene() {
   ui::ButtonIcon(practice, "steering_wheel", 76);
 
   // Bottom left: settings and the sound switch, rate, share, more games, privacy.
-  RowButton(panel, "Settings", anchor::kBottomLeft, style::kEdge + kIcon * 0.5f, "settings", [click] {
+  RowButton(panel, "Settings", anchor::kBottomLeft, kIcon * 0.5f, "settings", [click] {
     click->Play();
     if (Object* s = UiSystem::FindWidget("SettingsPanel")) s->SetActive(true);
   });
   const bool soundOn = Prefs::GetInt(game::keys::kSoundSwitch) != 2;
-  Toggle* sound = ui::IconToggle(panel, "SoundToggle", anchor::kBottomLeft, {style::kEdge + kIcon * 0.5f + kStep, kRowY},
+  Toggle* sound = ui::IconToggle(panel, "SoundToggle", anchor::kBottomLeft, {kIcon * 0.5f + kStep, kRowY},
                                  kIcon, soundOn ? "sound_on" : "sound_off", 64, soundOn,
                                  [menu](bool) { menu->SoundToggleValueChange(); });
   Object& soundIcon = sound->gameObject().transform().GetChild(0)->gameObject();
@@ -153,26 +169,27 @@ void BuildMainMenuScene() {
   menu->SoundONOff = Ref<Image>(soundIcon.GetComponent<Image>());
   menu->SoundIsOn = ui::Icon("sound_on");
   menu->SoundIsOff = ui::Icon("sound_off");
-  RowButton(panel, "Rate_us", anchor::kBottomLeft, style::kEdge + kIcon * 0.5f + 2 * kStep, "star",
+  RowButton(panel, "Rate_us", anchor::kBottomLeft, kIcon * 0.5f + 2 * kStep, "star",
             [menu] { menu->Rate_us(); });
-  RowButton(panel, "shareText", anchor::kBottomLeft, style::kEdge + kIcon * 0.5f + 3 * kStep, "share",
+  RowButton(panel, "shareText", anchor::kBottomLeft, kIcon * 0.5f + 3 * kStep, "share",
             [menu] { menu->shareText(); });
-  RowButton(panel, "more", anchor::kBottomLeft, style::kEdge + kIcon * 0.5f + 4 * kStep, "more",
+  RowButton(panel, "more", anchor::kBottomLeft, kIcon * 0.5f + 4 * kStep, "more",
             [menu] { menu->more(); });
-  RowButton(panel, "PrivacyOPen", anchor::kBottomLeft, style::kEdge + kIcon * 0.5f + 5 * kStep, "shield",
+  RowButton(panel, "PrivacyOPen", anchor::kBottomLeft, kIcon * 0.5f + 5 * kStep, "shield",
             [menu] { menu->PrivacyOPen(); });
 
   // Bottom right: the social pages.
-  RowButton(panel, "twitter", anchor::kBottomRight, -style::kEdge - kIcon * 0.5f, "twitter", [menu] { menu->twitter(); });
-  RowButton(panel, "insta", anchor::kBottomRight, -style::kEdge - kIcon * 0.5f - kStep, "instagram",
+  RowButton(panel, "twitter", anchor::kBottomRight, -kIcon * 0.5f, "twitter", [menu] { menu->twitter(); });
+  RowButton(panel, "insta", anchor::kBottomRight, -kIcon * 0.5f - kStep, "instagram",
             [menu] { menu->insta(); });
-  RowButton(panel, "fb", anchor::kBottomRight, -style::kEdge - kIcon * 0.5f - 2 * kStep, "facebook",
+  RowButton(panel, "fb", anchor::kBottomRight, -kIcon * 0.5f - 2 * kStep, "facebook",
             [menu] { menu->fb(); });
 
   menu->RewardedFailedText =
-      Ref<Text>(ui::MessageLine(canvas, "RewardedFailedText", {0, style::kEdge + kIcon + style::kGap + 40}));
+      Ref<Text>(ui::MessageLine(ui::Frame(canvas, "MessageFrame"), "RewardedFailedText", {0, kIcon + style::kGap + 40}));
 
   BuildSettings(canvas, click);
+  BuildGameSettings(click);
 
   auto* quitPanel = ui::Dialog(canvas, "QuitPanel", {920, 480});
   Object* box = &quitPanel->transform().GetChild(0)->gameObject();

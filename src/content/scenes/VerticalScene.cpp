@@ -8,7 +8,9 @@
 #include "content/Scenes.h"
 #include "content/scenes/MusicPlayer.h"
 #include "content/scenes/SceneKit.h"
+#include "content/ui/Layout.h"
 #include "content/ui/Ui.h"
+#include "game/level/ControlScheme.h"
 #include "content/vehicles/VehicleBuilder.h"
 #include "game/state/PrefKeys.h"
 #include "platform/carkit.h"
@@ -91,15 +93,6 @@ void BuildGround() {
   ramp->transform().SetLocalEulerAngles({-12, 0, 0});
 }
 
-// The stored scheme ("control": 1 tilt, 2 buttons, 3 steering wheel) as the kit's mode.
-int KitMode(int control) {
-  switch (control) {
-    case 1: return 1;
-    case 2: return 0;
-    default: return 2;  // the level start's own default is the wheel
-  }
-}
-
 void BuildControls(bool steerRight, PointerEvents*& orbitArea, PracticeHud* hud) {
   auto* canvas = ui::MakeCanvas("Canvas");
   canvas->GetComponent<Canvas>()->keyNavigation = false;  // the arrows drive here
@@ -108,43 +101,45 @@ void BuildControls(bool steerRight, PointerEvents*& orbitArea, PracticeHud* hud)
   orbitArea = area->AddComponent<PointerEvents>();
 
   // Steering on one side, pedals on the other: "LeftorRight" 1 puts the steering right.
+  // All of it in the frame: inside the safe margins, below the banner band.
+  Object* frame = ui::Frame(canvas);
   const float s = steerRight ? -1.0f : 1.0f;
   const Vector2 steerCorner = steerRight ? anchor::kBottomRight : anchor::kBottomLeft;
   const Vector2 pedalCorner = steerRight ? anchor::kBottomLeft : anchor::kBottomRight;
   auto* mc = canvas->AddComponent<kit::MobileControls>();
-  mc->gasPedal = ui::IconButton(canvas, "Race", pedalCorner, {-170 * s, 210}, 300, "rounded_panel", "gas_pedal", 280);
-  mc->brakePedal = ui::IconButton(canvas, "Break", pedalCorner, {-460 * s, 160}, 250, "rounded_panel", "brake_pedal", 250);
-  mc->leftButton = ui::IconButton(canvas, "Left", steerCorner, {(steerRight ? 440 : 170) * s, 170}, 230, "circle",
+  mc->gasPedal = ui::IconButton(frame, "Race", pedalCorner, {-150 * s, 150}, 300, "rounded_panel", "gas_pedal", 280);
+  mc->brakePedal = ui::IconButton(frame, "Break", pedalCorner, {-449 * s, 125}, 250, "rounded_panel", "brake_pedal", 250);
+  mc->leftButton = ui::IconButton(frame, "Left", steerCorner, {(steerRight ? 385 : 115) * s, 115}, 230, "circle",
                                   "arrow_left", 150);
-  mc->rightButton = ui::IconButton(canvas, "Right", steerCorner, {(steerRight ? 170 : 440) * s, 170}, 230, "circle",
+  mc->rightButton = ui::IconButton(frame, "Right", steerCorner, {(steerRight ? 115 : 385) * s, 115}, 230, "circle",
                                    "arrow_right", 150);
-  auto* gear = ui::Widget("GearButtonImg", canvas, pedalCorner, {-170 * s, 470}, {150, 150});
+  auto* gear = ui::Widget("GearButtonImg", frame, pedalCorner, {-150 * s, 400}, {150, 150});
   hud->gearFace = ui::Picture(gear, "gear_forward", Color::White());
   hud->forward = ui::Icon("gear_forward");
   hud->reverse = ui::Icon("gear_reverse");
   mc->gearButton = gear->AddComponent<Button>();
-  auto* wheel = ui::Widget("SteeringWheel", canvas, steerCorner, {270 * s, 270}, {400, 400});
+  auto* wheel = ui::Widget("SteeringWheel", frame, steerCorner, {200 * s, 200}, {400, 400});
   ui::Picture(wheel, "steering_wheel", {0.86f, 0.87f, 0.9f, 0.92f});
   ui::Picture(ui::Widget("Top Mark", wheel, anchor::kCentre, {0, 150}, {46, 46}), "circle", {1.0f, 0.76f, 0.1f, 1},
               false);
   mc->steeringWheel = wheel->AddComponent<kit::SteeringWheel>();
 
   // Along the top: what this is, the speed, the way back.
-  auto* title = ui::Widget("Title", canvas, anchor::kTopLeft, {style::kEdge + 370, -style::kEdge - 55}, {740, 110});
+  auto* title = ui::Widget("Title", frame, anchor::kTopLeft, {370, -55}, {740, 110});
   ui::Panel(title, style::kPlate);
   ui::MakeLabel(title, "Heading", anchor::kLeft, {120 + 290, 20}, {580, 56}, "Free drive", style::kBody + 6,
                 style::kText, TextAnchor::MiddleLeft, true);
   ui::MakeLabel(title, "Hint", anchor::kLeft, {120 + 300, -24}, {600, 40}, "No hits counted. Drive as long as you like.",
                 style::kSmall, style::kDimText, TextAnchor::MiddleLeft);
   ui::Picture(ui::Widget("Icon", title, anchor::kLeft, {60, 0}, {72, 72}), "steering_wheel", style::kPrimary, false);
-  auto* speed = ui::Widget("Speed", canvas, anchor::kTop, {0, -style::kEdge - 65}, {300, 130});
+  auto* speed = ui::Widget("Speed", frame, anchor::kTop, {0, -65}, {300, 130});
   ui::Panel(speed, style::kPlate);
   hud->speed = ui::MakeLabel(speed, "Value", anchor::kCentre, {0, 14}, {300, 80}, "0", 64, style::kText,
                              TextAnchor::MiddleCenter, true);
   ui::MakeLabel(speed, "Unit", anchor::kCentre, {0, -40}, {300, 36}, "km/h", style::kSmall, style::kDimText,
                 TextAnchor::MiddleCenter, true);
   auto* click = ui::ClickSource(canvas);
-  auto* menu = ui::MakeButton(canvas, "MainMenu", "Menu", anchor::kTopRight, {-style::kEdge - 150, -style::kEdge - 55},
+  auto* menu = ui::MakeButton(frame, "MainMenu", "Menu", anchor::kTopRight, {-150, -55},
                               {300, 110}, [click] {
                                 click->Play();
                                 SceneManager::LoadScene("MainMenu");
@@ -169,7 +164,7 @@ void BuildVerticalScene() {
   Object* vehicle = BuildVehicle(car);
   vehicle->SetTag("Player");
   CarKit::RegisterPlayerVehicle(vehicle->GetComponent<CarController>());
-  CarKit::SetMobileControlMode(KitMode(Prefs::GetInt(game::keys::kControl)));
+  CarKit::SetMobileControlMode(game::KitModeOfControl(Prefs::GetInt(game::keys::kControl)));
 
   auto* hud = Object::Create("PracticeHud")->AddComponent<PracticeHud>();
   PointerEvents* orbitArea = nullptr;

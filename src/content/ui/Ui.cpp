@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "content/ui/Layout.h"
 #include "content/ui/PressShade.h"
 
 namespace kw::content::ui {
@@ -213,6 +214,7 @@ Object* Dialog(Object* parent, const std::string& name, Vector2 size) {
   Tint(dimmer, style::kDimmed, true);
   auto* panel = Widget("Panel", dimmer, anchor::kCentre, {0, 0}, size);
   Panel(panel, {style::kPanel.r, style::kPanel.g, style::kPanel.b, 0.97f}, true);
+  CentreInFrame(panel);
   return dimmer;
 }
 

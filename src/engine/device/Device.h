@@ -9,12 +9,24 @@ namespace kw::engine {
 
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
+// How far in from each edge of the screen the display is not whole (a notch, a camera
+// hole, rounded corners), in pixels. Zero where the platform reports nothing.
+struct ScreenInsets {
+  float left = 0, right = 0, top = 0, bottom = 0;
+  bool operator==(const ScreenInsets&) const = default;
+};
+
 class DeviceBackend {
  public:
   virtual ~DeviceBackend() = default;
   virtual void Vibrate() = 0;
   virtual int ScreenWidth() const = 0;
   virtual int ScreenHeight() const = 0;
+  // The display's cut-outs. SDL2 has no such query on the desktop, where a window has
+  // none; a phone's backend reads them from its display.
+  virtual ScreenInsets Cutouts() const { return {}; }
+  // Pixels per density-independent pixel (the unit of banner sizes): 1 on the desktop.
+  virtual float PixelsPerDp() const { return 1.0f; }
   virtual NetworkReachability Reachability() const = 0;
   virtual void OpenURL(std::string_view url) = 0;
   virtual void CopyToClipboard(std::string_view text) = 0;
@@ -26,11 +38,15 @@ class HeadlessDevice : public DeviceBackend {
   void Vibrate() override { ++vibrations; }
   int ScreenWidth() const override { return width; }
   int ScreenHeight() const override { return height; }
+  ScreenInsets Cutouts() const override { return cutouts; }
+  float PixelsPerDp() const override { return pixelsPerDp; }
   NetworkReachability Reachability() const override { return reachability; }
   void OpenURL(std::string_view url) override { openedUrls.emplace_back(url); }
   void CopyToClipboard(std::string_view text) override { clipboard = std::string(text); }
 
   int width = 1920, height = 1080;
+  ScreenInsets cutouts;
+  float pixelsPerDp = 1.0f;
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   int vibrations = 0;
   std::vector<std::string> openedUrls;
@@ -51,6 +67,8 @@ struct Handheld {
 struct Screen {
   static int width() { return Device::Backend().ScreenWidth(); }
   static int height() { return Device::Backend().ScreenHeight(); }
+  static ScreenInsets cutouts() { return Device::Backend().Cutouts(); }
+  static float pixelsPerDp() { return Device::Backend().PixelsPerDp(); }
 };
 
 class Application {

@@ -399,7 +399,8 @@ BodyRecord* PhysicsWorld::Impl::EnsureBody(Rigidbody* rb) {
   ci.m_friction = kFriction;
   b->body = std::make_unique<btRigidBody>(ci);
   b->body->setUserPointer(&b->tag);
-  b->body->setActivationState(DISABLE_DEACTIVATION);  // bodies never sleep: a vehicle must not
+  // Bodies never sleep (a vehicle must not) unless they may rest.
+  if (!rb->canSleep) b->body->setActivationState(DISABLE_DEACTIVATION);
   b->body->setFlags(BT_DISABLE_WORLD_GRAVITY);
   b->appliedCom = rb->centerOfMass;
   btTransform pose = BodyPose(rb);
@@ -656,7 +657,8 @@ void PhysicsWorld::Impl::PushTransforms(float dt) {
 
 void PhysicsWorld::Impl::WriteBack() {
   for (auto& b : bodies) {
-    if (!b->inWorld || b->rb->kinematic_) continue;
+    // A resting body has not moved: its transform stays as it was (nothing to redraw).
+    if (!b->inWorld || b->rb->kinematic_ || !b->body->isActive()) continue;
     const btTransform& t = b->body->getWorldTransform();
     Quaternion q = FromBt(t.getRotation());
     Vector3 p = FromBt(t.getOrigin()) - q * b->appliedCom;

@@ -11,6 +11,10 @@ namespace kw::engine {
 
 namespace {
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+// A push by code wakes a resting body, as a touch does.
+void Wake(const Rigidbody& rb, btRigidBody* b) {
+  if (rb.canSleep) b->activate();
+}
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 }  // namespace
 
@@ -22,6 +26,8 @@ void Rigidbody::SetMass(float kg) {
   if (record_) PhysicsWorld::Instance().impl_->UpdateMass(record_);
 }
 
+bool Rigidbody::sleeping() const { return record_ && !record_->body->isActive(); }
+
 Vector3 Rigidbody::velocity() const { return record_ ? FromBt(record_->body->getLinearVelocity()) : pendingVelocity_; }
 Vector3 Rigidbody::angularVelocity() const {
   return record_ ? FromBt(record_->body->getAngularVelocity()) : pendingAngular_;
@@ -31,6 +37,7 @@ void Rigidbody::SetVelocity(Vector3 v) {
   if (!record_) {
     pendingVelocity_ = v;
   } else if (!kinematic_) {
+    Wake(*this, record_->body.get());
     record_->body->setLinearVelocity(ToBt(v) * record_->body->getLinearFactor());
   }
 }
@@ -38,6 +45,7 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
   if (!record_) {
     pendingAngular_ = w;
   } else if (!kinematic_) {
+    Wake(*this, record_->body.get());
     record_->body->setAngularVelocity(ToBt(w) * record_->body->getAngularFactor());
   }
 }
@@ -55,6 +63,7 @@ void Rigidbody::SetIsKinematic(bool on) {
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
   if (!record_ || kinematic_) return;  // a kinematic body is moved by its transform only
   btRigidBody* b = record_->body.get();
+  Wake(*this, b);
   btVector3 f = ToBt(force);
   switch (mode) {
     case ForceMode::Force: b->applyCentralForce(f); break;
@@ -67,6 +76,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
   if (!record_ || kinematic_) return;
   btRigidBody* b = record_->body.get();
+  Wake(*this, b);
   btVector3 t = ToBt(torque);
   switch (mode) {
     case ForceMode::Force: b->applyTorque(t); break;

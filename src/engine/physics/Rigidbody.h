@@ -49,6 +49,11 @@ class Rigidbody : public Component {
   float drag = 0.0f;          // linear: velocity shrinks by 1 / (1 + drag * dt) per step
   float angularDrag = 0.05f;
   Vector3 centerOfMass{};     // local, metres
+  // Read when the body joins the world. A body that may rest (a knocked-over cone)
+  // goes to rest once it has been still for a while: Bullet skips it until something
+  // moving comes near it or code pushes it. Others never rest (a vehicle must not).
+  bool canSleep = false;
+  bool sleeping() const;
 
   float mass() const { return mass_; }
   void SetMass(float kg);

@@ -60,7 +60,7 @@ void FocusNavigator::Walk(Object& o, const Rect& parentRect, bool navigable) {
   auto* rt = o.GetComponent<RectTransform>();
   if (rt && !o.GetComponent<Canvas>()) r = rt->RectInParent(parentRect);
   if (auto* s = o.GetComponent<Selectable>(); rt && Usable(s) && Reachable(*s, r))
-    candidates_.push_back({s, r, navigable});
+    candidates_.push_back({s, r, navigable && s->keyFocus});
   for (Transform* child : o.transform().children()) Walk(child->gameObject(), r, navigable);
 }
 

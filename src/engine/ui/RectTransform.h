@@ -20,6 +20,12 @@ class RectTransform : public Component {
   Vector2 pivot{0.5f, 0.5f};
   // Both 0..1 in the parent rectangle; equal anchors place the rect at a point.
   Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+  // A row whose ends stay at the screen's edges (driving controls): when above 0 and the
+  // anchor is a point, a negative x is measured from edgeSpan / 2 in from the parent's
+  // left edge and a positive x from edgeSpan / 2 in from its right edge. On a parent
+  // edgeSpan wide that is the centre; on a wider one each side keeps its distance to
+  // its own edge, and positions copied between siblings keep their meaning.
+  float edgeSpan = 0;
 
   Vector2 anchoredPosition() const;
   void SetAnchoredPosition(Vector2 p);

@@ -378,11 +378,14 @@ Object* UiSystem::FindWidget(std::string_view path) {
   Object* inactive = nullptr;
   for (auto& o : rt->objects()) {
     if (o->isDestroyed() || o->name() != parts.back()) continue;
+    // Each earlier name is an ancestor of the next, not necessarily its parent: layout
+    // frames between a canvas and its controls do not change a control's path.
     Object* cur = o.get();
     bool match = true;
     for (size_t i = parts.size() - 1; i-- > 0 && match;) {
-      cur = cur->parent();
-      match = cur && cur->name() == parts[i];
+      do cur = cur->parent();
+      while (cur && cur->name() != parts[i]);
+      match = cur != nullptr;
     }
     if (!match) continue;
     if (o->activeInHierarchy()) return o.get();

@@ -63,7 +63,9 @@ class UiSystem : public EngineService {
   Object* Raycast(Vector2 canvasPos);
 
   // Finds a UI object by name, or by a path of names ("Canvas/Panel/Play"; the path
-  // may start below the top). Active objects are preferred over inactive ones.
+  // may start below the top, and each name is an ancestor of the next, so it may leave
+  // out the layout objects between them). Active objects are preferred over inactive
+  // ones.
   static Object* FindWidget(std::string_view nameOrPath);
   // The centre of an object's rectangle in canvas units.
   static Vector2 WidgetCentre(const Object& widget);

@@ -60,6 +60,8 @@ class Selectable : public Component {
   // Of several reachable ones the topmost wins.
   bool focusFirst = false;
   bool isCancel = false;
+  // Off: a finger reaches it but the keyboard focus never lands on it (adverts).
+  bool keyFocus = true;
   // Tint of the target graphic when not interactable (drawn dimmed).
   Color disabledTint{0.6f, 0.6f, 0.6f, 0.55f};
   bool isPressed() const { return pressed_; }

@@ -96,6 +96,9 @@ void ModificationsController::Initiate(VehiclesSpecification* vehicles) {
   kit::CarKit::RegisterPlayerVehicle(vehicles->GetComponent<kit::CarController>());
   SaveStoreManager_FirstTimeUnlock(vehicles->indexOfVeh);
   vehiclesSpecification = Ref<VehiclesSpecification>(vehicles);
+  // The balance may have changed since the scene started (a vehicle bought in the
+  // showroom): the garage shows what the store holds each time it opens.
+  ShowCoins();
   ResetAllUnsavedChanges();
   for (size_t i = 0; i < paintButtons.size(); ++i)
     if (paintButtons[i] && i < vehicles->colorsOfPaints.size()) paintButtons[i]->color = vehicles->colorsOfPaints[i];

@@ -21,6 +21,14 @@ Vector2 Anchor(AdPosition p) {
 }
 }  // namespace
 
+Vector2 BannerView::SizeInCanvasUnits(AdSize size) {
+  // Banner sizes are density-independent pixels; the canvas counts reference units.
+  float scale = Canvas::ScaleFactor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+  if (scale <= 0) scale = 1;  // a zero-sized screen would give infinite units
+  const float px = Screen::pixelsPerDp() / scale;
+  return {static_cast<float>(size.width) * px, static_cast<float>(size.height) * px};
+}
+
 std::shared_ptr<BannerView> BannerView::Create(std::string adUnitId, AdSize size, AdPosition position) {
   return std::make_shared<BannerView>(std::move(adUnitId), size, position);
 }
@@ -57,16 +65,20 @@ void BannerView::Loaded(const HouseAd& ad) {
   loaded_ = true;
   content_ = ad;
   if (Object* old = view_.Get()) Object::Destroy(old);
-  // Banner sizes are device pixels; the canvas counts reference units.
-  float scale = Canvas::ScaleFactor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-  if (scale <= 0) scale = 1;  // a zero-sized screen would give infinite units
-  Vector2 units{static_cast<float>(size_.width) / scale, static_cast<float>(size_.height) / scale};
+  Vector2 units = SizeInCanvasUnits(size_);
   Object* o = Object::Create("Banner " + adUnitId_, AdsService::Get().TopCanvas());
   auto* rt = o->AddComponent<RectTransform>();
   rt->anchorMin = rt->anchorMax = rt->pivot = Anchor(position_);
   rt->sizeDelta = units;
+  // Inside the display's cut-outs, as the game's layout expects it (content/ui/Layout).
+  const ScreenInsets cut = Screen::cutouts();
+  const Vector2 a = Anchor(position_);
+  const float u = units.x / static_cast<float>(size_.width) / Screen::pixelsPerDp();
+  rt->SetAnchoredPosition({a.x == 0 ? cut.left * u : a.x == 1 ? -cut.right * u : 0,
+                           a.y == 0 ? cut.bottom * u : a.y == 1 ? -cut.top * u : 0});
   o->AddComponent<Image>()->color = ad.colour;
   auto* button = o->AddComponent<Button>();
+  button->keyFocus = false;  // a keyboard player presses the game, never the advert
   std::weak_ptr<BannerView> weak = weak_from_this();
   button->AddListener([weak] {
     if (auto self = weak.lock(); self && !self->destroyed_) {

@@ -15,6 +15,8 @@ namespace kw::sdk {
 class BannerView : public std::enable_shared_from_this<BannerView> {
  public:
   static std::shared_ptr<BannerView> Create(std::string adUnitId, AdSize size, AdPosition position);
+  // A banner's size on the canvas of the current screen.
+  static engine::Vector2 SizeInCanvasUnits(AdSize size);
   ~BannerView();
   BannerView(const BannerView&) = delete;
   BannerView& operator=(const BannerView&) = delete;

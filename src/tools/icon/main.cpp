@@ -11,7 +11,7 @@
 #include <stb_image_write.h>
 
 #include "engine/core/Log.h"
-#include "tools/icon/AppIcon.h"
+#include "engine/ui/AppIcon.h"
 
 int main(int argc, char** argv) {
   std::vector<int> sizes;
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kerbwise-icon OUTDIR NAME [SIZE...]\n");
     return 2;
   }
-  if (sizes.empty()) sizes = kw::tools::AppIcon::Sizes();
+  if (sizes.empty()) sizes = kw::engine::AppIcon::Sizes();
   kw::engine::Log::ClearSinks();
   namespace fs = std::filesystem;
   for (int size : sizes) {
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     fs::path file = dir / (std::string(argv[2]) + ".png");
-    auto rgba = kw::tools::AppIcon::Render(size);
+    auto rgba = kw::engine::AppIcon::Render(size);
     if (ec || !stbi_write_png(file.c_str(), size, size, 4, rgba.data(), size * 4)) {
       std::fprintf(stderr, "kerbwise-icon: could not write %s\n", file.c_str());
       return 1;

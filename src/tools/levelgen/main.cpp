@@ -312,13 +312,30 @@ int Plans(const Args& a) {
   return 0;
 }
 
+const char kUsage[] =
+    "usage: kerbwise-levelgen COMMAND [OPTIONS]\n"
+    "  generate [--seed N] [--scene 1|2|3] [--from I --to J] [--out DIR]\n"
+    "                       write and certify layouts (and S.certified.tsv)\n"
+    "  verify [--dir DIR] [--scene S] [--real]   replay every proof drive\n"
+    "  table [--dir DIR]    one line a layout\n"
+    "  plans [--dir DIR] [--out DIR]             top-down plan sheets (PNG)\n"
+    "  merge --scene S --out DIR PART...         join runs over parts of a scene\n"
+    "  poses [--dir DIR] [--scene S] [--from I --to J] [--out DIR]\n"
+    "                       record the chassis poses of the committed proof drives\n"
+    "  --quiet              less progress output; --help: this text\n"
+    "exit status: 0 done, 1 a layout failed or a file could not be written, 2 usage\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Args a;
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+                    std::strcmp(argv[1], "help") == 0)) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (!Parse(argc, argv, a)) {
-    std::cerr << "usage: kerbwise-levelgen generate|verify|table|plans|merge|poses [--seed N] [--scene 1|2|3] [--from I] [--to J]"
-                 " [--dir DIR] [--out DIR] [--quiet]\n";
+    std::cerr << kUsage;
     return 2;
   }
   kw::engine::Log::ClearSinks();
@@ -328,6 +345,6 @@ int main(int argc, char** argv) {
   if (a.command == "merge") return Merge(a);
   if (a.command == "plans") return Plans(a);
   if (a.command == "poses") return Poses(a);
-  std::cerr << "kerbwise-levelgen: unknown command " << a.command << "\n";
+  std::cerr << "kerbwise-levelgen: unknown command " << a.command << "\n" << kUsage;
   return 2;
 }

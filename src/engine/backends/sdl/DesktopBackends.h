@@ -13,6 +13,7 @@
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Backends.h"
 #include "engine/device/Device.h"
+#include "engine/render/RenderQuality.h"
 
 namespace kw::engine::sdl {
 
@@ -22,6 +23,7 @@ class DesktopBackends : public Backends {
     SdlWindow::Settings window;
     bool offline = false;  // reachability reads "not reachable"
     bool shadows = true;   // the sun's shadows (off: --no-shadows)
+    std::string programCache;  // the renderer's file of linked shader programs (empty: none)
     // Above 0: every frame counts this long, whatever the real time, so a window run
     // repeats itself exactly (window tests compare pictures of two runs).
     float fixedFrameTime = 0;
@@ -39,12 +41,14 @@ class DesktopBackends : public Backends {
   AudioBackend* audio() override { return audio_.isOpen() ? &audio_ : nullptr; }
   DeviceBackend& device() override { return *device_; }
   FrameClock& clock() override { return clock_; }
-  void Present() override { window_.Swap(); }
+  // Applies changed display settings, shows the frame, then holds to the frame cap.
+  void Present() override;
   bool SaveScreenshot(const std::string& path, std::string& error) override;
   std::string Describe() const override;
 
   SdlWindow& window() { return window_; }
   gl::GlRenderer& gl() { return gl_; }
+  const QualityGovernor& quality() const { return governor_; }
 
  protected:
   DesktopBackends() = default;
@@ -52,6 +56,12 @@ class DesktopBackends : public Backends {
   bool Init(const Settings& settings, std::string& error);
   // The device services of this platform (SdlDevice on the desktop).
   virtual std::unique_ptr<DeviceBackend> MakeDevice(const Settings& settings);
+  void ApplyDisplaySettings();
+
+  int settingsSeen_ = -1;
+  bool fullscreenSeen_ = false;
+  int frameCap_ = 0;  // frames a second; 0: none
+  std::chrono::steady_clock::time_point nextFrame_{};
 
  private:
   // SDL events into the input state; the window's focus pauses sound.
@@ -72,7 +82,7 @@ class DesktopBackends : public Backends {
    public:
     explicit Renderer(DesktopBackends& owner) : owner_(owner) {}
     void Render() override;
-    void OnSceneLoaded() override { owner_.gl_.OnSceneLoaded(); }
+    void OnSceneLoaded() override;
 
    private:
     DesktopBackends& owner_;
@@ -100,6 +110,13 @@ class DesktopBackends : public Backends {
   Renderer renderer_{*this};
   SteadyClock clock_;
   bool mayBlock_ = true;
+  // Adaptive quality: each frame's work, from reading input to the swap's end (a frame
+  // cap's wait comes after it), steers the renderer's quality step.
+  QualityGovernor governor_;
+  std::chrono::steady_clock::time_point frameStart_{};
+  bool frameOpen_ = false;
+  double refresh_ = 0;  // the display's refresh interval when the swap waits for it
+  void ApplyQuality();
 };
 
 }  // namespace kw::engine::sdl

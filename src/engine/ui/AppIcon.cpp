@@ -1,4 +1,4 @@
-#include "tools/icon/AppIcon.h"
+#include "engine/ui/AppIcon.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,10 @@
 
 #include "engine/ui/IconAtlas.h"
 
-namespace kw::tools {
+namespace kw::engine {
 
 namespace {
 
-using engine::IconAtlas;
 
 // Premultiplied RGBA in 0..1, so averaging and filtering do not bleed colour from
 // transparent texels into the edge.
@@ -21,7 +20,7 @@ std::vector<Pixel> Cell(const char* name) {
   auto sprite = atlas.Get(name);
   std::vector<Pixel> out(static_cast<size_t>(IconAtlas::kCell) * IconAtlas::kCell, Pixel{});
   if (!sprite) return out;
-  const engine::Texture& t = *atlas.texture();
+  const Texture& t = *atlas.texture();
   for (int y = 0; y < sprite->h && y < IconAtlas::kCell; ++y)
     for (int x = 0; x < sprite->w && x < IconAtlas::kCell; ++x) {
       const uint8_t* p = &t.pixels[(static_cast<size_t>(sprite->y + y) * t.width + sprite->x + x) * 4];
@@ -101,4 +100,4 @@ std::vector<uint8_t> AppIcon::Render(int size) {
   return out;
 }
 
-}  // namespace kw::tools
+}  // namespace kw::engine

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kw::tools {
+namespace kw::engine {
 
 class AppIcon {
  public:
@@ -15,4 +15,4 @@ class AppIcon {
   static std::vector<uint8_t> Render(int size);
 };
 
-}  // namespace kw::tools
+}  // namespace kw::engine

@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 
-#include "tools/icon/AppIcon.h"
+#include "engine/ui/AppIcon.h"
 
 namespace kw::test {
 namespace {
 
-using tools::AppIcon;
+using engine::AppIcon;
 
 struct Rgba {
   int r, g, b, a;
