@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/ResetHook.h"
+#include "engine/core/RunContext.h"
 
 namespace kw::engine {
 
@@ -27,14 +27,16 @@ std::string_view RenderQuality::Name(QualityChoice choice) {
   return "Auto";
 }
 
-void RenderQuality::SetChoice(QualityChoice c) {
-  static const bool hooked = [] {
-    OnEngineReset("RenderQuality", [] { choice_ = QualityChoice::Auto; });
-    return true;
-  }();
-  (void)hooked;
-  choice_ = c;
-}
+namespace {
+// Per run, so a new session starts on Auto again.
+struct ChosenQuality {
+  QualityChoice choice = QualityChoice::Auto;
+};
+}  // namespace
+
+QualityChoice RenderQuality::choice() { return PerRun<ChosenQuality>().choice; }
+
+void RenderQuality::SetChoice(QualityChoice c) { PerRun<ChosenQuality>().choice = c; }
 
 bool RenderQuality::FromStored(int value, QualityChoice& out) {
   if (value < 0 || value > 3) return false;

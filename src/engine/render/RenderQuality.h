@@ -44,11 +44,8 @@ class RenderQuality {
   static bool FromStored(int value, QualityChoice& out);
   // The choice the renderer follows, process-wide (the game sets it from the store);
   // Auto again whenever the engine starts afresh.
-  static QualityChoice choice() { return choice_; }
+  static QualityChoice choice();
   static void SetChoice(QualityChoice c);
-
- private:
-  static inline QualityChoice choice_ = QualityChoice::Auto;
 };
 
 // Picks the step on Auto from the work time of each frame (input to the picture on
