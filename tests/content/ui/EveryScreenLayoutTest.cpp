@@ -256,6 +256,8 @@ TEST_P(EveryScreenLayoutTest, EveryControlIsPressableAndEveryTextFits) {
       {"main menu", "MainMenu", player, {}},
       {"main menu settings", nullptr, {}, Presses({"Settings"})},
       {"quit panel", "MainMenu", {}, Presses({"Quit"})},
+      {"game settings", "MainMenu", {}, Presses({"Settings", "MoreSettings"})},
+      {"game settings, keys", nullptr, {}, Presses({"KeysTab"})},
       {"main menu loading", "MainMenu", {}, Activates("LoadongImagey")},
       {"level grid", "levelSelect", player, {}},
       {"level grid, last page", nullptr, {}, Presses({"PreviouisLEvel"})},
