@@ -20,14 +20,23 @@ class DesktopApp {
  public:
   explicit DesktopApp(const Options& options) : options_(options) {}
 
+  // The game could not start: why, on the terminal, and in a dialog when another copy
+  // holds the data folder (the log has that one already). A run given its length or a
+  // script is automation, which must never wait for a click.
+  int OpenFailed(const std::string& error) const {
+    if (GameSession::Refusal().empty()) std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
+    else if (!options_.seconds && !options_.frames && options_.script.empty() && options_.screenshot.empty())
+      engine::sdl::ShowErrorDialog("Kerbwise", error);
+    // The platform cannot run the game: a runtime failure; another copy running on the
+    // same data folder is refused as a usage error.
+    return GameSession::Refusal().empty() ? 1 : 2;
+  }
+
   // A --script run: the script drives the frames, each one shown in the window.
   int RunScript() {
     std::string error;
     auto session = GameSession::Open(options_, {}, error);
-    if (!session) {
-      std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
-      return 2;
-    }
+    if (!session) return OpenFailed(error);
     return RunSessionScript(*session, std::cerr);
   }
 
@@ -35,17 +44,8 @@ class DesktopApp {
   int Initialise() {
     std::string error;
     session_ = GameSession::Open(options_, {}, error);
-    if (!session_) {
-      if (GameSession::Refusal().empty()) {
-        std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
-      } else if (!options_.headless) {
-        engine::sdl::ShowErrorDialog("Kerbwise", error);  // the log has it already
-      }
-      // The platform cannot run the game: a runtime failure; another copy running on the
-      // same data folder is refused as a usage error.
-      return GameSession::Refusal().empty() ? 1 : 2;
-    }
-    if (!session_->Boot()) return 2;  // an unknown --scene
+    if (!session_) return OpenFailed(error);
+    if (!session_->Boot()) return 2;
     return 0;
   }
 

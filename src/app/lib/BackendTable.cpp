@@ -1,6 +1,7 @@
 #include "app/lib/BackendTable.h"
 
 #include "engine/backends/headless/HeadlessBackends.h"
+#include "app/lib/GameSession.h"
 #include "engine/backends/sdl/DesktopBackends.h"
 #include "engine/prefs/UserSettings.h"
 
@@ -24,6 +25,7 @@ std::unique_ptr<engine::Backends> OpenDesktop(const Options& options, std::strin
   settings.window.openGlEs = options.gles;
   settings.shadows = options.shadows;
   settings.offline = options.offline;
+  settings.programCache = (ResolveDataDirectory(options.dataDir) / "shaders.bin").string();
   if (options.frameTimeGiven) settings.fixedFrameTime = options.frameTime;
   return engine::sdl::DesktopBackends::Open(settings, error);
 }

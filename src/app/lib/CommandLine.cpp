@@ -1,19 +1,31 @@
 #include "app/lib/CommandLine.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 namespace kw::app {
 
-namespace {
-// A finite number from `low` to `high`; "inf", "nan" and what overflows a float are not.
-bool ToFloat(const std::string& s, float& out, float low, float high) {
+std::optional<float> ParseSeconds(std::string_view text, float low, float high) {
+  // Digits, one point, an exponent: what strtof also reads as "inf", "nan" or hex is
+  // refused before it is read.
+  if (text.empty() || text.size() > 32) return std::nullopt;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'e' && c != 'E' && c != '-' && c != '+')
+      return std::nullopt;
+  std::string s(text);
   char* end = nullptr;
-  out = std::strtof(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out) && out >= low && out <= high;
+  errno = 0;
+  const float out = std::strtof(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(out) || out < low || out > high)
+    return std::nullopt;
+  return out;
 }
+
+namespace {
 std::string Number(float f) {
   std::string s = std::to_string(f);
   s.erase(s.find_last_not_of('0') + 1);
@@ -101,15 +113,16 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     } else if (a == "--consent") {
       if (!value(o.consent)) return std::nullopt;
     } else if (a == "--seconds" || a == "--screenshot-at" || a == "--frame-time") {
-      float f;
       if (!value(v)) return std::nullopt;
       const bool frame = a == "--frame-time";
       const float low = frame ? kMinFrameTime : 0.0f, high = frame ? kMaxFrameTime : kMaxRunSeconds;
-      if (!ToFloat(v, f, low, high)) {
+      const std::optional<float> seconds = ParseSeconds(v, low, high);
+      if (!seconds) {
         error = "option " + a + " takes a number of seconds from " + Number(low) + " to " + Number(high) +
                 ", not '" + v + "'";
         return std::nullopt;
       }
+      const float f = *seconds;
       if (a == "--seconds") o.seconds = f;
       else if (a == "--screenshot-at") o.screenshotAt = f;
       else {

@@ -2,6 +2,7 @@
 // The command line shared by the desktop player and the headless runner.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kw::app {
@@ -14,6 +15,11 @@ constexpr float kMaxRunSeconds = 1000000.0f;
 constexpr float kMinFrameTime = 0.0001f;
 constexpr float kMaxFrameTime = 1.0f;
 constexpr long kMinWidth = 320, kMinHeight = 240, kMaxSide = 16384;
+
+// The one reading of a duration, for every option and script command that takes
+// seconds: a plain decimal number from `low` to `high`. "inf", "nan", what overflows a
+// float, signs of nothing, hex and trailing text are not durations.
+std::optional<float> ParseSeconds(std::string_view text, float low = 0.0f, float high = kMaxRunSeconds);
 
 struct Options {
   bool headless = false;

@@ -16,6 +16,7 @@
 #include "app/lib/StopSignal.h"
 #include "content/Scenes.h"
 #include "game/level/LevelAttempts.h"
+#include "game/menus/QualitySetting.h"
 #include "game/state/PrefKeys.h"
 #include "engine/backends/headless/HeadlessBackends.h"
 #include "engine/prefs/UserSettings.h"
@@ -31,7 +32,8 @@ using engine::Log;
 
 fs::path ResolveDataDirectory(const std::string& overrideDir) {
   if (!overrideDir.empty()) return fs::path(overrideDir);
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "kerbwise";
+  // The XDG rules: a relative XDG_DATA_HOME is invalid and ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "kerbwise";
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kerbwise";
   return fs::current_path() / "kerbwise-data";
 }
@@ -116,6 +118,9 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
       if (file->IsOpen()) {
         fileSink_ = file;
         Log::AddSink(fileSink_);
+      } else {
+        Log::Error("Log file {0} cannot be used ({1}); the log goes to the terminal only.",
+                   (dataDir_ / "kerbwise.log").string(), file->error());
       }
     }
     engine::UserSettings::Open(dataDir_ / "settings.conf");
@@ -163,6 +168,7 @@ bool GameSession::Start(const BackendEntry& backend, std::string& error) {
     store_ = engine::PrefsStore::InMemory();
   }
   engine::Prefs::Use(store_.get());
+  game::QualitySetting::ApplyStored();
   if (options_.offline) engine::Device::Headless().reachability = engine::NetworkReachability::NotReachable;
   // A memory-only session keeps the consent answer in memory too.
   sdk::AdsService::Get().Configure(options_.ads);

@@ -118,14 +118,12 @@ const Loaded& Load(std::string_view scene) {
   if (it != cache.end()) return it->second;
   Loaded l;
   l.path = GhostPosesPath(scene);
-  std::ifstream in(l.path, std::ios::binary);
   std::string error;
-  if (!in) {
-    error = "cannot be read";
+  std::optional<std::string> text = ReadRegularFile(l.path, kMaxPosesFileBytes, error);
+  if (!text) {
+    error = "cannot be read (" + error + ")";
   } else {
-    std::ostringstream text;
-    text << in.rdbuf();
-    l.bytes = text.str();
+    l.bytes = std::move(*text);
     std::vector<Entry> entries;
     if (Index(l.bytes, l.stepsPerSample, entries, error)) {
       l.ok = true;

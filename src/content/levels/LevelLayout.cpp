@@ -1,6 +1,7 @@
 #include "content/levels/LevelLayout.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,9 +22,24 @@ struct EntryError : std::runtime_error {
 
 std::string Join(const std::string& where, const std::string& key) { return where.empty() ? key : where + "." + key; }
 
-float Number(const json& v, const std::string& where) {
+// A finite number from `low` to `high` (a float beyond its range would read as inf).
+float Number(const json& v, const std::string& where, double low = -kMaxRate, double high = kMaxRate) {
   if (!v.is_number()) throw EntryError(where + ": expected a number");
-  return v.get<float>();
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || d < low || d > high)
+    throw EntryError(where + ": " + v.dump() + " is outside " + json(low).dump() + " to " + json(high).dump());
+  return static_cast<float>(d);
+}
+
+// A whole number from `low` to `high`.
+int Whole(const json& v, const std::string& where, long long low, long long high) {
+  if (!v.is_number_integer()) throw EntryError(where + ": expected a whole number");
+  const long long n = v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(high)
+                          ? high + 1
+                          : v.get<long long>();
+  if (n < low || n > high)
+    throw EntryError(where + ": " + v.dump() + " is outside " + std::to_string(low) + " to " + std::to_string(high));
+  return static_cast<int>(n);
 }
 
 const json* Member(const json& obj, const char* key) {
@@ -40,14 +56,15 @@ float OptNumber(const json& obj, const char* key, float fallback, const std::str
   return v ? Number(*v, Join(where, key)) : fallback;
 }
 
-Vector3 Vec3(const json& v, const std::string& where) {
+Vector3 Vec3(const json& v, const std::string& where, float limit) {
   if (!v.is_array() || v.size() != 3) throw EntryError(where + ": expected 3 numbers");
-  return {Number(v[0], where + "[0]"), Number(v[1], where + "[1]"), Number(v[2], where + "[2]")};
+  return {Number(v[0], where + "[0]", -limit, limit), Number(v[1], where + "[1]", -limit, limit),
+          Number(v[2], where + "[2]", -limit, limit)};
 }
 
 Vector3 OptVec3(const json& obj, const char* key, Vector3 fallback, const std::string& where) {
   const json* v = Member(obj, key);
-  return v ? Vec3(*v, Join(where, key)) : fallback;
+  return v ? Vec3(*v, Join(where, key), std::string_view(key) == "rot" ? kMaxAngle : kMaxExtent) : fallback;
 }
 
 Vector3 OptSize(const json& obj, Vector3 fallback, const std::string& where) {
@@ -58,11 +75,11 @@ Vector3 OptSize(const json& obj, Vector3 fallback, const std::string& where) {
 
 Color ColorOf(const json& v, const std::string& where) {
   if (!v.is_array() || (v.size() != 3 && v.size() != 4)) throw EntryError(where + ": expected 3 or 4 numbers");
-  Color c{Number(v[0], where + "[0]"), Number(v[1], where + "[1]"), Number(v[2], where + "[2]"),
-          v.size() == 4 ? Number(v[3], where + "[3]") : 1.0f};
-  for (float ch : {c.r, c.g, c.b, c.a})
-    if (ch < 0 || ch > 1) throw EntryError(where + ": colour channels run from 0 to 1");
-  return c;
+  for (const json& ch : v)
+    if (ch.is_number() && !(ch.get<double>() >= 0 && ch.get<double>() <= 1))
+      throw EntryError(where + ": colour channels run from 0 to 1");
+  return {Number(v[0], where + "[0]", 0, 1), Number(v[1], where + "[1]", 0, 1), Number(v[2], where + "[2]", 0, 1),
+          v.size() == 4 ? Number(v[3], where + "[3]", 0, 1) : 1.0f};
 }
 
 Color OptColor(const json& obj, const char* key, Color fallback, const std::string& where) {
@@ -169,11 +186,14 @@ Prop PropOf(const json& obj, const std::string& where) {
 }
 
 template <class T, class F>
-std::vector<T> ListOf(const json& layout, const char* key, F&& each) {
+std::vector<T> ListOf(const json& layout, const char* key, size_t limit, F&& each) {
   std::vector<T> out;
   const json* list = Member(layout, key);
   if (!list) return out;
   if (!list->is_array()) throw EntryError(std::string(key) + ": expected a list");
+  if (list->size() > limit)
+    throw EntryError(std::string(key) + ": " + std::to_string(list->size()) + " entries, more than the limit of " +
+                     std::to_string(limit));
   for (size_t i = 0; i < list->size(); ++i) out.push_back(each((*list)[i], std::string(key) + "[" + std::to_string(i) + "]"));
   return out;
 }
@@ -195,7 +215,8 @@ LevelLayout LayoutOf(const json& obj, int index) {
     if (l.theme.fogDensity < 0) throw EntryError("theme.fogDensity: must not be negative");
     if (const json* g = Member(*t, "groundSize")) {
       if (!g->is_array() || g->size() != 2) throw EntryError("theme.groundSize: expected 2 numbers");
-      l.theme.groundSize = {Number((*g)[0], "theme.groundSize[0]"), Number((*g)[1], "theme.groundSize[1]")};
+      l.theme.groundSize = {Number((*g)[0], "theme.groundSize[0]", 0, kMaxExtent),
+                            Number((*g)[1], "theme.groundSize[1]", 0, kMaxExtent)};
       if (l.theme.groundSize.x <= 0 || l.theme.groundSize.y <= 0)
         throw EntryError("theme.groundSize: both sides must be above 0");
     }
@@ -208,35 +229,40 @@ LevelLayout LayoutOf(const json& obj, int index) {
   if (!finish) throw EntryError("finish: missing (every layout needs its Finish_Point)");
   l.finish = ZoneOf(*finish, l.finish.size, "finish");
 
-  l.obstacles = ListOf<Obstacle>(obj, "obstacles", ObstacleOf);
-  l.props = ListOf<Prop>(obj, "props", PropOf);
-  l.failZones = ListOf<Zone>(obj, "failZones", [](const json& v, const std::string& w) { return ZoneOf(v, {6, 4, 6}, w); });
-  l.checkpoints = ListOf<Checkpoint>(obj, "checkpoints", [](const json& v, const std::string& w) {
+  l.obstacles = ListOf<Obstacle>(obj, "obstacles", kMaxObstacles, ObstacleOf);
+  l.props = ListOf<Prop>(obj, "props", kMaxProps, PropOf);
+  l.failZones = ListOf<Zone>(obj, "failZones", kMaxProps,
+                             [](const json& v, const std::string& w) { return ZoneOf(v, {6, 4, 6}, w); });
+  l.checkpoints = ListOf<Checkpoint>(obj, "checkpoints", kMaxProps, [](const json& v, const std::string& w) {
     Checkpoint c{ZoneOf(v, {6, 4, 6}, w), 0};
-    const json* n = Member(v, "indexno");
-    if (n && !n->is_number_integer()) throw EntryError(w + ".indexno: expected a whole number");
-    if (n) c.indexno = n->get<int>();
+    if (const json* n = Member(v, "indexno")) c.indexno = Whole(*n, w + ".indexno", -kMaxIndex, kMaxIndex);
     return c;
   });
-  l.throwers = ListOf<Thrower>(obj, "throwers", [](const json& v, const std::string& w) {
+  l.throwers = ListOf<Thrower>(obj, "throwers", kMaxProps, [](const json& v, const std::string& w) {
     return Thrower{ZoneOf(v, {4, 0.4f, 4}, w), OptNumber(v, "power", 10, w)};
   });
-  l.switches = ListOf<SwitchTrigger>(obj, "switches", [](const json& v, const std::string& w) {
+  l.switches = ListOf<SwitchTrigger>(obj, "switches", kMaxProps, [](const json& v, const std::string& w) {
     SwitchTrigger s{ZoneOf(v, {6, 4, 6}, w), {}};
     const json* linked = Member(v, "linked");
     if (!linked) throw EntryError(w + ".linked: missing (the object the switch turns on)");
     s.linked = PropOf(*linked, w + ".linked");
     return s;
   });
-  l.proofDrives = ListOf<ProofDrive>(obj, "proofDrives", [](const json& v, const std::string& w) {
+  size_t steps = 0;  // of all the layout's proof drives together
+  l.proofDrives = ListOf<ProofDrive>(obj, "proofDrives", kMaxProofDrives, [&](const json& v, const std::string& w) {
     CheckObject(v, w);
     ProofDrive d;
-    const json* veh = Member(v, "vehicle");
-    if (veh && !veh->is_number_integer()) throw EntryError(w + ".vehicle: expected a whole number");
-    if (veh) d.vehicle = veh->get<int>();
+    if (const json* veh = Member(v, "vehicle")) d.vehicle = Whole(*veh, w + ".vehicle", 0, 1000);
     d.inputs = OptString(v, "inputs", w);
     std::string err;
-    if (!DecodeInputs(d.inputs, &err)) throw EntryError(w + ".inputs: " + err);
+    auto decoded = DecodeInputs(d.inputs, &err, kMaxProofSteps - steps);
+    if (!decoded) {
+      if (steps > 0 && err.rfind("more than", 0) == 0)
+        throw EntryError(w + ".inputs: the proof drives together take more than " + std::to_string(kMaxProofSteps) +
+                         " steps");
+      throw EntryError(w + ".inputs: " + err);
+    }
+    steps += decoded->size();
     return d;
   });
   return l;
@@ -317,7 +343,7 @@ LevelFile ParseLevelFile(std::string_view text, const std::string& file) {
   }
   try {
     out.scene = OptString(doc, "scene", "");
-    out.firstIndex = static_cast<int>(OptNumber(doc, "firstIndex", 0, ""));
+    if (const json* first = Member(doc, "firstIndex")) out.firstIndex = Whole(*first, "firstIndex", 0, kMaxIndex);
   } catch (const EntryError& e) {
     out.errors.push_back(file + ": " + e.what());
     return out;
@@ -327,16 +353,18 @@ LevelFile ParseLevelFile(std::string_view text, const std::string& file) {
     out.errors.push_back(file + ": \"layouts\": expected a list of layouts");
     return out;
   }
+  if (list->size() > kMaxLayouts) {
+    out.errors.push_back(file + ": \"layouts\": " + std::to_string(list->size()) + " layouts, more than the limit of " +
+                         std::to_string(kMaxLayouts));
+    return out;
+  }
   for (size_t i = 0; i < list->size(); ++i) {
     const json& entry = (*list)[i];
     int index = out.firstIndex + static_cast<int>(i);
     std::string name = "layout " + std::to_string(i);
     try {
       if (entry.is_object()) {
-        if (const json* n = Member(entry, "index")) {
-          if (!n->is_number_integer()) throw EntryError("index: expected a whole number");
-          index = n->get<int>();
-        }
+        if (const json* n = Member(entry, "index")) index = Whole(*n, "index", 0, kMaxIndex);
       }
       name += " (index " + std::to_string(index) + ")";
       if (index < out.firstIndex || index > out.firstIndex + 1000)
@@ -357,16 +385,15 @@ LevelFile ParseLevelFile(std::string_view text, const std::string& file) {
 }
 
 LevelFile LoadLevelFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string why;
+  std::optional<std::string> text = ReadRegularFile(path, kMaxLevelFileBytes, why);
+  if (!text) {
     LevelFile out;
     out.file = path;
-    out.errors.push_back(path + ": cannot be read");
+    out.errors.push_back(path + ": cannot be read (" + why + ")");
     return out;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseLevelFile(text.str(), path);
+  return ParseLevelFile(*text, path);
 }
 
 std::string WriteLevelFile(const LevelFile& file) {
@@ -429,24 +456,21 @@ void SetAssetsDir(std::string dir) { AssetsOverride() = std::move(dir); }
 std::string LevelFilePath(std::string_view scene) {
   namespace fs = std::filesystem;
   std::string name = "levels/" + std::string(scene) + ".json";
-  std::error_code ec;
   if (!AssetsOverride().empty()) return (fs::path(AssetsOverride()) / name).string();
-  if (fs::exists(fs::path("assets") / name, ec)) return (fs::path("assets") / name).string();
-  // An installed game keeps its data beside its binary's prefix (bin/../share/kerbwise,
-  // as packaging/ installs it); once there it never reads a source tree.
+  // Never the working folder: whatever lies there is not the game's. A binary of the
+  // build tree reads the sources' assets, by the path the build recorded; any other is
+  // installed and reads its prefix (bin/../share/kerbwise, as packaging/ installs it),
+  // so an installed game never reads a source tree either.
+  std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    fs::path installed = exe.parent_path().parent_path() / "share/kerbwise";
-    if (fs::is_directory(installed, ec)) return (installed / name).string();
-  }
-#ifdef KW_SOURCE_ASSETS
-  return (fs::path(KW_SOURCE_ASSETS) / name).string();
-#else
-  return (fs::path("assets") / name).string();
+#if defined(KW_BUILD_TREE) && defined(KW_SOURCE_ASSETS)
+  const std::string tree = fs::path(KW_BUILD_TREE).lexically_normal().string() + "/";
+  if (ec || exe.lexically_normal().string().rfind(tree, 0) == 0) return (fs::path(KW_SOURCE_ASSETS) / name).string();
 #endif
+  return (exe.parent_path().parent_path() / "share/kerbwise" / name).string();
 }
 
-std::optional<std::vector<uint8_t>> DecodeInputs(std::string_view runs, std::string* error) {
+std::optional<std::vector<uint8_t>> DecodeInputs(std::string_view runs, std::string* error, size_t maxSteps) {
   std::vector<uint8_t> steps;
   size_t i = 0;
   auto fail = [&](const std::string& what) -> std::optional<std::vector<uint8_t>> {
@@ -482,6 +506,8 @@ std::optional<std::vector<uint8_t>> DecodeInputs(std::string_view runs, std::str
       ++i;
     }
     if (!any) return fail("run at " + std::to_string(start) + " has no inputs (use - for none)");
+    if (static_cast<size_t>(count) > maxSteps - steps.size())
+      return fail("more than " + std::to_string(maxSteps) + " steps (run at " + std::to_string(start) + ")");
     for (long k = 0; k < count; ++k) steps.push_back(k == 0 ? flags : static_cast<uint8_t>(flags & ~kShift));
   }
   return steps;

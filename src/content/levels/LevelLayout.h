@@ -56,6 +56,11 @@
 // with a bad entry is skipped with an error naming the file, the layout and the entry
 // ("levels/1.json: layout 3 (index 3): obstacles[2].pos: expected 3 numbers"), and
 // the other layouts of the file still load.
+//
+// Limits, about ten times what the committed layouts use, so a hostile file costs no
+// more than a big real one: every number finite and within its range (positions and
+// sizes within kMaxExtent layout units), the counts and proof steps below, the file at
+// most kMaxLevelFileBytes. A layout over a limit is one error naming the entry.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -171,6 +176,18 @@ struct LevelFile {
   const LevelLayout* Find(int levelIndex) const;
 };
 
+inline constexpr size_t kMaxLevelFileBytes = 128u << 20;
+inline constexpr size_t kMaxPosesFileBytes = 32u << 20;
+inline constexpr float kMaxExtent = 100000;     // |pos|, size, groundSize
+inline constexpr float kMaxAngle = 36000;       // |rot| in degrees
+inline constexpr float kMaxRate = 1e7;          // speeds, powers, magnitudes
+inline constexpr int kMaxIndex = 100000;        // level indices, firstIndex, indexno
+inline constexpr size_t kMaxObstacles = 2000;   // per layout
+inline constexpr size_t kMaxProps = 500;        // per layout; also zones, checkpoints, throwers, switches each
+inline constexpr size_t kMaxLayouts = 1001;     // per file
+inline constexpr size_t kMaxProofDrives = 64;   // per layout
+inline constexpr size_t kMaxProofSteps = 120000;  // per layout, all its proof drives together
+
 // The scale a level scene gives its layout.
 inline constexpr float kLayoutScale = 0.34f;
 
@@ -188,14 +205,17 @@ LevelFile LoadLevelFile(const std::string& path);
 std::string WriteLevelFile(const LevelFile& file);
 
 // The level file of a scene name: "<assets>/levels/<scene>.json", the assets folder
-// being the first of: the folder set by SetAssetsDir, "assets" beside the executable's
-// working directory, the installed game's share/kerbwise, the source tree's assets folder.
+// being the folder set by SetAssetsDir, else for a binary inside the build tree the
+// source tree's assets folder (recorded at configure time), else the installed game's
+// share/kerbwise beside its bin/. The working folder is never looked at.
 std::string LevelFilePath(std::string_view scene);
 void SetAssetsDir(std::string dir);
 
 // Proof drives: run-length text to one input per fixed step and back. A malformed run
 // gives nullopt and sets `error` to a message naming it.
-std::optional<std::vector<uint8_t>> DecodeInputs(std::string_view runs, std::string* error = nullptr);
+// More than `maxSteps` steps is malformed too, found before any is stored.
+std::optional<std::vector<uint8_t>> DecodeInputs(std::string_view runs, std::string* error = nullptr,
+                                                 size_t maxSteps = kMaxProofSteps);
 std::string EncodeInputs(const std::vector<uint8_t>& steps);
 
 }  // namespace kw::content::levels

@@ -416,7 +416,7 @@ void BuildSettings(finishscript* fs) {
   fps->onValueChanged.push_back([fs](bool on) {
     fs->ButtonClickSound();
     if (!fs->MainCanvass) return;
-    if (Transform* t = fs->MainCanvass->transform().Find("HUDFPS")) t->gameObject().SetActive(on);
+    if (Transform* t = fs->MainCanvass->transform().Find("Frame/HUDFPS")) t->gameObject().SetActive(on);
   });
 
   RowButton(panel, "Rate_us", "Rate us", 0, 2, [fs] { fs->Rate_us(); }, ui::ButtonKind::Secondary);
@@ -441,6 +441,7 @@ void BuildVehicles(finishscript* fs) {
     car->SetActive(false);  // the run activates the chosen one; nothing else wakes
     car->SetTag("Player");
     auto* fc = car->AddComponent<game::FailAndComplete>();
+    fc->fss = fs;
     if (Transform* body = car->transform().Find("Body")) fc->BodyOfVehicle = body->gameObject().GetComponent<MeshRenderer>();
     fc->index = 0;
     for (auto* w : car->GetComponentsInChildren<kit::WheelCollider>(true))

@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 namespace kw::engine {
 
@@ -509,7 +510,11 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& file) 
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) return memoryOnly("cannot create folder " + file.parent_path().string() + ": " + ec.message());
   }
-  if (std::filesystem::is_directory(file, ec)) return memoryOnly("the path is a folder");
+  // SQLite would block in open() on a FIFO, and read a device as if it were the file.
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::string why = NotARegularFile(file.string() + suffix);
+    if (!why.empty()) return memoryOnly(file.filename().string() + suffix + " is " + why);
+  }
 
   std::string why;
   Fault fault = impl->Load(why);

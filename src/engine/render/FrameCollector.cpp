@@ -320,7 +320,7 @@ const MeshRenderer::Placement& FrameCollector::Place(const MeshRenderer& mr) {
 void FrameCollector::CollectShadows(RenderFrame& frame) {
   ShadowPass& shadow = frame.shadow;
   const CameraPass* main = MainPass(frame);
-  if (!shadows_ || !frame.light.present || !main) return;
+  if (!shadows_ || shadowMapSize_ <= 0 || !frame.light.present || !main) return;
   const Camera& cam = *main->camera;
   Matrix4 viewProj = main->projection * main->view;
   focus_.clear();
@@ -331,8 +331,8 @@ void FrameCollector::CollectShadows(RenderFrame& frame) {
   }
   ShadowFit::View view{main->position, cam.transform().rotation(), cam.fieldOfView,
                        static_cast<float>(main->viewportW) / static_cast<float>(main->viewportH), cam.nearClip,
-                       cam.farClip};
-  if (!ShadowFit::Fit(view, frame.light.direction, focus_, shadow)) return;
+                       cam.farClip, cam.shadowDistance};
+  if (!ShadowFit::Fit(view, frame.light.direction, focus_, shadow, shadowMapSize_)) return;
 
   // Casters inside the map; glass and other see-through parts let the light by.
   for (size_t g : {size_t{3}, size_t{2}}) {

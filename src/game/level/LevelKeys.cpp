@@ -5,7 +5,6 @@
 namespace kw::game {
 
 void LevelKeys::Start() {
-  if (!fss) fss = FindObjectOfType<finishscript>();
   focused_ = Application::isFocused();
 }
 

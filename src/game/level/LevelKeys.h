@@ -11,7 +11,7 @@ class finishscript;
 
 class LevelKeys : public Behaviour {
  public:
-  finishscript* fss = nullptr;
+  finishscript* fss = nullptr;  // the level run, handed over by whoever builds this
   void Start() override;
   void Update() override;
 

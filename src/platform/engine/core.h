@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RunContext.h"
 #include "engine/core/Lookup.h"

@@ -39,6 +39,10 @@ TEST(LevelLayout, FileLevelFaultsAreOneErrorNamingTheFile) {
       {"{\"layouts\": [", "f.json: not valid JSON"},
       {"[1, 2]", "f.json: expected an object"},
       {"{\"scene\": \"1\"}", "f.json: \"layouts\": expected a list"},
+      // Numbers that do not fit are refused, never wrapped to INT_MIN.
+      {"{\"firstIndex\": 2147483647, \"layouts\": []}", "f.json: firstIndex: 2147483647 is outside 0 to 100000"},
+      {"{\"firstIndex\": 1e30, \"layouts\": []}", "f.json: firstIndex: expected a whole number"},
+      {"{\"firstIndex\": 18446744073709551615, \"layouts\": []}", "f.json: firstIndex: 18446744073709551615 is outside"},
   };
   for (const auto& c : cases) {
     LevelFile f = ParseLevelFile(c.text, "f.json");
@@ -48,7 +52,7 @@ TEST(LevelLayout, FileLevelFaultsAreOneErrorNamingTheFile) {
   }
   LevelFile missing = LoadLevelFile("/nonexistent/levels/9.json");
   ASSERT_EQ(missing.errors.size(), 1u);
-  EXPECT_EQ(missing.errors[0], "/nonexistent/levels/9.json: cannot be read");
+  EXPECT_EQ(missing.errors[0], "/nonexistent/levels/9.json: cannot be read (No such file or directory)");
 }
 
 TEST(LevelLayout, EntryFaultsNameTheEntry) {
@@ -71,6 +75,16 @@ TEST(LevelLayout, EntryFaultsNameTheEntry) {
       {R"({"spawn": {"pos": [0,0,0]}, "finish": {"pos": [0,0,9]}, "proofDrives": [{"inputs": "12q"}]})",
        "proofDrives[0].inputs: unknown input 'q'"},
       {R"({"index": 7, "spawn": {"pos": [0,0,0]}, "finish": {"pos": [0,0,9]}})", "index: 7 does not belong"},
+      // Every number finite and in range: a float beyond its range would read as inf.
+      {R"({"spawn": {"pos": [1e300,0,0]}, "finish": {"pos": [0,0,9]}})", "spawn.pos[0]: 1e+300 is outside"},
+      {R"({"spawn": {"pos": [0,0,0]}, "finish": {"pos": [0,0,9], "size": [1e6, 1, 1]}})", "finish.size[0]: 1000000.0 is outside"},
+      {R"({"spawn": {"pos": [0,0,0], "rot": [0, -1e9, 0]}, "finish": {"pos": [0,0,9]}})", "spawn.rot[1]: -1000000000.0 is outside"},
+      {R"({"spawn": {"pos": [0,0,0]}, "finish": {"pos": [0,0,9]}, "throwers": [{"pos": [0,0,0], "power": 1e30}]})",
+       "throwers[0].power: 1e+30 is outside"},
+      {R"({"spawn": {"pos": [0,0,0]}, "finish": {"pos": [0,0,9]}, "checkpoints": [{"pos": [0,0,0], "indexno": 4294967296}]})",
+       "checkpoints[0].indexno: 4294967296 is outside"},
+      {R"({"spawn": {"pos": [0,0,0]}, "finish": {"pos": [0,0,9]}, "proofDrives": [{"vehicle": -1, "inputs": "1g"}]})",
+       "proofDrives[0].vehicle: -1 is outside 0 to 1000"},
   };
   for (const auto& c : cases) {
     std::string text = std::string(R"({"firstIndex": 100, "layouts": [)") + c.layout + "]}";
@@ -79,6 +93,41 @@ TEST(LevelLayout, EntryFaultsNameTheEntry) {
     EXPECT_NE(f.errors[0].find(c.error), std::string::npos) << f.errors[0];
     EXPECT_EQ(f.errors[0].rfind("2.json: layout 0 (index ", 0), 0u) << f.errors[0];
   }
+}
+
+// What a hostile file holds costs no more than a big real layout: counts and proof
+// steps over their limits are one error naming the entry, found before anything is
+// built (3000 runs of a million steps would be a 3e9-step vector).
+TEST(LevelLayout, CountsAndProofStepsOverTheirLimitsAreOneError) {
+  auto many = [](const std::string& item, size_t n) {
+    std::string list;
+    for (size_t i = 0; i < n; ++i) list += (i ? "," : "") + item;
+    return list;
+  };
+  std::string hugeRuns;
+  for (int i = 0; i < 3000; ++i) hugeRuns += "1000000g ";
+  const std::string base = R"("spawn": {"pos": [0,0,0]}, "finish": {"pos": [0,0,9]})";
+  struct Case {
+    std::string layout;
+    std::string error;
+  } cases[] = {
+      {base + R"(, "proofDrives": [{"inputs": ")" + hugeRuns + R"("}])",
+       "proofDrives[0].inputs: more than 120000 steps (run at 0)"},
+      {base + R"(, "proofDrives": [)" + many(R"({"inputs": "100000g"})", 2) + "]",
+       "proofDrives[1].inputs: the proof drives together take more than 120000 steps"},
+      {base + R"(, "obstacles": [)" + many(R"({"pos": [0,0,0]})", 200000) + "]",
+       "obstacles: 200000 entries, more than the limit of 2000"},
+      {base + R"(, "props": [)" + many(R"({"pos": [0,0,0]})", 501) + "]", "props: 501 entries, more than the limit of 500"},
+  };
+  for (const auto& c : cases) {
+    LevelFile f = ParseLevelFile(R"({"firstIndex": 200, "layouts": [{)" + c.layout + "}]}", "3.json");
+    ASSERT_EQ(f.errors.size(), 1u);
+    EXPECT_EQ(f.errors[0], "3.json: layout 0 (index 200): " + c.error);
+    EXPECT_EQ(f.Find(200), nullptr);
+  }
+  LevelFile tooMany = ParseLevelFile(R"({"layouts": [)" + many("{}", 1002) + "]}", "1.json");
+  ASSERT_EQ(tooMany.errors.size(), 1u);
+  EXPECT_EQ(tooMany.errors[0], "1.json: \"layouts\": 1002 layouts, more than the limit of 1001");
 }
 
 TEST(LevelLayout, ShippedFilesLoadCleanAndUseEveryKind) {

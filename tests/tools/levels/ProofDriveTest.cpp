@@ -23,7 +23,7 @@ namespace lv = content::levels;
 namespace keys = game::keys;
 using engine::Prefs;
 
-constexpr int kShards = 8;
+constexpr int kShards = 24;
 
 class ProofDriveTest : public ::testing::TestWithParam<int> {};
 

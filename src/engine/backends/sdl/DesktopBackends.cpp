@@ -2,10 +2,15 @@
 
 #include "engine/backends/gl/GlScreenshot.h"
 #include "engine/backends/sdl/SdlDevice.h"
-#include <thread>
-
 #include "engine/core/Format.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/UserSettings.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
 
 namespace kw::engine::sdl {
 
@@ -13,6 +18,7 @@ std::unique_ptr<DesktopBackends> DesktopBackends::Open(const Settings& settings,
   std::unique_ptr<DesktopBackends> b(new DesktopBackends());
   if (!b->window_.Open(settings.window, error)) return nullptr;
   if (!b->font_.Open(error)) return nullptr;
+  b->gl_.SetProgramCache(settings.programCache);
   if (!b->gl_.Init(error)) return nullptr;
   b->gl_.SetGlyphSource(&b->font_);
   b->gl_.SetShadows(settings.shadows);
@@ -25,6 +31,12 @@ std::unique_ptr<DesktopBackends> DesktopBackends::Open(const Settings& settings,
   UserSettings::SetBool("display.fullscreen", b->window_.fullscreen());
   b->fullscreenSeen_ = b->window_.fullscreen();
   b->ApplyDisplaySettings();
+  SDL_DisplayMode mode{};
+  if (settings.window.vsync && SDL_GL_GetSwapInterval() != 0 &&
+      SDL_GetWindowDisplayMode(b->window_.handle(), &mode) == 0 && mode.refresh_rate > 0)
+    b->refresh_ = 1.0 / mode.refresh_rate;
+  b->governor_.SetChoice(RenderQuality::choice());
+  b->gl_.SetQuality(b->governor_.current());
   return b;
 }
 
@@ -37,6 +49,14 @@ void DesktopBackends::ApplyDisplaySettings() {
   fullscreenSeen_ = window_.fullscreen();
 }
 
+void DesktopBackends::ApplyQuality() {
+  const QualityStep& step = governor_.current();
+  gl_.SetQuality(step);
+  Log::Info("Picture quality: {0} ({1}% scale, {2}, {3}).", step.name, static_cast<int>(std::lround(step.scale * 100)),
+            step.samples > 1 ? Format("{0}x multisampling", step.samples) : std::string("no multisampling"),
+            step.shadowMap > 0 ? Format("{0} shadow map", step.shadowMap) : std::string("no shadows"));
+}
+
 void DesktopBackends::Present() {
   // F11 switched the window itself: that is the setting now.
   if (window_.fullscreen() != fullscreenSeen_) {
@@ -45,12 +65,21 @@ void DesktopBackends::Present() {
   }
   if (UserSettings::generation() != settingsSeen_) ApplyDisplaySettings();
   window_.Swap();
+  const auto now = std::chrono::steady_clock::now();
+  // The frame cap's wait comes after the quality governor's measure: waiting is not work.
   if (frameCap_ > 0 && clock_.fixedFrameTime <= 0) {
-    auto now = std::chrono::steady_clock::now();
     auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / frameCap_));
     if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
     nextFrame_ = std::max(nextFrame_, now) + period;
   }
+  if (!frameOpen_) return;
+  frameOpen_ = false;
+  // A run whose frames count a fixed time (window tests) keeps one step: its pictures
+  // must not depend on the machine's speed.
+  if (clock_.fixed()) return;
+  const double work = std::chrono::duration<double>(now - frameStart_).count();
+  const double at = std::chrono::duration<double>(now.time_since_epoch()).count();
+  if (governor_.AddFrame(work, at, refresh_)) ApplyQuality();
 }
 
 DesktopBackends::~DesktopBackends() {
@@ -68,6 +97,8 @@ DesktopBackends::~DesktopBackends() {
 }
 
 void DesktopBackends::Input::Poll(InputState& /*state*/) {
+  owner_.frameStart_ = std::chrono::steady_clock::now();
+  owner_.frameOpen_ = true;
   owner_.sdlInput_.Pump(owner_.window_);
 }
 
@@ -76,7 +107,17 @@ WindowState DesktopBackends::Input::window() const {
   return {w.quit, w.minimized, w.focused, w.background};
 }
 
+void DesktopBackends::Renderer::OnSceneLoaded() {
+  owner_.gl_.OnSceneLoaded();
+  owner_.governor_.Settle();
+}
+
 void DesktopBackends::Renderer::Render() {
+  // The player's choice, as the settings last set it.
+  if (RenderQuality::choice() != owner_.governor_.choice()) {
+    owner_.governor_.SetChoice(RenderQuality::choice());
+    owner_.ApplyQuality();
+  }
   owner_.gl_.SetScreenSize(owner_.window_.drawableWidth(), owner_.window_.drawableHeight());
   owner_.gl_.Render();
 }

@@ -13,6 +13,7 @@
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Backends.h"
 #include "engine/device/Device.h"
+#include "engine/render/RenderQuality.h"
 
 namespace kw::engine::sdl {
 
@@ -22,6 +23,7 @@ class DesktopBackends : public Backends {
     SdlWindow::Settings window;
     bool offline = false;  // reachability reads "not reachable"
     bool shadows = true;   // the sun's shadows (off: --no-shadows)
+    std::string programCache;  // the renderer's file of linked shader programs (empty: none)
     // Above 0: every frame counts this long, whatever the real time, so a window run
     // repeats itself exactly (window tests compare pictures of two runs).
     float fixedFrameTime = 0;
@@ -43,6 +45,7 @@ class DesktopBackends : public Backends {
 
   SdlWindow& window() { return window_; }
   gl::GlRenderer& gl() { return gl_; }
+  const QualityGovernor& quality() const { return governor_; }
 
  private:
   DesktopBackends() = default;
@@ -69,7 +72,7 @@ class DesktopBackends : public Backends {
    public:
     explicit Renderer(DesktopBackends& owner) : owner_(owner) {}
     void Render() override;
-    void OnSceneLoaded() override { owner_.gl_.OnSceneLoaded(); }
+    void OnSceneLoaded() override;
 
    private:
     DesktopBackends& owner_;
@@ -96,6 +99,13 @@ class DesktopBackends : public Backends {
   Input input_{*this};
   Renderer renderer_{*this};
   SteadyClock clock_;
+  // Adaptive quality: each frame's work, from reading input to the swap's end (a frame
+  // cap's wait comes after it), steers the renderer's quality step.
+  QualityGovernor governor_;
+  std::chrono::steady_clock::time_point frameStart_{};
+  bool frameOpen_ = false;
+  double refresh_ = 0;  // the display's refresh interval when the swap waits for it
+  void ApplyQuality();
 };
 
 }  // namespace kw::engine::sdl
