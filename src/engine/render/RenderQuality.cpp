@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/ResetHook.h"
 
 namespace kw::engine {
 
@@ -27,14 +26,13 @@ std::string_view RenderQuality::Name(QualityChoice choice) {
   return "Auto";
 }
 
-void RenderQuality::SetChoice(QualityChoice c) {
-  static const bool hooked = [] {
-    OnEngineReset("RenderQuality", [] { choice_ = QualityChoice::Auto; });
-    return true;
-  }();
-  (void)hooked;
-  choice_ = c;
-}
+struct RenderQualityState {
+  QualityChoice choice = QualityChoice::Auto;
+};
+
+QualityChoice& RenderQuality::Stored() { return PerRun<RenderQualityState>().choice; }
+
+void RenderQuality::SetChoice(QualityChoice c) { Stored() = c; }
 
 bool RenderQuality::FromStored(int value, QualityChoice& out) {
   if (value < 0 || value > 3) return false;
