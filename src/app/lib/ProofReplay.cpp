@@ -29,7 +29,7 @@ const lv::ProofDrive* ProofFor(const lv::LevelLayout& layout, int vehicle) {
 const lv::LevelLayout* CurrentLayout() {
   int index = std::max(Prefs::GetInt(game::keys::kLevel), 0);
   if (index > 500) return nullptr;  // the level start sends such an index to the main menu
-  return lv::SceneLevelFile(game::LevelSceneName(index)).Find(index);
+  return lv::SceneLayout(index, true);
 }
 
 void SetProofKeys(InputState& s, uint8_t flags, uint8_t previous) {

@@ -12,6 +12,7 @@
 #include "content/scenes/GameSettingsScreen.h"
 #include "content/scenes/MusicPlayer.h"
 #include "content/levels/GhostPoses.h"
+#include "game/state/LevelScenes.h"
 #include "content/levels/LayoutBuilder.h"
 #include "content/ui/Layout.h"
 #include "content/ui/Ui.h"
@@ -526,13 +527,18 @@ void BuildLevelScene(const char* sceneName) {
   fs->LevelFail = ClipSynth::Failed();
   for (int i = 0; i < ClipSynth::kJingleCount; ++i) fs->LevelClear.push_back(ClipSynth::ClearedJingle(i));
 
-  // Every layout of this scene's file, by level index - scene base.
-  const auto& file = levels::SceneLevelFile(sceneName);
-  const auto& prefabs = levels::SceneLayoutPrefabs(sceneName);
+  constexpr int kLastLayoutIndex = 500;
+  // Only the layout of the level being played is read: the other slots stay empty,
+  // and a level of another scene finds none here. The index is clamped as the level
+  // start clamps it.
+  int level = std::clamp(Prefs::GetInt("level"), 0, kLastLayoutIndex);
   int base = game::LevelSceneBase(sceneName);
-  fs->LevelsTwenty.assign(static_cast<size_t>(std::max(0, file.firstIndex - base)), Prefab{});
-  fs->LevelsTwenty.insert(fs->LevelsTwenty.end(), prefabs.begin(), prefabs.end());
-  const levels::LevelLayout* current = file.Find(Prefs::GetInt("level"));
+  const levels::LevelLayout* current = nullptr;
+  if (level >= base && level <= kLastLayoutIndex && game::LevelSceneName(level) == sceneName) {
+    current = levels::SceneLayout(level);
+    fs->LevelsTwenty.assign(static_cast<size_t>(level - base + 1), Prefab{});
+    fs->LevelsTwenty.back() = levels::SceneLayoutPrefab(level);
+  }
   std::string hint = current ? current->hint : std::string();
 
   kit::MobileControls* mc = nullptr;
@@ -547,7 +553,7 @@ void BuildLevelScene(const char* sceneName) {
   BuildSettings(fs);
   BuildVehicles(fs);
   controller->AddComponent<game::LevelKeys>()->fss = fs;
-  if (current && game::LevelAttempts::TakeLineRequest(current->index)) BuildGhost(fs, sceneName, *current);
+  if (current && game::LevelAttempts::TakeLineRequest(current->index)) BuildGhost(fs, sceneName, *levels::SceneLayout(current->index, true));
 }
 
 }  // namespace kw::content

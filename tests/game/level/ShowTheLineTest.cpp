@@ -114,7 +114,7 @@ TEST_F(ShowTheLineTest, OfferedFromTheSecondFailureInARowUntilACompletion) {
 // player's vehicle's when the proof is driven, within the quantisation.
 TEST_F(ShowTheLineTest, GhostPosesMatchTheProofDrive) {
   for (int level : {2, 120, 333}) {
-    const lv::LevelLayout* layout = lv::SceneLevelFile(game::LevelSceneName(level)).Find(level);
+    const lv::LevelLayout* layout = lv::SceneLayout(level, true);
     ASSERT_NE(layout, nullptr);
     for (const lv::ProofDrive& proof : layout->proofDrives) {
       auto track = lv::SceneGhostTrack(game::LevelSceneName(level), *layout, proof.vehicle);
@@ -157,7 +157,7 @@ TEST_F(ShowTheLineTest, TheGhostDrivesTheLineAndTouchesNothing) {
     return ghost->gameObject().GetComponentsInChildren<engine::MeshRenderer>().front()->materials.front()->color().a;
   };
   EXPECT_LT(alpha(), 0.01f) << "drawn through the player's vehicle at the spawn";
-  const float first = lv::FirstInputStep(*lv::DecodeInputs(lv::SceneLevelFile("1").Find(2)->proofDrives[0].inputs)) *
+  const float first = lv::FirstInputStep(*lv::DecodeInputs(lv::SceneLayout(2, true)->proofDrives[0].inputs)) *
                       game::GhostTrack::kStep;
   StepSeconds(first + 2.0f);
   EXPECT_TRUE(ghost->started()) << "it waited for the player";
@@ -176,7 +176,7 @@ TEST_F(ShowTheLineTest, TheGhostDrivesTheLineAndTouchesNothing) {
 
   const size_t obstacles = ObstacleCount();
   ASSERT_GT(obstacles, 0u);
-  const auto* layout = lv::SceneLevelFile("1").Find(2);
+  const auto* layout = lv::SceneLayout(2, true);
   auto track = lv::SceneGhostTrack("1", *layout, 0);
   StepSeconds(track->endSeconds() + 1.0f);
   auto* f = fs();
@@ -211,7 +211,7 @@ TEST_F(ShowTheLineTest, TheGhostDrivesTheLineAndTouchesNothing) {
 TEST_F(ShowTheLineTest, MissingOrBrokenPosesShowNoGhost) {
   auto dir = std::filesystem::temp_directory_path() / "kerbwise-poses-test";
   std::filesystem::create_directories(dir / "levels");
-  const lv::LevelLayout& layout = *lv::SceneLevelFile("1").Find(2);
+  const lv::LevelLayout& layout = *lv::SceneLayout(2, true);
   lv::PoseRecord stale{2, 0, lv::ProofHash(layout.proofDrives[0].inputs) + 1, 0, {{}, {}}};
   std::string good = lv::WriteGhostPoses({stale});
   struct Case {
