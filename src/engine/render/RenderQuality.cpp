@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/ResetHook.h"
+#include "engine/core/RunContext.h"
 
 namespace kw::engine {
 
@@ -27,14 +27,15 @@ std::string_view RenderQuality::Name(QualityChoice choice) {
   return "Auto";
 }
 
-void RenderQuality::SetChoice(QualityChoice c) {
-  static const bool hooked = [] {
-    OnEngineReset("RenderQuality", [] { choice_ = QualityChoice::Auto; });
-    return true;
-  }();
-  (void)hooked;
-  choice_ = c;
-}
+namespace {
+struct QualityState {
+  QualityChoice choice = QualityChoice::Auto;
+};
+}  // namespace
+
+QualityChoice RenderQuality::choice() { return RunContext::Current().Get<QualityState>().choice; }
+
+void RenderQuality::SetChoice(QualityChoice c) { RunContext::Current().Get<QualityState>().choice = c; }
 
 bool RenderQuality::FromStored(int value, QualityChoice& out) {
   if (value < 0 || value > 3) return false;
@@ -52,6 +53,7 @@ void QualityGovernor::SetChoice(QualityChoice choice) {
 
 void QualityGovernor::Settle() {
   count_ = 0;
+  windowTime_ = 0;
   settle_ = kSettleFrames;
 }
 
@@ -70,14 +72,18 @@ bool QualityGovernor::AddFrame(double seconds, double now, double refresh) {
     --settle_;
     return false;
   }
-  // A frame of a quarter second or more is a hitch (a load, the window dragged), not load.
-  if (!(seconds > 0) || seconds >= 0.25) return false;
+  // A frame of a second or more is a hitch (a load, the window dragged), not load.
+  if (!(seconds > 0) || seconds >= 1.0) return false;
   samples_[static_cast<size_t>(count_++)] = seconds;
-  if (count_ < kWindow) return false;
-  count_ = 0;
-  auto mid = samples_.begin() + kWindow / 2;
-  std::nth_element(samples_.begin(), mid, samples_.end());
+  windowTime_ += seconds;
+  // A window is kWindow frames, or fewer when they are slow enough to take half a second.
+  if (count_ < kWindow && (count_ < kShortWindow || windowTime_ < 0.5)) return false;
+  const auto end = samples_.begin() + count_;
+  auto mid = samples_.begin() + count_ / 2;
+  std::nth_element(samples_.begin(), mid, end);
   const double median = *mid;
+  count_ = 0;
+  windowTime_ = 0;
   const size_t cheapest = RenderQuality::kSteps.size() - 1;
   if (median > kBudget * kSlow && step_ < cheapest) {
     // Too slow: the step left waits before it is tried again, longer each time.
