@@ -1,3 +1,5 @@
+// Window frames of a dense level, the menu, the showroom, the test drive and the
+// vehicles scene as a player gets them, at each picture quality and on Auto.
 // The showcase scene's rendering cost: draw calls per frame (the headless renderer
 // counts them exactly as the GL renderer issues them), the CPU time of the render step
 // with the real OpenGL renderer in a window, and the same with the headless renderer,
@@ -29,6 +31,7 @@
 #include "engine/backends/headless/NullRenderer.h"
 #include "engine/backends/sdl/SdlFont.h"
 #include "engine/backends/sdl/SdlWindow.h"
+#include "platform/carkit.h"
 #include "platform/engine.h"
 #include "support/AllocCounter.h"
 #include "support/RecordingReporter.h"
@@ -275,13 +278,162 @@ void Render_ShadowFrame(benchmark::State& state, const char* scene) {
   state.counters["none_ms"] = Median(none) * 1e3;
   state.counters["casters"] = casters;
   state.counters["shadow_draws"] = shadowDraws;
-  state.counters["samples"] = window.multisamples();
+  state.counters["samples"] = renderer.multisamples();
   state.SetLabel(window.glRenderer());
 }
 BENCHMARK_CAPTURE(Render_ShadowFrame, TestDrive, "testdrive")
     ->Name("Render/ShadowsTestDrive_GL")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(Render_ShadowFrame, Vehicles, "vehicles")
     ->Name("Render/ShadowsVehicles_GL")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// What a window run shows, frame by frame, at each picture quality: the game opened
+// as the desktop player opens it (the same window, multisampling, scale and shadows as
+// its settings give), whole frames of the host (input, logic, render) and the swap,
+// timed from swap to swap. For each fixed choice the median of kTimed frames; on Auto
+// the game first runs kAutoSettle seconds for the governor to find its step, then the
+// same. One iteration measures every choice in turn.
+constexpr int kTimed = 40;
+constexpr double kAutoSettle = 12.0;
+constexpr QualityChoice kChoices[] = {QualityChoice::High, QualityChoice::Medium, QualityChoice::Low,
+                                      QualityChoice::Auto};
+
+void Render_QualityFrame(benchmark::State& state, const char* scene, int level) {
+  kw::app::Options options;
+  options.scene = scene;
+  std::string error;
+  std::unique_ptr<kw::app::GameSession> session;
+  for (int attempt = 0; attempt < 3 && !session; ++attempt) {
+    session = kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true},
+                                         error);
+    if (!session) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  if (!session) {
+    state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
+    return;
+  }
+  if (level >= 0) Prefs::SetInt("level", level);
+  auto* desktop = dynamic_cast<sdl::DesktopBackends*>(&session->host().backends());
+  if (!desktop || !session->Boot()) {
+    state.SkipWithError("the scene did not load on the desktop backends");
+    return;
+  }
+  Log::ClearSinks();
+  auto& host = session->host();
+  gl::GlRenderer& renderer = desktop->gl();
+  using Clock = std::chrono::steady_clock;
+  auto frame = [&] {
+    host.Frame();
+    host.Present();
+  };
+  for (int i = 0; i < 30; ++i) frame();  // loaded, settled, uploaded
+  for (auto _ : state) {
+    for (QualityChoice choice : kChoices) {
+      RenderQuality::SetChoice(choice);
+      const auto settleEnd = Clock::now() + std::chrono::duration<double>(choice == QualityChoice::Auto ? kAutoSettle : 0.3);
+      while (Clock::now() < settleEnd) frame();
+      std::vector<double> times;
+      auto last = Clock::now();
+      for (int i = 0; i < kTimed; ++i) {
+        frame();
+        auto now = Clock::now();
+        times.push_back(std::chrono::duration<double>(now - last).count());
+        last = now;
+      }
+      const std::string name(RenderQuality::Name(choice));
+      state.counters[name + "_ms"] = Median(times) * 1e3;
+      state.counters[name + "_samples"] = renderer.multisamples();
+      state.counters[name + "_scale"] = renderer.quality().scale;
+      state.counters[name + "_shadows"] = renderer.shadows() ? renderer.quality().shadowMap : 0;
+      if (choice == QualityChoice::Auto) state.counters["Auto_step"] = static_cast<double>(desktop->quality().step());
+    }
+  }
+  RenderQuality::SetChoice(QualityChoice::Auto);
+  state.SetLabel(desktop->window().glRenderer());
+}
+// The densest stored layout (level index 401, 122 obstacles) in its level scene.
+BENCHMARK_CAPTURE(Render_QualityFrame, DenseLevel, "3", 401)
+    ->Name("Render/Quality_GL/DenseLevel")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Render_QualityFrame, Menu, "MainMenu", -1)
+    ->Name("Render/Quality_GL/Menu")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Render_QualityFrame, Showroom, "garage", -1)
+    ->Name("Render/Quality_GL/Showroom")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Render_QualityFrame, TestDrive, "testdrive", -1)
+    ->Name("Render/Quality_GL/TestDrive")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Render_QualityFrame, Vehicles, "vehicles", -1)
+    ->Name("Render/Quality_GL/Vehicles")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The level camera's views in the densest level as the player drives it: the window's
+// whole frames (host frame and swap, median of kTimed) at High quality with shadows,
+// while the car drives forwards (the shadow map follows it), for the origin-measured
+// chase view the level had before, and for the chase, high chase and top-down views.
+// One iteration measures all four.
+void Render_CameraViewFrame(benchmark::State& state) {
+  kw::app::Options options;
+  options.scene = "3";
+  std::string error;
+  std::unique_ptr<kw::app::GameSession> session;
+  for (int attempt = 0; attempt < 3 && !session; ++attempt) {
+    session = kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true},
+                                         error);
+    if (!session) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  if (!session) {
+    state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
+    return;
+  }
+  Prefs::SetInt("level", 401);
+  Prefs::SetInt("car", 0);
+  auto* desktop = dynamic_cast<sdl::DesktopBackends*>(&session->host().backends());
+  if (!desktop || !session->Boot()) {
+    state.SkipWithError("the scene did not load on the desktop backends");
+    return;
+  }
+  Log::ClearSinks();
+  RenderQuality::SetChoice(QualityChoice::High);
+  auto& host = session->host();
+  using Clock = std::chrono::steady_clock;
+  auto frame = [&] {
+    host.Frame();
+    host.Present();
+  };
+  for (int i = 0; i < 30; ++i) frame();
+  Object* cam = Object::FindWithTag("MainCamera");
+  auto* vc = cam ? cam->GetComponent<kw::kit::VehicleCamera>() : nullptr;
+  if (!vc) {
+    state.SkipWithError("the level has no vehicle camera");
+    return;
+  }
+  host.QueueInput([](InputState& s) { s.SetKey(KeyCode::Up, true); });
+  struct Case {
+    const char* name;
+    bool fromBounds;
+    kw::kit::CameraView view;
+  };
+  const Case cases[] = {{"OriginChase", false, kw::kit::CameraView::Chase},
+                        {"Chase", true, kw::kit::CameraView::Chase},
+                        {"HighChase", true, kw::kit::CameraView::HighChase},
+                        {"TopDown", true, kw::kit::CameraView::TopDown}};
+  for (auto _ : state) {
+    for (const Case& c : cases) {
+      vc->measureFromBounds = c.fromBounds;
+      vc->view = c.view;
+      for (int i = 0; i < 20; ++i) frame();  // the camera glides into the view
+      std::vector<double> times;
+      auto last = Clock::now();
+      for (int i = 0; i < kTimed; ++i) {
+        frame();
+        auto now = Clock::now();
+        times.push_back(std::chrono::duration<double>(now - last).count());
+        last = now;
+      }
+      state.counters[std::string(c.name) + "_ms"] = Median(times) * 1e3;
+    }
+  }
+  host.QueueInput([](InputState& s) { s.SetKey(KeyCode::Up, false); });
+  RenderQuality::SetChoice(QualityChoice::Auto);
+  state.SetLabel(desktop->window().glRenderer());
+}
+BENCHMARK(Render_CameraViewFrame)->Name("Render/CameraViews_GL/DenseLevel")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void Summary(const kw::bench::RecordingReporter& r) {
   std::printf("Figures:\n");
@@ -305,6 +457,37 @@ void Summary(const kw::bench::RecordingReporter& r) {
     if (ms < 0) continue;
     std::printf("%-60s %8.1f ms  (target <= 16)  %s\n", (std::string("Vehicles scene frame, GL, ") + at + " s in").c_str(),
                 ms, ms <= 16.0 ? "ok" : "MISSED");
+  }
+  std::printf("Window frames at each picture quality (median ms; samples, scale, shadow map):\n");
+  for (const char* scene : {"DenseLevel", "Menu", "Showroom", "TestDrive", "Vehicles"}) {
+    std::string name = std::string("Render/Quality_GL/") + scene;
+    if (r.Counter(name, "High_ms") <= 0) {
+      std::printf("  %s: not measured (no display, or filtered out)\n", scene);
+      continue;
+    }
+    std::printf("  %-11s", scene);
+    for (QualityChoice c : kChoices) {
+      std::string n(RenderQuality::Name(c));
+      std::printf("  %s %6.1f (%.0fx, %.2f, %.0f)", n.c_str(), r.Counter(name, n + "_ms"), r.Counter(name, n + "_samples"),
+                  r.Counter(name, n + "_scale"), r.Counter(name, n + "_shadows"));
+    }
+    double autoMs = r.Counter(name, "Auto_ms");
+    std::printf("  Auto step %.0f: %s\n", r.Counter(name, "Auto_step"),
+                autoMs <= 1e3 / 60.0 ? "ok (target <= 16.7 ms)" : "MISSED (target <= 16.7 ms)");
+  }
+  {
+    const std::string name = "Render/CameraViews_GL/DenseLevel";
+    double before = r.Counter(name, "OriginChase_ms");
+    if (before <= 0) {
+      std::printf("Level camera views: not measured (no display, or filtered out)\n");
+    } else {
+      std::printf("%-60s %8.2f ms\n", "Dense level, High, chase view measured from the origin", before);
+      for (const char* view : {"Chase", "HighChase", "TopDown"}) {
+        double ms = r.Counter(name, std::string(view) + "_ms");
+        std::printf("%-60s %8.2f ms  (%.2fx)\n", (std::string("Dense level, High, ") + view + " view").c_str(), ms,
+                    ms / before);
+      }
+    }
   }
   for (const char* scene : {"TestDrive", "Vehicles"}) {
     std::string name = std::string("Render/Shadows") + scene + "_GL";

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -135,6 +136,54 @@ TEST(BackendTableTest, APlayerGetsTheDesktopAndTheHeadlessEntryIsLastAndTakenByN
   ASSERT_FALSE(table.empty());
   EXPECT_STREQ(table.back().name, "headless");
   EXPECT_EQ(app::FindBackend("android"), nullptr);
+}
+
+}  // namespace
+}  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// The picture quality the player chooses reaches the renderer at the next frame, and
+// every step shows the same picture: the scaled-up scene fills the window as the full
+// one does, with the UI over it.
+TEST_F(DesktopSessionTest, EveryQualityStepDrawsTheSamePictureAtItsOwnCost) {
+  auto& desktop = dynamic_cast<sdl::DesktopBackends&>(session_->host().backends());
+  gl::GlRenderer& gl = desktop.gl();
+  auto picture = [&](QualityChoice choice, std::vector<uint8_t>& rgba, int& w, int& h) {
+    RenderQuality::SetChoice(choice);
+    Frames(2);
+    ASSERT_TRUE(gl.ReadScreen(rgba, w, h));
+  };
+  std::vector<uint8_t> high, low;
+  int w = 0, h = 0, lw = 0, lh = 0;
+  picture(QualityChoice::High, high, w, h);
+  EXPECT_EQ(gl.sceneWidth(), w);
+  const QualityStep& lowStep = RenderQuality::kSteps[RenderQuality::kLow];
+  picture(QualityChoice::Low, low, lw, lh);
+  ASSERT_EQ(lw, w);
+  ASSERT_EQ(lh, h);
+  EXPECT_EQ(gl.multisamples(), 0);
+  EXPECT_EQ(gl.sceneWidth(), static_cast<int>(std::lround(static_cast<float>(w) * lowStep.scale)));
+  EXPECT_EQ(gl.sceneHeight(), static_cast<int>(std::lround(static_cast<float>(h) * lowStep.scale)));
+  // Softer, but the same picture: in each quarter of the window the mean colour
+  // differs by little (a scene drawn into the wrong corner would differ by a lot).
+  for (int q = 0; q < 4; ++q) {
+    SCOPED_TRACE(q);
+    double sumHigh = 0, sumLow = 0;
+    long n = 0;
+    for (int y = (q / 2) * h / 2; y < (q / 2 + 1) * h / 2; y += 3)
+      for (int x = (q % 2) * w / 2; x < (q % 2 + 1) * w / 2; x += 3) {
+        size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        for (int c = 0; c < 3; ++c) {
+          sumHigh += high[i + static_cast<size_t>(c)];
+          sumLow += low[i + static_cast<size_t>(c)];
+        }
+        ++n;
+      }
+    EXPECT_NEAR(sumLow / static_cast<double>(n), sumHigh / static_cast<double>(n), 6.0);
+  }
+  RenderQuality::SetChoice(QualityChoice::Auto);
 }
 
 }  // namespace

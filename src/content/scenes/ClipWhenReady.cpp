@@ -5,8 +5,13 @@
 namespace kw::content {
 
 void ClipWhenReady::Update() {
-  if (!source || !clip.valid() || clip.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-  source->clip = clip.get();
+  if (firstFrame_) {
+    firstFrame_ = false;
+    return;
+  }
+  if (!clip_.valid() && make) clip_ = make();
+  if (!source || !clip_.valid() || clip_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  source->clip = clip_.get();
   source->Play();
   SetEnabled(false);
 }

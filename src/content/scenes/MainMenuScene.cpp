@@ -2,6 +2,7 @@
 // the showroom and the practice ground, free coins, the sound switch and settings, the
 // share, rate and link buttons, and the quit confirmation.
 #include "content/Scenes.h"
+#include "content/scenes/GameSettingsScreen.h"
 #include "content/scenes/MenuBackdrop.h"
 #include "content/scenes/MusicPlayer.h"
 #include "content/ui/Layout.h"
@@ -10,6 +11,7 @@
 #include "game/analytics/InitGA.h"
 #include "game/menus/AddCoins.h"
 #include "game/menus/MenuController.h"
+#include "game/menus/QualitySetting.h"
 #include "game/menus/SoundSettings.h"
 #include "game/state/MainMenu.h"
 #include "game/state/PrefKeys.h"
@@ -41,7 +43,7 @@ Button* RowButton(Object* parent, const char* name, Vector2 anchorPoint, float x
 }
 
 void BuildSettings(Object* canvas, AudioSource* click) {
-  auto* dialog = ui::Dialog(canvas, "SettingsPanel", {1040, 620});
+  auto* dialog = ui::Dialog(canvas, "SettingsPanel", {1040, 760});
   Object* box = &dialog->transform().GetChild(0)->gameObject();
   ui::MakeLabel(box, "Title", anchor::kTop, {0, -80}, {900, 90}, "Settings", style::kHeading, style::kText,
                 TextAnchor::MiddleCenter, true);
@@ -54,13 +56,26 @@ void BuildSettings(Object* canvas, AudioSource* click) {
     return ui::MakeSlider(box, caption == std::string("Effects") ? "soundSlider" : "musicSlider", anchor::kRight,
                           {-350, y}, 560, 0.0f);
   };
-  Slider* sound = row("Effects", "sound_on", 80);
-  Slider* music = row("Music", "music", -60);
+  Slider* sound = row("Effects", "sound_on", 150);
+  Slider* music = row("Music", "music", 10);
+  // Picture quality: a button that steps through the choices.
+  ui::MakeLabel(box, "GraphicsLabel", anchor::kLeft, {180 + 150, -130}, {300, 80}, "Graphics", style::kBody,
+                style::kText, TextAnchor::MiddleLeft, true);
+  auto* quality = dialog->AddComponent<game::QualitySetting>();
+  Button* qualityButton = ui::MakeButton(box, "QualityButton", "Auto", anchor::kRight, {-350, -130}, {560, 110},
+                                         [click] { click->Play(); },
+                                         ui::ButtonKind::Secondary);
+  quality->button = Ref<Button>(qualityButton);
+  quality->caption = Ref<Text>(qualityButton->gameObject().transform().GetChild(0)->gameObject().GetComponent<Text>());
   sound->focusFirst = true;
   settings->soundSlider = Ref<Slider>(sound);
   settings->musicSlider = Ref<Slider>(music);
   settings->clickSource = Ref<AudioSource>(click);
-  auto* done = ui::MakeButton(box, "CloseSettings", "Done", anchor::kBottom, {0, 110}, {360, 120}, [dialog, click] {
+  ui::MakeButton(box, "MoreSettings", "More settings", anchor::kBottom, {-220, 110}, {400, 120}, [click] {
+    click->Play();
+    OpenGameSettings();
+  }, ui::ButtonKind::Secondary);
+  auto* done = ui::MakeButton(box, "CloseSettings", "Done", anchor::kBottom, {220, 110}, {360, 120}, [dialog, click] {
     click->Play();
     dialog->SetActive(false);
   });
@@ -174,6 +189,7 @@ void BuildMainMenuScene() {
       Ref<Text>(ui::MessageLine(ui::Frame(canvas, "MessageFrame"), "RewardedFailedText", {0, kIcon + style::kGap + 40}));
 
   BuildSettings(canvas, click);
+  BuildGameSettings(click);
 
   auto* quitPanel = ui::Dialog(canvas, "QuitPanel", {920, 480});
   Object* box = &quitPanel->transform().GetChild(0)->gameObject();

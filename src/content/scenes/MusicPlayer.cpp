@@ -17,7 +17,7 @@ void BuildMusicPlayer() {
   o->AddComponent<game::MusicLogic>();
   auto* start = o->AddComponent<ClipWhenReady>();
   start->source = source;
-  start->clip = ClipSynth::MusicLoopAsync();
+  start->make = ClipSynth::MusicLoopAsync;
 }
 
 void BuildSoundApplier() { Object::Create("manager")->AddComponent<game::manager>(); }

@@ -19,6 +19,10 @@ class Camera : public Component {
   TexturePtr targetTexture;   // null: the screen
   // Part of the screen this camera covers, 0..1 (x, y from bottom left, width, height).
   float viewportX = 0, viewportY = 0, viewportW = 1, viewportH = 1;
+  // How far from the camera the sun's shadows reach; 0: as far as its height calls for.
+  // A close-up view (a vehicle on a stage) sets what it shows, so the shadow map's
+  // texels are spent there.
+  float shadowDistance = 0;
 };
 
 // The one directional light of a scene (ambient light and fog: RenderSettings).

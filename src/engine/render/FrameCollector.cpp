@@ -8,6 +8,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/TextSize.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ShadowFit.h"
@@ -319,7 +320,7 @@ const MeshRenderer::Placement& FrameCollector::Place(const MeshRenderer& mr) {
 void FrameCollector::CollectShadows(RenderFrame& frame) {
   ShadowPass& shadow = frame.shadow;
   const CameraPass* main = MainPass(frame);
-  if (!shadows_ || !frame.light.present || !main) return;
+  if (!shadows_ || shadowMapSize_ <= 0 || !frame.light.present || !main) return;
   const Camera& cam = *main->camera;
   Matrix4 viewProj = main->projection * main->view;
   focus_.clear();
@@ -330,8 +331,8 @@ void FrameCollector::CollectShadows(RenderFrame& frame) {
   }
   ShadowFit::View view{main->position, cam.transform().rotation(), cam.fieldOfView,
                        static_cast<float>(main->viewportW) / static_cast<float>(main->viewportH), cam.nearClip,
-                       cam.farClip};
-  if (!ShadowFit::Fit(view, frame.light.direction, focus_, shadow)) return;
+                       cam.farClip, cam.shadowDistance};
+  if (!ShadowFit::Fit(view, frame.light.direction, focus_, shadow, shadowMapSize_)) return;
 
   // Casters inside the map; glass and other see-through parts let the light by.
   for (size_t g : {size_t{3}, size_t{2}}) {
@@ -506,7 +507,8 @@ void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& fram
         if (txt->text.empty() || d.color.a <= 0.0f) continue;
         d.kind = UiDraw::Kind::Text;
         d.text = txt;
-        d.pixelSize = txt->fontSize * scale;
+        d.pixelSize = txt->fontSize * scale * TextSize::Scale();
+        d.minPixelSize = std::min(txt->fontSize, TextSize::kSmallest) * scale;
         frame.ui.push_back(d);
       }
     }

@@ -7,6 +7,7 @@
 // shadow map to the main camera (ShadowFit) and lists the casters inside it.
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/StaticBatcher.h"
 #include "engine/ui/RectTransform.h"
 
@@ -41,6 +42,9 @@ class FrameCollector {
   // Off: no shadow pass (the renderer's setting, --no-shadows).
   void SetShadows(bool on) { shadows_ = on; }
   bool shadows() const { return shadows_; }
+  // Texels per side of the shadow map; 0 draws no shadows either.
+  void SetShadowMapSize(int texels) { shadowMapSize_ = texels; }
+  int shadowMapSize() const { return shadowMapSize_; }
 
   // The keyboard focus outline: amber.
   static constexpr Color kFocusColor{0.96f, 0.68f, 0.13f, 1.0f};
@@ -68,6 +72,7 @@ class FrameCollector {
   std::vector<const MeshRenderer::Placement*> placed_;  // per dynamic renderer, shared by every pass
   std::vector<Bounds> focus_;           // moving casters the main camera sees
   bool shadows_ = true;
+  int shadowMapSize_ = ShadowFit::kMapSize;
   uint64_t shadowSignature_ = 0;  // of the map last collected with redraw set
   std::vector<const class SpriteRenderer*> sprites_;
   std::vector<const Camera*> cameras_;

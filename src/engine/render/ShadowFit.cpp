@@ -32,7 +32,8 @@ void ShadowFit::LightAxes(Vector3 lightDirection, Vector3& right, Vector3& up, V
   up = Vector3::Cross(forward, right);
 }
 
-bool ShadowFit::Fit(const View& view, Vector3 lightDirection, const std::vector<Bounds>& focus, ShadowPass& out) {
+bool ShadowFit::Fit(const View& view, Vector3 lightDirection, const std::vector<Bounds>& focus, ShadowPass& out,
+                    int mapSize) {
   out.active = false;
   Vector3 fwd = view.rotation * Vector3::Forward(), right = view.rotation * Vector3::Right(),
           up = view.rotation * Vector3::Up();
@@ -44,7 +45,7 @@ bool ShadowFit::Fit(const View& view, Vector3 lightDirection, const std::vector<
 
   float height = std::max(view.position.y - ground, 0.0f);
   float nearZ = std::max(view.nearClip, 0.01f);
-  float distance = std::max(kBaseDistance, kHeightFactor * height);
+  float distance = view.shadowDistance > 0 ? view.shadowDistance : std::max(kBaseDistance, kHeightFactor * height);
   distance = std::clamp(distance, nearZ + 1.0f, std::max(view.farClip, nearZ + 1.0f));
 
   std::array<Vector3, 8> focusCorners{};
@@ -95,7 +96,7 @@ bool ShadowFit::Fit(const View& view, Vector3 lightDirection, const std::vector<
   float side = std::max(light.hi.x - light.lo.x, light.hi.y - light.lo.y) + 1.0f;
   side = std::clamp(side, kMinSide, kMaxSide);
   side = kMinSide * std::exp2(std::ceil(std::log2(side / kMinSide) * 4.0f) / 4.0f);
-  float texel = side / static_cast<float>(kMapSize);
+  float texel = side / static_cast<float>(mapSize);
   float cx = std::round((light.lo.x + light.hi.x) * 0.5f / texel) * texel;
   float cy = std::round((light.lo.y + light.hi.y) * 0.5f / texel) * texel;
   float half = side * 0.5f;
@@ -108,7 +109,7 @@ bool ShadowFit::Fit(const View& view, Vector3 lightDirection, const std::vector<
 
   out.viewProj = proj * lightView;
   out.texelWorld = texel;
-  out.mapSize = kMapSize;
+  out.mapSize = mapSize;
   out.viewPosition = view.position;
   out.fadeEnd = distance;
   out.fadeStart = distance * 0.8f;

@@ -32,12 +32,15 @@ class ShadowFit {
     float fieldOfView = 60.0f;  // vertical, degrees
     float aspect = 16.0f / 9.0f;
     float nearClip = 0.1f, farClip = 1000.0f;
+    float shadowDistance = 0;  // the camera's own reach for shadows; 0: automatic
   };
 
   // Fills `out`'s matrix, texel size and fade distances (not its casters). `focus` holds
   // the world bounds of the moving casters the camera sees; `lightDirection` is the way
   // the light travels. False, and `out` inactive, when nothing near the ground is in view.
-  static bool Fit(const View& view, Vector3 lightDirection, const std::vector<Bounds>& focus, ShadowPass& out);
+  // `mapSize`: the map's texels per side.
+  static bool Fit(const View& view, Vector3 lightDirection, const std::vector<Bounds>& focus, ShadowPass& out,
+                  int mapSize = kMapSize);
 
   // The light's axes: right, up and the direction it travels (the map's depth).
   static void LightAxes(Vector3 lightDirection, Vector3& right, Vector3& up, Vector3& forward);

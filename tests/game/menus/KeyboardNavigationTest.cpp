@@ -66,6 +66,12 @@ TEST_F(KeyboardNavigationTest, ThePointerHidesTheOutlineAndASliderTakesLeftAndRi
   Key(KeyCode::Down);
   EXPECT_EQ(Focused(), "musicSlider");
   Key(KeyCode::Down);
+  EXPECT_EQ(Focused(), "QualityButton");
+  Key(KeyCode::Return);  // Auto to Low, stored and shown
+  EXPECT_EQ(Prefs::GetInt(keys::kGraphics), 1);
+  EXPECT_EQ(Find("QualityButton")->transform().GetChild(0)->gameObject().GetComponent<Text>()->text, "Low");
+  EXPECT_EQ(RenderQuality::choice(), QualityChoice::Low);
+  Key(KeyCode::Down);
   EXPECT_EQ(Focused(), "CloseSettings");
   Key(KeyCode::Return);
   EXPECT_FALSE(Find("SettingsPanel")->activeSelf());

@@ -1,10 +1,15 @@
 #include "engine/backends/gl/GlRenderer.h"
 
 #include "engine/core/Runtime.h"
-#include <epoxy/gl.h>
+#include "engine/backends/gl/GlApi.h"
+#include "engine/ui/Translation.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
 
 #include "engine/backends/gl/GlShaders.h"
 #include "engine/core/Format.h"
@@ -33,7 +38,7 @@ GLuint Compile(GLenum type, const char* prefix, const char* body, std::string& e
   return s;
 }
 
-GLuint Link(const char* prefix, const char* vs, const char* fs, std::string& error) {
+GLuint Link(const char* prefix, const char* vs, const char* fs, bool retrievable, std::string& error) {
   GLuint v = Compile(GL_VERTEX_SHADER, prefix, vs, error);
   if (!v) return 0;
   GLuint f = Compile(GL_FRAGMENT_SHADER, prefix, fs, error);
@@ -44,6 +49,7 @@ GLuint Link(const char* prefix, const char* vs, const char* fs, std::string& err
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
+  if (retrievable) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -57,6 +63,73 @@ GLuint Link(const char* prefix, const char* vs, const char* fs, std::string& err
     return 0;
   }
   return p;
+}
+
+// The program cache: the linked programs as the driver hands them back, behind a key of
+// the driver's names and version and the shader texts, so that another driver, a driver
+// update or a changed shader compiles afresh.
+constexpr char kCacheMagic[8] = {'K', 'W', 'P', 'R', 'O', 'G', '1', '\n'};
+
+uint64_t CacheKey(const char* prefix, std::initializer_list<const char*> texts) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](const char* t) {
+    for (const char* c = t ? t : ""; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    h = (h ^ 0xff) * 1099511628211ull;
+  };
+  for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION})
+    mix(reinterpret_cast<const char*>(glGetString(name)));
+  mix(prefix);
+  for (const char* t : texts) mix(t);
+  return h;
+}
+
+struct CachedProgram {
+  uint32_t format = 0;
+  std::vector<char> bytes;
+};
+
+// The cached programs under `key`, or none when the file is missing, stale or cut short.
+std::vector<CachedProgram> ReadProgramCache(const std::string& path, uint64_t key, size_t count) {
+  std::ifstream in(path, std::ios::binary);
+  char magic[8] = {};
+  uint64_t stored = 0;
+  if (!in.read(magic, 8) || std::memcmp(magic, kCacheMagic, 8) != 0 ||
+      !in.read(reinterpret_cast<char*>(&stored), sizeof stored) || stored != key)
+    return {};
+  std::vector<CachedProgram> programs(count);
+  for (CachedProgram& p : programs) {
+    uint32_t length = 0;
+    if (!in.read(reinterpret_cast<char*>(&p.format), 4) || !in.read(reinterpret_cast<char*>(&length), 4) ||
+        length == 0 || length > (64u << 20))
+      return {};
+    p.bytes.resize(length);
+    if (!in.read(p.bytes.data(), length)) return {};
+  }
+  return programs;
+}
+
+void WriteProgramCache(const std::string& path, uint64_t key, std::initializer_list<GLuint> programs) {
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(kCacheMagic, 8);
+    out.write(reinterpret_cast<const char*>(&key), sizeof key);
+    for (GLuint p : programs) {
+      GLint length = 0;
+      glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &length);
+      if (length <= 0) return;
+      std::vector<char> bytes(static_cast<size_t>(length));
+      GLenum format = 0;
+      glGetProgramBinary(p, length, nullptr, &format, bytes.data());
+      uint32_t f = format, n = static_cast<uint32_t>(length);
+      out.write(reinterpret_cast<const char*>(&f), 4);
+      out.write(reinterpret_cast<const char*>(&n), 4);
+      out.write(bytes.data(), length);
+    }
+    if (!out) return;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
 }
 
 void SetTextureParams() {
@@ -96,18 +169,53 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(std::string& error) {
   // The shaders' header follows the context: the same bodies run on desktop and ES.
-  es_ = !epoxy_is_desktop_gl();
+  es_ = !IsDesktopGl();
   const char* prefix = es_ ? kEsPrefix : kDesktopPrefix;
-  litProgram_ = Link(prefix, kLitVertex, kLitFragment, error);
-  if (!litProgram_) return false;
-  quadProgram_ = Link(prefix, kQuadVertex, kQuadFragment, error);
-  if (!quadProgram_) return false;
-  depthProgram_ = Link(prefix, kDepthVertex, kDepthFragment, error);
-  if (!depthProgram_) return false;
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  const bool cache = formats > 0 && !programCache_.empty();
+  const uint64_t key = cache ? CacheKey(prefix, {kLitVertex, kLitFragment, kQuadVertex, kQuadFragment, kDepthVertex,
+                                                 kDepthFragment})
+                             : 0;
+  if (cache) {
+    // Programs this driver linked before: no compiling at all.
+    std::vector<CachedProgram> cached = ReadProgramCache(programCache_, key, 3);
+    GLuint* slots[3] = {&litProgram_, &quadProgram_, &depthProgram_};
+    bool all = cached.size() == 3;
+    for (size_t i = 0; all && i < 3; ++i) {
+      GLuint p = glCreateProgram();
+      glProgramBinary(p, cached[i].format, cached[i].bytes.data(), static_cast<GLsizei>(cached[i].bytes.size()));
+      GLint ok = 0;
+      glGetProgramiv(p, GL_LINK_STATUS, &ok);
+      if (ok) *slots[i] = p;
+      else {
+        glDeleteProgram(p);
+        all = false;
+      }
+    }
+    if (!all) {
+      for (GLuint* slot : slots) {
+        if (*slot) glDeleteProgram(*slot);
+        *slot = 0;
+      }
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    programsCached_ = all;
+  }
+  if (!programsCached_) {
+    litProgram_ = Link(prefix, kLitVertex, kLitFragment, cache, error);
+    if (!litProgram_) return false;
+    quadProgram_ = Link(prefix, kQuadVertex, kQuadFragment, cache, error);
+    if (!quadProgram_) return false;
+    depthProgram_ = Link(prefix, kDepthVertex, kDepthFragment, cache, error);
+    if (!depthProgram_) return false;
+    if (cache) WriteProgramCache(programCache_, key, {litProgram_, quadProgram_, depthProgram_});
+  }
   auto u = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
   lit_ = {u("uViewProj"), u("uTex"), u("uHasTex"), u("uToLight"), u("uLightColor"), u("uAmbient"),
           u("uCamPos"), u("uGloss"), u("uEmission"), u("uFogColor"), u("uFog"), u("uShadowMatrix"),
-          u("uNormalOffset"), u("uShadowMap"), u("uShadow"), u("uShadowEye")};
+          u("uNormalOffset"), u("uShadowMap"), u("uShadow"), u("uShadowEye"), u("uShadowFilter")};
   // Room for a first pass; each pass gives it fresh storage of the size it needs.
   glGenBuffers(1, &instanceVbo_);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -119,20 +227,16 @@ bool GlRenderer::Init(std::string& error) {
   depthModels_ = glGetUniformLocation(depthProgram_, "uModels");
   GLint samples = 0;
   glGetIntegerv(GL_SAMPLES, &samples);
-  samples_ = samples;
-  if (samples_ == 0 && wantedSamples_ > 1) {
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    samples_ = std::min(wantedSamples_, static_cast<int>(most));
-    offscreen_ = samples_ > 1;
-    if (!offscreen_) samples_ = 0;
-    // The resolve copies into the window's colour buffer, whose format ES wants matched.
-    GLint alpha = 0;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, es_ ? GL_BACK : GL_BACK_LEFT,
-                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
-    screenFormat_ = alpha > 0 ? GL_RGBA8 : GL_RGB8;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+  windowSamples_ = samples;
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  maxSamples_ = static_cast<int>(most);
+  // The resolve copies into the window's colour buffer, whose format ES wants matched.
+  GLint alpha = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, es_ ? GL_BACK : GL_BACK_LEFT,
+                                        GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+  screenFormat_ = alpha > 0 ? GL_RGBA8 : GL_RGB8;
+  while (glGetError() != GL_NO_ERROR) {
   }
 
   glGenTextures(1, &white_);
@@ -348,22 +452,39 @@ void GlRenderer::PurgeUnused() {
   }
 }
 
+void GlRenderer::SetQuality(const QualityStep& step) {
+  quality_ = step;
+  collector_.SetShadowMapSize(step.shadowMap);
+}
+
 void GlRenderer::Render() {
   if (!ready_) return;
+  // This frame's targets: a window with samples of its own is drawn into as it is.
+  const bool own = windowSamples_ > 0 || !offscreenOk_;
+  samples_ = own ? windowSamples_ : std::min(quality_.samples, maxSamples_);
+  if (samples_ < 2 && !own) samples_ = 0;
+  const float scale = own || samples_ > 1 ? 1.0f : std::clamp(quality_.scale, 0.25f, 1.0f);
+  sceneW_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * scale)));
+  sceneH_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * scale)));
   if (!announced_) {
     // On the first frame, once the game's log is in place.
     announced_ = true;
     Log::Info("Renderer: {0}, {1}, shadows {2}.", es_ ? "OpenGL ES 3.0 shaders" : "OpenGL 3.3 shaders",
               samples_ > 1 ? Format("{0}x multisampling", samples_) : std::string("no multisampling"),
-              collector_.shadows() ? "on" : "off");
+              shadows() ? "on" : "off");
   }
   collector_.Collect(Runtime::Get(), width_, height_, frame_);
   drawCalls_ = frame_.DrawCalls();
-  if (offscreen_ && !EnsureScreenTarget()) {
-    Log::Error("A multisampled frame of {0} x {1} could not be made; the game draws without multisampling.",
-               width_, height_);
-    offscreen_ = false;
-    samples_ = 0;
+  const bool offscreen = !own && (samples_ > 1 || sceneW_ != width_ || sceneH_ != height_);
+  if (!offscreen) {
+    DeleteScreenTarget();
+  } else if (!EnsureScreenTarget()) {
+    Log::Error("A frame of {0} x {1} could not be drawn off screen; the game draws straight into the window.",
+               sceneW_, sceneH_);
+    offscreenOk_ = false;
+    samples_ = windowSamples_;
+    sceneW_ = width_;
+    sceneH_ = height_;
     DeleteScreenTarget();
   }
   shadowDrawn_ = false;
@@ -377,27 +498,35 @@ void GlRenderer::Render() {
   if (!screenCleared) {
     // No camera draws to the screen: a plain black background under the UI.
     glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-    glViewport(0, 0, width_, height_);
+    glViewport(0, 0, sceneW_, sceneH_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  DrawUi();
-  ResolveScreen();
+  // Multisampled, the UI's edges are smoothed with the scene's; scaled, the scene goes
+  // up into the window first and the UI stays sharp over it.
+  if (samples_ > 1) {
+    DrawUi();
+    ResolveScreen();
+  } else {
+    ResolveScreen();
+    DrawUi();
+  }
 }
 
 bool GlRenderer::EnsureScreenTarget() {
-  if (screenFbo_ && screenW_ == width_ && screenH_ == height_) return true;
+  if (screenFbo_ && screenW_ == sceneW_ && screenH_ == sceneH_ && screenSamples_ == samples_) return true;
   if (!screenFbo_) {
     glGenFramebuffers(1, &screenFbo_);
     glGenRenderbuffers(1, &screenColor_);
     glGenRenderbuffers(1, &screenDepth_);
   }
-  screenW_ = width_;
-  screenH_ = height_;
+  screenW_ = sceneW_;
+  screenH_ = sceneH_;
+  screenSamples_ = samples_;
   glBindRenderbuffer(GL_RENDERBUFFER, screenColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, screenFormat_, width_, height_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, screenFormat_, sceneW_, sceneH_);
   glBindRenderbuffer(GL_RENDERBUFFER, screenDepth_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width_, height_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, sceneW_, sceneH_);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColor_);
@@ -411,7 +540,9 @@ void GlRenderer::ResolveScreen() {
   if (!screenFbo_) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, screenW_, screenH_, 0, 0, screenW_, screenH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  const bool scaled = screenW_ != width_ || screenH_ != height_;
+  glBlitFramebuffer(0, 0, screenW_, screenH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                    scaled ? GL_LINEAR : GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -420,20 +551,31 @@ void GlRenderer::DeleteScreenTarget() {
   if (screenColor_) glDeleteRenderbuffers(1, &screenColor_);
   if (screenDepth_) glDeleteRenderbuffers(1, &screenDepth_);
   screenFbo_ = screenColor_ = screenDepth_ = 0;
-  screenW_ = screenH_ = 0;
+  screenW_ = screenH_ = screenSamples_ = 0;
 }
 
 void GlRenderer::DrawPass(const CameraPass& pass) {
   const Camera& cam = *pass.camera;
+  int vx = pass.viewportX, vy = pass.viewportY, vw = pass.viewportW, vh = pass.viewportH;
   if (pass.target) {
     GpuTexture* t = TextureFor(*pass.target);
     glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    if (sceneW_ != width_ || sceneH_ != height_) {
+      // The window's rectangle on the scaled scene, its edges rounded alike.
+      auto sx = [&](int x) { return static_cast<int>(std::lround(static_cast<double>(x) * sceneW_ / width_)); };
+      auto sy = [&](int y) { return static_cast<int>(std::lround(static_cast<double>(y) * sceneH_ / height_)); };
+      int x1 = sx(vx + vw), y1 = sy(vy + vh);
+      vx = sx(vx);
+      vy = sy(vy);
+      vw = std::max(1, x1 - vx);
+      vh = std::max(1, y1 - vy);
+    }
   }
-  glViewport(pass.viewportX, pass.viewportY, pass.viewportW, pass.viewportH);
+  glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(pass.viewportX, pass.viewportY, pass.viewportW, pass.viewportH);
+  glScissor(vx, vy, vw, vh);
   Color bg = cam.backgroundColor;
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glClear((cam.clearColor ? GL_COLOR_BUFFER_BIT : 0u) | GL_DEPTH_BUFFER_BIT);
@@ -477,6 +619,7 @@ void GlRenderer::DrawPass(const CameraPass& pass) {
     glUniformMatrix4fv(lit_.shadowMatrix, 1, GL_FALSE, shadowMatrix.m.data());
     glUniform1f(lit_.normalOffset, shadow.texelWorld * 1.5f);
     glUniform3f(lit_.shadowEye, shadow.viewPosition.x, shadow.viewPosition.y, shadow.viewPosition.z);
+    glUniform2f(lit_.shadowFilter, quality_.softShadows ? 1.0f : 0.0f, static_cast<float>(shadowSize_));
   }
   shadowStep_ = shadowDrawn_ ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
   receiving_ = -1;
@@ -680,7 +823,7 @@ void GlRenderer::DrawQuads(const std::vector<QuadVertex>& verts, unsigned textur
 }
 
 void GlRenderer::DrawUi() {
-  glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? screenFbo_ : 0);
   glViewport(0, 0, width_, height_);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
@@ -705,8 +848,10 @@ void GlRenderer::DrawUi() {
     } else if (glyphs_ && d.text) {
       glyphQuads_.clear();
       int px = std::max(1, static_cast<int>(std::lround(d.pixelSize)));
-      TextLayout::Layout(*glyphs_, d.text->text, px, d.text->bold, d.text->alignment, d.x, d.y, d.w, d.h,
-                         glyphQuads_);
+      int minPx = std::max(1, static_cast<int>(std::lround(d.minPixelSize)));
+      // Drawn in the player's language; the text itself stays as the code wrote it.
+      TextLayout::Layout(*glyphs_, Translation::Text(d.text->text), px, d.text->bold, d.text->alignment, d.x, d.y,
+                         d.w, d.h, glyphQuads_, minPx);
       // Glyphs may have been added to the atlas just now: upload after the layout.
       unsigned tex = TextureFor(glyphs_->atlas())->id;
       for (const GlyphQuad& q : glyphQuads_)

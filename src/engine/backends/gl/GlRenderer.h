@@ -16,6 +16,7 @@
 #include "engine/render/FrameCollector.h"
 #include "engine/render/GlyphSource.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/TextLayout.h"
 
 namespace kw::engine::gl {
@@ -30,16 +31,29 @@ class GlRenderer : public EngineService {
   // Needs a current OpenGL 3.3 core or ES 3.0 context. False with `error` set when a
   // shader fails.
   bool Init(std::string& error);
-  // Samples per pixel, before Init. Where the window's own framebuffer has none, the
-  // frame is drawn into a multisampled framebuffer of the window's size and resolved
-  // into the window at its end: a multisampled window costs a software driver a tenth
-  // of a second to open, this nothing. 0: none.
-  void SetMultisamples(int samples) { wantedSamples_ = samples; }
+  // A file for the linked shader programs, before Init: where the driver hands them
+  // out, the next start loads them instead of compiling (empty: always compile).
+  void SetProgramCache(std::string path) { programCache_ = std::move(path); }
+  // True when Init loaded every program from the cache.
+  bool programsCached() const { return programsCached_; }
+  // What each frame draws: multisampling, internal resolution, the shadow map and its
+  // filter. With multisampling the frame is drawn into a multisampled framebuffer of
+  // the window's size and resolved into the window at its end (a multisampled window
+  // costs a software driver a tenth of a second to open, this nothing); below full
+  // scale the scene is drawn into a smaller framebuffer and scaled up into the window,
+  // and the UI is drawn over it at the window's own resolution. Takes effect at the
+  // next frame; multisampling stays within what the driver offers.
+  void SetQuality(const QualityStep& step);
+  const QualityStep& quality() const { return quality_; }
   // Shadows of the directional light (on unless turned off, --no-shadows).
   void SetShadows(bool on) { collector_.SetShadows(on); }
-  bool shadows() const { return collector_.shadows() && shadowsUsable_; }
+  bool shadows() const { return collector_.shadows() && shadowsUsable_ && quality_.shadowMap > 0; }
   bool openGlEs() const { return es_; }
+  // Samples per pixel of the frame being drawn (0: none).
   int multisamples() const { return samples_; }
+  // The scene's size in pixels at the current scale.
+  int sceneWidth() const { return sceneW_; }
+  int sceneHeight() const { return sceneH_; }
   // Text glyphs; without one, texts are skipped.
   void SetGlyphSource(GlyphSource* glyphs) { glyphs_ = glyphs; }
   // The drawable size in pixels, before each frame.
@@ -92,8 +106,9 @@ class GlRenderer : public EngineService {
   void GroupDraws(const std::vector<MeshDraw>& draws, bool group);
   void DrawInstances(const DrawGroup& g);
   void DrawUi();
-  // The multisampled framebuffer at the screen's size; false (drawing straight to the
-  // window) when there is none to be had.
+  // The framebuffer the scene is drawn into: multisampled at the window's size, or
+  // single-sampled at the scaled size; none (the window itself) at full scale without
+  // multisampling. False when the driver refuses it.
   bool EnsureScreenTarget();
   void ResolveScreen();
   void DeleteScreenTarget();
@@ -111,11 +126,16 @@ class GlRenderer : public EngineService {
   bool ready_ = false;
   bool es_ = false;
   bool announced_ = false;
-  int samples_ = 0;
-  int wantedSamples_ = 4;
-  bool offscreen_ = false;  // multisampled off screen, resolved into the window
+  std::string programCache_;
+  bool programsCached_ = false;
+  QualityStep quality_ = RenderQuality::kSteps[RenderQuality::kHigh];
+  int samples_ = 0;      // this frame's
+  int windowSamples_ = 0;  // the window's own framebuffer's
+  int maxSamples_ = 0;   // the driver's most for an off-screen framebuffer
+  bool offscreenOk_ = true;  // false once the driver refused one
+  int sceneW_ = 1280, sceneH_ = 720;
   unsigned screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0;  // 0: the window
-  int screenW_ = 0, screenH_ = 0;
+  int screenW_ = 0, screenH_ = 0, screenSamples_ = 0;
   unsigned screenFormat_ = 0;
 
   unsigned litProgram_ = 0, quadProgram_ = 0, depthProgram_ = 0;
@@ -136,7 +156,7 @@ class GlRenderer : public EngineService {
 
   struct LitUniforms {
     int viewProj, tex, hasTex, toLight, lightColor, ambient, camPos, gloss, emission, fogColor, fog, shadowMatrix,
-        normalOffset, shadowMap, shadow, shadowEye;
+        normalOffset, shadowMap, shadow, shadowEye, shadowFilter;
   } lit_{};
   // Per instance: model matrix, normal matrix (columns), colour.
   static constexpr int kInstanceFloats = 16 + 9 + 4;

@@ -64,21 +64,34 @@ uniform vec3 uFog;  // enabled, start, end
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uShadow;  // receives (0 or 1), filter step in map coordinates, fade start, fade end
 uniform vec3 uShadowEye;  // the camera the fade is measured from
+uniform vec2 uShadowFilter;  // soft (0 or 1), the map's texels per side
 layout(location = 0) out vec4 oColor;
 
-// Share of the sunlight reaching this point: four bilinear depth comparisons (each one
-// already a 2 x 2 filter) a texel off each way, so edges come out soft over about three
-// texels while contacts stay close. Outside the map, and towards its far end, the sun
+// Share of the sunlight reaching this point. Soft: four bilinear depth comparisons
+// placed and weighted by where the point falls between texel centres, which together
+// filter a 3 x 3 texel box under the bilinear tent; the weights have no kinks at texel
+// edges, so a shadow's edge comes out as a smooth ramp, not as stair steps. Hard: one
+// comparison (its own 2 x 2 filter). Outside the map, and towards its far end, the sun
 // simply shines.
 float Sunlight() {
   if (uShadow.x < 0.5) return 1.0;
-  vec2 o = vec2(uShadow.y);
   float z = vShadow.z;
-  float s = texture(uShadowMap, vec3(vShadow.xy + vec2(-o.x, -o.y), z)) +
-            texture(uShadowMap, vec3(vShadow.xy + vec2(o.x, -o.y), z)) +
-            texture(uShadowMap, vec3(vShadow.xy + vec2(-o.x, o.y), z)) +
-            texture(uShadowMap, vec3(vShadow.xy + vec2(o.x, o.y), z));
-  s *= 0.25;
+  float s;
+  if (uShadowFilter.x > 0.5) {
+    vec2 uv = vShadow.xy * uShadowFilter.y;  // in texels
+    vec2 base = floor(uv + 0.5);
+    vec2 f = uv + 0.5 - base;
+    base = (base - 0.5) * uShadow.y;
+    vec2 w0 = 3.0 - 2.0 * f, w1 = 1.0 + 2.0 * f;
+    vec2 o0 = ((2.0 - f) / w0 - 1.0) * uShadow.y, o1 = (f / w1 + 1.0) * uShadow.y;
+    s = w0.x * w0.y * texture(uShadowMap, vec3(base + vec2(o0.x, o0.y), z)) +
+        w1.x * w0.y * texture(uShadowMap, vec3(base + vec2(o1.x, o0.y), z)) +
+        w0.x * w1.y * texture(uShadowMap, vec3(base + vec2(o0.x, o1.y), z)) +
+        w1.x * w1.y * texture(uShadowMap, vec3(base + vec2(o1.x, o1.y), z));
+    s *= 1.0 / 16.0;
+  } else {
+    s = texture(uShadowMap, vec3(vShadow.xy, z));
+  }
   vec2 edge = abs(vShadow.xy - 0.5);
   float inside = step(max(edge.x, edge.y), 0.49) * step(z, 1.0);
   float fade = smoothstep(uShadow.z, uShadow.w, length(vWorld - uShadowEye));

@@ -13,6 +13,7 @@
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Backends.h"
 #include "engine/device/Device.h"
+#include "engine/render/RenderQuality.h"
 
 namespace kw::engine::sdl {
 
@@ -22,9 +23,13 @@ class DesktopBackends : public Backends {
     SdlWindow::Settings window;
     bool offline = false;  // reachability reads "not reachable"
     bool shadows = true;   // the sun's shadows (off: --no-shadows)
+    std::string programCache;  // the renderer's file of linked shader programs (empty: none)
     // Above 0: every frame counts this long, whatever the real time, so a window run
     // repeats itself exactly (window tests compare pictures of two runs).
     float fixedFrameTime = 0;
+    // False where the main thread must never wait (a browser's): a minimised window
+    // then runs no frame without sleeping for events.
+    bool mayBlock = true;
   };
   // Null with `error` set (a sentence for the player) when no window can be opened.
   static std::unique_ptr<DesktopBackends> Open(const Settings& settings, std::string& error);
@@ -36,23 +41,38 @@ class DesktopBackends : public Backends {
   AudioBackend* audio() override { return audio_.isOpen() ? &audio_ : nullptr; }
   DeviceBackend& device() override { return *device_; }
   FrameClock& clock() override { return clock_; }
-  void Present() override { window_.Swap(); }
+  // Applies changed display settings, shows the frame, then holds to the frame cap.
+  void Present() override;
   bool SaveScreenshot(const std::string& path, std::string& error) override;
   std::string Describe() const override;
 
   SdlWindow& window() { return window_; }
   gl::GlRenderer& gl() { return gl_; }
+  const QualityGovernor& quality() const { return governor_; }
+
+ protected:
+  DesktopBackends() = default;
+  // Opens everything in start-up order; false with `error` set.
+  bool Init(const Settings& settings, std::string& error);
+  // The device services of this platform (SdlDevice on the desktop).
+  virtual std::unique_ptr<DeviceBackend> MakeDevice(const Settings& settings);
+  void ApplyDisplaySettings();
+
+  int settingsSeen_ = -1;
+  bool fullscreenSeen_ = false;
+  int frameCap_ = 0;  // frames a second; 0: none
+  std::chrono::steady_clock::time_point nextFrame_{};
 
  private:
-  DesktopBackends() = default;
-
   // SDL events into the input state; the window's focus pauses sound.
   class Input : public InputBackend {
    public:
     explicit Input(DesktopBackends& owner) : owner_(owner) {}
     void Poll(InputState& state) override;
     WindowState window() const override;
-    void WaitForEvent(int ms) override { owner_.sdlInput_.WaitForEvent(ms); }
+    void WaitForEvent(int ms) override {
+      if (owner_.mayBlock_) owner_.sdlInput_.WaitForEvent(ms);
+    }
 
    private:
     DesktopBackends& owner_;
@@ -62,7 +82,7 @@ class DesktopBackends : public Backends {
    public:
     explicit Renderer(DesktopBackends& owner) : owner_(owner) {}
     void Render() override;
-    void OnSceneLoaded() override { owner_.gl_.OnSceneLoaded(); }
+    void OnSceneLoaded() override;
 
    private:
     DesktopBackends& owner_;
@@ -89,6 +109,14 @@ class DesktopBackends : public Backends {
   Input input_{*this};
   Renderer renderer_{*this};
   SteadyClock clock_;
+  bool mayBlock_ = true;
+  // Adaptive quality: each frame's work, from reading input to the swap's end (a frame
+  // cap's wait comes after it), steers the renderer's quality step.
+  QualityGovernor governor_;
+  std::chrono::steady_clock::time_point frameStart_{};
+  bool frameOpen_ = false;
+  double refresh_ = 0;  // the display's refresh interval when the swap waits for it
+  void ApplyQuality();
 };
 
 }  // namespace kw::engine::sdl
