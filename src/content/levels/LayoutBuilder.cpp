@@ -11,6 +11,7 @@
 #include "game/level/FailAndComplete.h"
 #include "game/level/CheckPointLogic.h"
 #include "game/level/Fade.h"
+#include "game/level/FinishBay.h"
 #include "game/level/LoadRestart.h"
 #include "game/level/LooseObstacle.h"
 #include "game/level/MathScript.h"
@@ -133,6 +134,28 @@ void GroundMark(Object* zone, Vector3 size, const MaterialPtr& mat) {
   mark->transform().SetLocalPosition({0, -size.y * 0.5f + 0.02f, 0});
   mark->transform().SetLocalScale({size.x, 1, size.z});
   Draw(mark, SharedMeshes().line, mat)->castShadows = false;  // flat: it only receives
+}
+
+// The bay's outline: four strips along its edges in a material of its own, which
+// FinishBay lights while the vehicle is inside.
+void FinishOutline(Object* zone, Vector3 size) {
+  auto* bay = zone->AddComponent<game::FinishBay>();
+  bay->outline = Material::Create("FinishOutline", bay->idleColor);
+  bay->outline->emission = bay->idleGlow;
+  const float w = 0.6f, y = -size.y * 0.5f + 0.04f;
+  struct Edge {
+    Vector3 at, scale;
+  };
+  const Edge edges[] = {{{(size.x - w) * 0.5f, y, 0}, {w, 1, size.z}},
+                          {{-(size.x - w) * 0.5f, y, 0}, {w, 1, size.z}},
+                          {{0, y, (size.z - w) * 0.5f}, {size.x, 1, w}},
+                          {{0, y, -(size.z - w) * 0.5f}, {size.x, 1, w}}};
+  for (const Edge& s : edges) {
+    auto* o = Object::Create("Outline", zone);
+    o->transform().SetLocalPosition(s.at);
+    o->transform().SetLocalScale(s.scale);
+    Draw(o, SharedMeshes().line, bay->outline)->castShadows = false;
+  }
 }
 
 // Marks by shape as well as by colour, for players who cannot tell the green bay from
@@ -274,6 +297,7 @@ void Build(Object& root, const LevelLayout& l) {
   finish->SetTag("Finish_Point");
   GroundMark(finish, l.finish.size, palette.Get({0.2f, 0.8f, 0.35f, 1}, 0.35f));
   FinishShape(finish, l.finish.size, palette);
+  FinishOutline(finish, l.finish.size);
 
   for (const auto& ob : l.obstacles) BuildObstacle(rootp, ob, palette);
   for (const auto& p : l.props) BuildProp(rootp, p, palette);

@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 
+#include "platform/engine/core.h"
+
 namespace kw::content::levels {
 
 namespace {
@@ -570,6 +572,7 @@ std::string ProofFileName(const std::string& dir, int levelIndex) {
 
 std::optional<LevelLayout> LoadLayout(const std::string& dir, int levelIndex, bool proofs, std::string& error) {
   std::string path = LayoutFileName(dir, levelIndex);
+  engine::FetchShippedFile(path);  // on platforms that bring level files on demand
   std::string why;
   bool absent = false;
   std::optional<std::string> text = ReadFile(path, why, absent);
@@ -585,6 +588,7 @@ std::optional<LevelLayout> LoadLayout(const std::string& dir, int levelIndex, bo
   }
   if (!proofs) return l;
   std::string proofPath = ProofFileName(dir, levelIndex);
+  engine::FetchShippedFile(proofPath);
   std::optional<std::string> proofText = ReadFile(proofPath, why, absent);
   if (!proofText && absent) return l;
   if (!proofText) {
@@ -649,6 +653,12 @@ std::string LevelsDir() {
   // installed and reads its prefix (bin/../share/kerbwise, as packaging/ installs it),
   // so an installed game never reads a source tree either.
   std::error_code ec;
+#if defined(KW_WEB_ASSETS) && defined(KW_SOURCE_ASSETS)
+  // The browser build: under node the machine's own files hold the sources' assets; in a
+  // page, the server's folder does, each file fetched when first opened.
+  if (fs::is_directory(KW_SOURCE_ASSETS, ec)) return (fs::path(KW_SOURCE_ASSETS) / name).string();
+  return (fs::path(KW_WEB_ASSETS) / name).string();
+#endif
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
 #if defined(KW_BUILD_TREE) && defined(KW_SOURCE_ASSETS)
   const std::string tree = fs::path(KW_BUILD_TREE).lexically_normal().string() + "/";

@@ -79,13 +79,7 @@ struct DriveWorld::Impl {
 
   // One step; true once the run is over.
   bool Step(uint8_t flags, uint8_t previous, DriveResult& r) {
-    session->headlessInput()->Queue([flags, previous](InputState& s) {
-      s.SetKey(KeyCode::Up, (flags & lv::kGas) != 0);
-      s.SetKey(KeyCode::Space, (flags & lv::kBrake) != 0);
-      s.SetKey(KeyCode::Left, (flags & lv::kLeft) != 0);
-      s.SetKey(KeyCode::Right, (flags & lv::kRight) != 0);
-      s.SetKey(KeyCode::R, (flags & lv::kShift) != 0 && (previous & lv::kShift) == 0);
-    });
+    session->headlessInput()->Queue([flags, previous](InputState& s) { app::SetProofKeys(s, flags, previous); });
     r.inputs.push_back(flags);
     session->runtime().Frame(app::kProofStep);
     ++r.steps;
