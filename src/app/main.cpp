@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
     std::printf("%s", kw::app::Usage().c_str());
     return 0;
   }
+  if (options->version) {
+    std::printf("%s", kw::app::VersionLine().c_str());
+    return 0;
+  }
   if (options->headless) return kw::app::RunHeadless(*options);
   return kw::app::RunDesktop(*options);
 }

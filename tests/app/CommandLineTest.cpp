@@ -38,6 +38,14 @@ TEST(CommandLineTest, ParsesOptionsAndNamesBadOnes) {
       {{"--frame-time", "1e-30"}, false, "option --frame-time takes a number of seconds from 0.0001 to 1, not '1e-30'"},
       {{"--frame-time", "0"}, false, "option --frame-time takes a number of seconds from 0.0001 to 1, not '0'"},
       {{"--frame-time", "inf"}, false, "option --frame-time takes"},
+      {{"--headless", "--screenshot", "a.png"}, false, "--screenshot is for a window and cannot work with --headless"},
+      {{"--size", "800x480", "--headless"}, false, "--size is for a window"},
+      {{"--headless", "--fullscreen"}, false, "--fullscreen is for a window"},
+      {{"--headless", "--gles"}, false, "--gles is for a window"},
+      {{"--headless", "--no-shadows"}, false, "--no-shadows is for a window"},
+      {{"--screenshot-at", "2"}, false, "--screenshot-at needs --screenshot FILE"},
+      {{"--screenshot", "a.png", "--screenshot-at", "2", "--fullscreen"}, true, ""},
+      {{"--version"}, true, ""},
   };
   for (auto& c : cases) {
     std::string error;
@@ -109,6 +117,33 @@ TEST_F(BinaryTest, HeadlessRunExitsZeroAndUnknownOptionExitsTwo) {
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.output.find("unknown option '--whatever'"), std::string::npos);
   EXPECT_NE(bad.output.find("usage: kerbwise"), std::string::npos);
+  auto shot = RunKerbwise(Base() + " --screenshot " + (dir_ / "never.png").string());
+  EXPECT_EQ(shot.code, 2) << shot.output;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "never.png"));
+  auto version = RunKerbwise("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.output, "kerbwise " KW_VERSION "\n");
+}
+
+// --scene takes a name first (the level scenes are "1", "2", "3"), else a build index.
+TEST_F(BinaryTest, SceneByNameOrNumber) {
+  struct Case {
+    const char* scene;
+    int code;
+    const char* said;
+  } cases[] = {
+      {"0", 0, "Scene Splash loaded."},
+      {"7", 0, "Scene Vertical loaded."},
+      {"1", 0, "Scene 1 loaded."},
+      {"levelSelect", 0, "Scene levelSelect loaded."},
+      {"99", 2, "build index 99"},
+      {"nowhere", 2, "'nowhere'"},
+  };
+  for (auto& c : cases) {
+    auto r = RunKerbwise(Base() + " --frames 2 --scene " + c.scene);
+    EXPECT_EQ(r.code, c.code) << c.scene << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << c.scene << "\n" << r.output;
+  }
 }
 
 TEST_F(BinaryTest, ScriptDrivesTheGameAndReportsTheFirstFailedExpectation) {
@@ -166,6 +201,19 @@ TEST_F(BinaryTest, UnusableOptionsExitTwoNamingTheProblem) {
     EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.fragment), std::string::npos) << r.output;
   }
+}
+
+TEST(LevelgenCommandLineTest, HelpListsTheCommandsAndAnUnknownOneExitsTwo) {
+  for (const char* help : {"--help", "-h", "help"}) {
+    auto r = kw::test::Shell(std::string(KW_LEVELGEN) + " " + help);
+    EXPECT_EQ(r.exitCode, 0) << help << "\n" << r.output;
+    for (const char* command : {"generate", "verify", "table", "plans", "merge", "poses"})
+      EXPECT_NE(r.output.find(std::string("  ") + command), std::string::npos) << command;
+  }
+  auto bad = kw::test::Shell(std::string(KW_LEVELGEN) + " fly");
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.output.find("unknown command fly"), std::string::npos) << bad.output;
+  EXPECT_NE(bad.output.find("usage: kerbwise-levelgen"), std::string::npos) << bad.output;
 }
 
 TEST_F(BinaryTest, TermAndIntEndAHeadlessRunOrScriptCleanly) {

@@ -8,13 +8,15 @@
 #include <sstream>
 #include <string>
 
-#include "tools/icon/AppIcon.h"
+#include "content/levels/LevelLayout.h"
+#include "engine/ui/AppIcon.h"
 #include "window/WindowRun.h"
 
 namespace kw::test {
 namespace {
 
 namespace fs = std::filesystem;
+namespace lv = content::levels;
 
 const std::string kAppId = "example.kerbwise.Kerbwise";
 
@@ -33,14 +35,16 @@ TEST(InstallTest, InstalledGameHasItsMenuEntryIconAndMetadataAndRunsFromItsPrefi
   ProcessRun install = Shell("cmake --install '" + std::string(KW_BUILD_DIR) + "' --prefix '" + prefix.string() + "'");
   ASSERT_EQ(install.exitCode, 0) << install.output;
 
-  fs::path binary = prefix / "bin/kerbwise";
+  fs::path binary = prefix / "games/kerbwise";
   ASSERT_TRUE(fs::is_regular_file(binary));
   EXPECT_NE(fs::status(binary).permissions() & fs::perms::owner_exec, fs::perms::none);
   fs::path desktop = prefix / "share/applications" / (kAppId + ".desktop");
   fs::path metainfo = prefix / "share/metainfo" / (kAppId + ".metainfo.xml");
   ASSERT_TRUE(fs::is_regular_file(desktop));
+  for (const char* doc : {"share/doc/kerbwise/copyright", "share/doc/kerbwise/changelog.gz", "share/man/man6/kerbwise.6.gz"})
+    EXPECT_TRUE(fs::is_regular_file(prefix / doc)) << doc;
   ASSERT_TRUE(fs::is_regular_file(metainfo));
-  for (int size : tools::AppIcon::Sizes()) {
+  for (int size : engine::AppIcon::Sizes()) {
     std::string s = std::to_string(size);
     fs::path icon = prefix / "share/icons/hicolor" / (s + "x" + s) / "apps" / (kAppId + ".png");
     Picture p;
@@ -73,17 +77,19 @@ TEST(InstallTest, InstalledGameHasItsMenuEntryIconAndMetadataAndRunsFromItsPrefi
   // Its level layouts come from the prefix: a level scene builds without a word, and
   // with the installed file gone the error names the prefix's copy, not the sources'.
   fs::path levels = prefix / "share/kerbwise/levels";
-  for (const char* scene : {"1", "2", "3"}) {
-    EXPECT_TRUE(fs::is_regular_file(levels / (std::string(scene) + ".json")));
-    EXPECT_TRUE(fs::is_regular_file(levels / (std::string(scene) + ".poses")));
+  for (const char* scene : {"1", "2", "3"}) EXPECT_TRUE(fs::is_regular_file(levels / (std::string(scene) + ".poses")));
+  for (int index : {0, 99, 100, 500}) {
+    EXPECT_TRUE(fs::is_regular_file(lv::LayoutFileName(levels.string(), index))) << index;
+    EXPECT_TRUE(fs::is_regular_file(lv::ProofFileName(levels.string(), index))) << index;
   }
   ProcessRun level = Shell(run + " --headless --scene 1 --frames 10");
   EXPECT_EQ(level.exitCode, 0) << level.output;
   EXPECT_EQ(level.output.find("error"), std::string::npos) << level.output;
-  fs::rename(levels / "1.json", prefix / "1.json");
+  fs::path first = lv::LayoutFileName(levels.string(), 0);
+  fs::rename(first, prefix / "000.level");
   ProcessRun missing = Shell(run + " --headless --scene 1 --frames 10");
-  EXPECT_NE(missing.output.find((levels / "1.json").string()), std::string::npos) << missing.output;
-  fs::rename(prefix / "1.json", levels / "1.json");
+  EXPECT_NE(missing.output.find(first.string()), std::string::npos) << missing.output;
+  fs::rename(prefix / "000.level", first);
   // In a window it finds its fonts on the system and draws.
   if (HaveXvfbRun()) {
     fs::path shot = prefix / "shot.png";

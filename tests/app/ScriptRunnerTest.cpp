@@ -52,6 +52,8 @@ TEST_F(ScriptRunnerTest, BadNumbersAndMissingNamesAreMalformed) {
       {"pref set k float 0.25\npref expect k 1", 1, "found:    0.25"},
       {"screenshot", 2, "t.kws:1: malformed line: screenshot needs a FILE"},
       {"screenshot shot.png", 1, "there is no window to take a screenshot of (a headless run has none"},
+      {"show", 2, "t.kws:1: malformed line: show needs a NAME"},
+      {"show NoSuchPanel", 1, "found:    no such object"},
   };
   ASSERT_TRUE(Boot("showcase"));  // a scene that writes no settings of its own
   for (const Case& c : cases) {

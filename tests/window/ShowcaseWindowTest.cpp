@@ -114,16 +114,16 @@ TEST(ShowcaseWindowTest, AScriptRunsInTheWindowAndPhotographsIt) {
   fs::remove_all(dir);
 }
 
-TEST(ShowcaseWindowTest, StartUpErrorsNameTheProblemAndExitWithTwo) {
+TEST(ShowcaseWindowTest, StartUpErrorsNameTheProblemAndExitWithOne) {
   if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs xvfb)";
   ProcessRun noDisplay = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + kChildEnv + KW_BINARY +
                         " --data-dir " + (fs::temp_directory_path() / "kw-window-nodisplay").string());
-  EXPECT_EQ(noDisplay.exitCode, 2) << noDisplay.output;
+  EXPECT_EQ(noDisplay.exitCode, 1) << noDisplay.output;
   EXPECT_NE(noDisplay.output.find("--headless"), std::string::npos) << noDisplay.output;
 
   ProcessRun oldGl = Shell(UnderXvfb("MESA_GL_VERSION_OVERRIDE=3.0", "--data-dir " +
                                                                    (fs::temp_directory_path() / "kw-window-oldgl").string()));
-  EXPECT_EQ(oldGl.exitCode, 2) << oldGl.output;
+  EXPECT_EQ(oldGl.exitCode, 1) << oldGl.output;
   EXPECT_NE(oldGl.output.find("OpenGL 3.0"), std::string::npos) << oldGl.output;
   EXPECT_NE(oldGl.output.find("3.3"), std::string::npos) << oldGl.output;
 }

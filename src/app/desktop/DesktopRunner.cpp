@@ -6,6 +6,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "app/lib/DesktopRunner.h"
 #include "app/lib/GameSession.h"
@@ -20,14 +23,23 @@ class DesktopApp {
  public:
   explicit DesktopApp(const Options& options) : options_(options) {}
 
+  // The game could not start: why, on the terminal, and in a dialog when another copy
+  // holds the data folder (the log has that one already). A run given its length or a
+  // script is automation, which must never wait for a click.
+  int OpenFailed(const std::string& error) const {
+    if (GameSession::Refusal().empty()) std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
+    else if (!options_.seconds && !options_.frames && options_.script.empty() && options_.screenshot.empty())
+      engine::sdl::ShowErrorDialog("Kerbwise", error);
+    // The platform cannot run the game: a runtime failure; another copy running on the
+    // same data folder is refused as a usage error.
+    return GameSession::Refusal().empty() ? 1 : 2;
+  }
+
   // A --script run: the script drives the frames, each one shown in the window.
   int RunScript() {
     std::string error;
     auto session = GameSession::Open(options_, {}, error);
-    if (!session) {
-      std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
-      return 2;
-    }
+    if (!session) return OpenFailed(error);
     return RunSessionScript(*session, std::cerr);
   }
 
@@ -35,14 +47,7 @@ class DesktopApp {
   int Initialise() {
     std::string error;
     session_ = GameSession::Open(options_, {}, error);
-    if (!session_) {
-      if (GameSession::Refusal().empty()) {
-        std::fprintf(stderr, "kerbwise: %s\n", error.c_str());
-      } else if (!options_.headless) {
-        engine::sdl::ShowErrorDialog("Kerbwise", error);  // the log has it already
-      }
-      return 2;
-    }
+    if (!session_) return OpenFailed(error);
     if (!session_->Boot()) return 2;
     return 0;
   }
@@ -95,6 +100,30 @@ class DesktopApp {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page owns the loop: one update and draw per animation frame, each
+// returning to the browser, which shows the frame and delivers input in between.
+int RunDesktop(const Options& options) {
+  auto* app = new DesktopApp(options);
+  if (int rc = app->Initialise()) {
+    delete app;
+    return rc;
+  }
+  emscripten_set_main_loop_arg(
+      [](void* p) {
+        auto* a = static_cast<DesktopApp*>(p);
+        a->Update();
+        a->Draw();
+        if (a->Running()) return;
+        emscripten_cancel_main_loop();
+        int rc = a->Shutdown();
+        delete a;
+        EM_ASM({ if (Module.kwExited) Module.kwExited($0); }, rc);
+      },
+      app, 0, false);
+  return 0;  // the runtime stays alive: main has returned, the loop runs on
+}
+#else
 int RunDesktop(const Options& options) {
   DesktopApp app(options);
   if (!options.script.empty()) return app.RunScript();
@@ -105,5 +134,6 @@ int RunDesktop(const Options& options) {
   }
   return app.Shutdown();
 }
+#endif
 
 }  // namespace kw::app

@@ -1,18 +1,31 @@
 #include "app/lib/CommandLine.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 namespace kw::app {
 
-namespace {
-// A finite number from `low` to `high`; "inf", "nan" and what overflows a float are not.
-bool ToFloat(const std::string& s, float& out, float low, float high) {
+std::optional<float> ParseSeconds(std::string_view text, float low, float high) {
+  // Digits, one point, an exponent: what strtof also reads as "inf", "nan" or hex is
+  // refused before it is read.
+  if (text.empty() || text.size() > 32) return std::nullopt;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'e' && c != 'E' && c != '-' && c != '+')
+      return std::nullopt;
+  std::string s(text);
   char* end = nullptr;
-  out = std::strtof(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out) && out >= low && out <= high;
+  errno = 0;
+  const float out = std::strtof(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(out) || out < low || out > high)
+    return std::nullopt;
+  return out;
 }
+
+namespace {
 std::string Number(float f) {
   std::string s = std::to_string(f);
   s.erase(s.find_last_not_of('0') + 1);
@@ -25,16 +38,19 @@ bool ToLong(const std::string& s, long& out) {
 }
 }  // namespace
 
+std::string VersionLine() { return std::string("kerbwise ") + KW_VERSION + "\n"; }
+
 std::string Usage() {
-  return "usage: kerbwise [--headless] [--data-dir DIR] [--scene NAME]\n"
+  return "usage: kerbwise [--headless] [--data-dir DIR] [--scene NAME|NUMBER]\n"
          "                [--seconds S | --frames N] [--script FILE]\n"
          "                [--screenshot FILE [--screenshot-at SECONDS]]\n"
          "                [--offline] [--ads SETTINGS] [--consent SETTINGS]\n"
          "                [--frame-time SECONDS] [--size WxH] [--fullscreen]\n"
          "                [--gles] [--no-shadows] [--show-line]\n"
+         "       kerbwise --help | --version\n"
          "  --headless        run without a window or sound\n"
          "  --data-dir DIR    keep saved progress and logs in DIR\n"
-         "  --scene NAME      start in scene NAME instead of the splash\n"
+         "  --scene NAME      start in scene NAME (or build index NUMBER) instead of the splash\n"
          "  --seconds S       stop after S seconds of game time\n"
          "  --frames N        stop after N frames\n"
          "  --script FILE     run an automation script (in the window, or headless)\n"
@@ -49,7 +65,10 @@ std::string Usage() {
          "  --fullscreen      start in fullscreen (F11 toggles)\n"
          "  --gles            draw through OpenGL ES 3.0, as on a phone\n"
          "  --no-shadows      draw without the sun's shadows\n"
-         "  --show-line       the saved level's first start shows the ghost of its proof drive\n";
+         "  --show-line       the saved level's first start shows the ghost of its proof drive\n"
+         "  --version         print the version and exit\n"
+         "exit status: 0 done, 1 a failed script expectation or a runtime failure (no display,\n"
+         "OpenGL too old, no screenshot written), 2 a usage error, 128+N stopped by signal N\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -79,6 +98,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       o.showLine = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--scene") {
@@ -92,15 +113,16 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     } else if (a == "--consent") {
       if (!value(o.consent)) return std::nullopt;
     } else if (a == "--seconds" || a == "--screenshot-at" || a == "--frame-time") {
-      float f;
       if (!value(v)) return std::nullopt;
       const bool frame = a == "--frame-time";
       const float low = frame ? kMinFrameTime : 0.0f, high = frame ? kMaxFrameTime : kMaxRunSeconds;
-      if (!ToFloat(v, f, low, high)) {
+      const std::optional<float> seconds = ParseSeconds(v, low, high);
+      if (!seconds) {
         error = "option " + a + " takes a number of seconds from " + Number(low) + " to " + Number(high) +
                 ", not '" + v + "'";
         return std::nullopt;
       }
+      const float f = *seconds;
       if (a == "--seconds") o.seconds = f;
       else if (a == "--screenshot-at") o.screenshotAt = f;
       else {
@@ -126,6 +148,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       }
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
+      o.sizeGiven = true;
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;
@@ -133,6 +156,24 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   }
   if (o.seconds && o.frames) {
     error = "give --seconds or --frames, not both";
+    return std::nullopt;
+  }
+  // What only a window can do has no meaning without one.
+  if (o.headless) {
+    const std::pair<bool, const char*> windowOnly[] = {{!o.screenshot.empty(), "--screenshot"},
+                                                       {o.sizeGiven, "--size"},
+                                                       {o.fullscreen, "--fullscreen"},
+                                                       {o.gles, "--gles"},
+                                                       {!o.shadows, "--no-shadows"}};
+    for (auto& [given, name] : windowOnly)
+      if (given) {
+        error = std::string(name) + " is for a window and cannot work with --headless";
+        return std::nullopt;
+      }
+  }
+  const bool atGiven = std::find(args.begin(), args.end(), "--screenshot-at") != args.end();
+  if (atGiven && o.screenshot.empty()) {
+    error = "--screenshot-at needs --screenshot FILE";
     return std::nullopt;
   }
   return o;

@@ -2,6 +2,7 @@
 // The command line shared by the desktop player and the headless runner.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kw::app {
@@ -14,6 +15,11 @@ constexpr float kMaxRunSeconds = 1000000.0f;
 constexpr float kMinFrameTime = 0.0001f;
 constexpr float kMaxFrameTime = 1.0f;
 constexpr long kMinWidth = 320, kMinHeight = 240, kMaxSide = 16384;
+
+// The one reading of a duration, for every option and script command that takes
+// seconds: a plain decimal number from `low` to `high`. "inf", "nan", what overflows a
+// float, signs of nothing, hex and trailing text are not durations.
+std::optional<float> ParseSeconds(std::string_view text, float low = 0.0f, float high = kMaxRunSeconds);
 
 struct Options {
   bool headless = false;
@@ -35,7 +41,14 @@ struct Options {
   bool shadows = true;         // the sun's shadows (desktop)
   bool showLine = false;       // the saved level starts with its ghost (testing, screenshots)
   bool help = false;
+  bool version = false;
+  // Options given on the command line, so settings remembered from an earlier run do not
+  // override them.
+  bool sizeGiven = false;
 };
+
+// "kerbwise 0.1.0": what --version prints.
+std::string VersionLine();
 
 // Parses argv. On a bad option, returns nothing and sets `error` to a sentence naming it.
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);

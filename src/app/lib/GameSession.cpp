@@ -19,6 +19,8 @@
 #include "game/menus/QualitySetting.h"
 #include "game/state/PrefKeys.h"
 #include "engine/backends/headless/HeadlessBackends.h"
+#include "engine/prefs/UserSettings.h"
+#include "engine/ui/Translation.h"
 #include "platform/analytics_sdk.h"
 #include "sdk/ads/AdsService.h"
 #include "sdk/consent/ConsentService.h"
@@ -30,7 +32,8 @@ using engine::Log;
 
 fs::path ResolveDataDirectory(const std::string& overrideDir) {
   if (!overrideDir.empty()) return fs::path(overrideDir);
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "kerbwise";
+  // The XDG rules: a relative XDG_DATA_HOME is invalid and ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "kerbwise";
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kerbwise";
   return fs::current_path() / "kerbwise-data";
 }
@@ -101,6 +104,7 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
     Log::AddSink(stderrSink_);
   }
   dataDir_ = ResolveDataDirectory(options.dataDir);
+  if (setup.memoryStore) engine::UserSettings::OpenInMemory();
   if (!setup.memoryStore) {
     std::error_code ec;
     fs::create_directories(dataDir_, ec);
@@ -114,9 +118,36 @@ GameSession::GameSession(const Options& options, Setup setup) : options_(options
       if (file->IsOpen()) {
         fileSink_ = file;
         Log::AddSink(fileSink_);
+      } else {
+        Log::Error("Log file {0} cannot be used ({1}); the log goes to the terminal only.",
+                   (dataDir_ / "kerbwise.log").string(), file->error());
       }
     }
+    engine::UserSettings::Open(dataDir_ / "settings.conf");
   }
+  engine::Translation::SetSearchPath(LocaleFolders());
+  ApplyLanguageSetting();
+}
+
+std::vector<std::string> LocaleFolders() {
+  std::vector<std::string> out;
+  if (const char* dir = std::getenv("KERBWISE_LOCALE_DIR"); dir && *dir) out.emplace_back(dir);
+  // Installed: bin/ or games/ beside share/locale; built: the build tree's locale/.
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    out.push_back((exe.parent_path().parent_path() / "share/locale").string());
+    out.push_back((exe.parent_path() / "locale").string());
+  }
+#ifdef KW_BUILD_LOCALE
+  out.emplace_back(KW_BUILD_LOCALE);
+#endif
+  return out;
+}
+
+void ApplyLanguageSetting() {
+  std::string chosen = engine::UserSettings::Get("language", "auto");
+  engine::Translation::Use(chosen == "auto" ? engine::Translation::FromEnvironment() : chosen);
 }
 
 bool GameSession::Start(const BackendEntry& backend, std::string& error) {
@@ -169,8 +200,13 @@ void GameSession::SdkClock::PollInput() { sdk::AdsService::Get().AdvanceClock(en
 
 bool GameSession::Boot() {
   if (options_.showLine) game::LevelAttempts::RequestLine(std::max(engine::Prefs::GetInt(game::keys::kLevel), 0));
-  if (!options_.scene.empty()) return runtime().Boot(options_.scene);
-  return runtime().Boot(0);
+  if (options_.scene.empty()) return runtime().Boot(0);
+  // A name first (the level scenes are called "1", "2", "3"); a number that names no
+  // scene is a build index, as the README lists them.
+  const std::string& s = options_.scene;
+  if (runtime().FindScene(s) || s.size() > 3 || s.find_first_not_of("0123456789") != std::string::npos)
+    return runtime().Boot(s);
+  return runtime().Boot(std::stoi(s));
 }
 
 int RunHeadless(const Options& options) {
@@ -179,7 +215,7 @@ int RunHeadless(const Options& options) {
   auto session = GameSession::Open(options, {}, error);
   if (!session) {
     if (GameSession::Refusal().empty()) std::cerr << "kerbwise: " << error << "\n";
-    return 2;
+    return GameSession::Refusal().empty() ? 1 : 2;
   }
   if (!options.script.empty()) return RunSessionScript(*session, std::cerr);
   if (!session->Boot()) return 2;

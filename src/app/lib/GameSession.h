@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/lib/CommandLine.h"
 #include "engine/core/EngineHost.h"
@@ -75,6 +76,12 @@ class GameSession {
   SdkClock sdkClock_;
   std::unique_ptr<engine::EngineHost> host_;
 };
+
+// Where the language catalogues are looked for: $KERBWISE_LOCALE_DIR, the installed
+// share/locale beside the binary's folder, the build tree's locale/.
+std::vector<std::string> LocaleFolders();
+// The language the settings choose ("auto": the system's).
+void ApplyLanguageSetting();
 
 // Runs without a window until --seconds/--frames are used up or the game quits.
 int RunHeadless(const Options& options);

@@ -45,7 +45,11 @@ void HeadlessDriver::StepFrames(long n) {
   for (long i = 0; i < n && !Ended(); ++i) Frame();
 }
 void HeadlessDriver::StepSeconds(float seconds) {
-  StepFrames(static_cast<long>(std::ceil(seconds / frameTime_ - 1e-4)));
+  // Durations come through ParseSeconds; anything else is no time at all rather than a
+  // float-to-integer cast out of range.
+  const double frames = std::ceil(static_cast<double>(seconds) / frameTime_ - 1e-4);
+  if (!(frames > 0) || frames > 1e12) return;
+  StepFrames(static_cast<long>(frames));
 }
 
 // The UI system's lookup serves any object, UI or not.

@@ -56,10 +56,6 @@ bool ParseFloat(const std::string& s, float& out) {
   out = std::strtof(s.c_str(), &end);
   return !s.empty() && end == s.c_str() + s.size();
 }
-// A duration: a plain finite number of seconds, at most the longest run.
-bool ParseSeconds(const std::string& s, float& out) {
-  return s.size() <= 32 && ParseFloat(s, out) && std::isfinite(out) && out >= 0 && out <= kMaxRunSeconds;
-}
 bool ParseInt(const std::string& s, int& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
@@ -83,10 +79,13 @@ class Script {
  private:
   inline static const std::string kSecondsRange = " (a number from 0 to " + std::to_string(long(kMaxRunSeconds)) + ")";
 
-  // Seconds that become a whole number of frames without overflow.
+  // Every command that takes seconds reads them here; they become a whole number of
+  // frames without overflow.
   bool Seconds(const std::string& text, float& out) const {
-    return ParseSeconds(text, out) && driver_.frameTime() > 0 &&
-           static_cast<double>(out) / driver_.frameTime() <= 1e12;
+    const std::optional<float> s = ParseSeconds(text);
+    if (!s || driver_.frameTime() <= 0 || static_cast<double>(*s) / driver_.frameTime() > 1e12) return false;
+    out = *s;
+    return true;
   }
 
   int Malformed(const std::string& why) {
@@ -135,6 +134,15 @@ class Script {
       driver_.Frame();
       return 0;
     }
+    if (cmd == "show") {
+      // A panel or canvas as its screen shows it (for screenshots of every state).
+      if (rest.empty()) return Malformed("show needs a NAME");
+      Object* o = driver_.Find(rest);
+      if (!o) return Failed("an object " + rest + " to show", "no such object");
+      o->SetActive(true);
+      driver_.Frame();
+      return 0;
+    }
     if (cmd == "hold") {
       float s;
       // A name may not contain spaces; the seconds follow it.
@@ -158,7 +166,7 @@ class Script {
       // r right, x gear (pressed at the start), - none.
       auto parts = Words(rest, 3);
       float s;
-      if (parts.size() != 2 || !ParseFloat(parts[1], s) || s < 0) return Malformed("drive needs INPUTS SECONDS");
+      if (parts.size() != 2 || !Seconds(parts[1], s)) return Malformed("drive needs INPUTS SECONDS" + kSecondsRange);
       std::vector<KeyCode> held;
       for (char c : parts[0]) {
         if (c == 'g') held.push_back(KeyCode::Up);
@@ -312,30 +320,15 @@ int RunScriptText(const std::string& text, const std::string& sourceName, GameSe
 int RunScript(const std::string& path, GameSession& session, CaptureSink& log, float frameTime, std::ostream& err) {
   // A script is a small text file; a folder, a device or a pipe is not one.
   constexpr size_t kMaxScriptBytes = 1 << 20;
-  std::error_code ec;
-  auto status = std::filesystem::status(path, ec);
-  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    err << "kerbwise: script " << path << " is not a regular file\n";
+  std::string why;
+  std::optional<std::string> text = ReadRegularFile(path, kMaxScriptBytes, why);
+  if (!text) {
+    if (why.rfind("not a regular file", 0) == 0) err << "kerbwise: script " << path << " is " << why << "\n";
+    else if (why.rfind("larger", 0) == 0) err << "kerbwise: script " << path << " is larger than 1 MiB\n";
+    else err << "kerbwise: cannot read script " << path << " (" << why << ")\n";
     return 2;
   }
-  std::ifstream file(path, std::ios::binary);
-  if (ec || !file) {
-    err << "kerbwise: cannot read script " << path << "\n";
-    return 2;
-  }
-  // Read one byte past the limit, so a file that grows while we read is caught too.
-  std::string text(kMaxScriptBytes + 1, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(file.gcount()));
-  if (file.bad()) {
-    err << "kerbwise: cannot read script " << path << "\n";
-    return 2;
-  }
-  if (text.size() > kMaxScriptBytes) {
-    err << "kerbwise: script " << path << " is larger than " << (kMaxScriptBytes >> 20) << " MiB\n";
-    return 2;
-  }
-  return RunScriptText(text, path, session, log, frameTime, err);
+  return RunScriptText(*text, path, session, log, frameTime, err);
 }
 
 int RunSessionScript(GameSession& session, std::ostream& err) {

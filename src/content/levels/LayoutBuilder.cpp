@@ -1,5 +1,8 @@
 #include "content/levels/LayoutBuilder.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <map>
 #include <mutex>
 #include <string>
@@ -8,6 +11,7 @@
 #include "game/level/FailAndComplete.h"
 #include "game/level/CheckPointLogic.h"
 #include "game/level/Fade.h"
+#include "game/level/FinishBay.h"
 #include "game/level/LoadRestart.h"
 #include "game/level/LooseObstacle.h"
 #include "game/level/MathScript.h"
@@ -132,6 +136,66 @@ void GroundMark(Object* zone, Vector3 size, const MaterialPtr& mat) {
   Draw(mark, SharedMeshes().line, mat)->castShadows = false;  // flat: it only receives
 }
 
+// The bay's outline: four strips along its edges in a material of its own, which
+// FinishBay lights while the vehicle is inside.
+void FinishOutline(Object* zone, Vector3 size) {
+  auto* bay = zone->AddComponent<game::FinishBay>();
+  bay->outline = Material::Create("FinishOutline", bay->idleColor);
+  bay->outline->emission = bay->idleGlow;
+  const float w = 0.6f, y = -size.y * 0.5f + 0.04f;
+  struct Edge {
+    Vector3 at, scale;
+  };
+  const Edge edges[] = {{{(size.x - w) * 0.5f, y, 0}, {w, 1, size.z}},
+                          {{-(size.x - w) * 0.5f, y, 0}, {w, 1, size.z}},
+                          {{0, y, (size.z - w) * 0.5f}, {size.x, 1, w}},
+                          {{0, y, -(size.z - w) * 0.5f}, {size.x, 1, w}}};
+  for (const Edge& s : edges) {
+    auto* o = Object::Create("Outline", zone);
+    o->transform().SetLocalPosition(s.at);
+    o->transform().SetLocalScale(s.scale);
+    Draw(o, SharedMeshes().line, bay->outline)->castShadows = false;
+  }
+}
+
+// Marks by shape as well as by colour, for players who cannot tell the green bay from
+// the blue water: a strip of `length` x `width` turned `yaw` degrees on the zone's ground.
+void Strip(Object* zone, Vector3 size, Vector2 at, float length, float width, float yaw, const MaterialPtr& mat) {
+  auto* s = Object::Create("ShapeMark", zone);
+  s->transform().SetLocalPosition({at.x, -size.y * 0.5f + 0.08f, at.y});
+  s->transform().SetLocalEulerAngles({0, yaw, 0});
+  s->transform().SetLocalScale({width, 1, length});
+  Draw(s, SharedMeshes().line, mat)->castShadows = false;
+}
+
+// The finish: a chequered square in its middle (the finish flag); a fail zone: a cross
+// over it; a thrower: dark hazard bands across its top.
+void FinishShape(Object* zone, Vector3 size, Palette& palette) {
+  float cell = std::min(size.x, size.z) * 0.3f;
+  MaterialPtr white = palette.Get({0.97f, 0.97f, 0.95f, 1}), dark = palette.Get({0.1f, 0.1f, 0.12f, 1});
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      Strip(zone, size, {(static_cast<float>(i) - 1) * cell, (static_cast<float>(j) - 1) * cell}, cell, cell, 0,
+            (i + j) % 2 == 0 ? white : dark);
+}
+void FailShape(Object* zone, Vector3 size, Palette& palette) {
+  float diagonal = std::sqrt(size.x * size.x + size.z * size.z) * 0.8f;
+  float yaw = std::atan2(size.x, size.z) * 57.29578f;
+  MaterialPtr white = palette.Get({0.97f, 0.97f, 0.95f, 1});
+  float width = std::min(size.x, size.z) * 0.08f;
+  Strip(zone, size, {0, 0}, diagonal, width, yaw, white);
+  Strip(zone, size, {0, 0}, diagonal, width, -yaw, white);
+}
+void HazardShape(Object* unitBox, Palette& palette) {
+  MaterialPtr dark = palette.Get({0.1f, 0.1f, 0.12f, 1});
+  for (int k = -1; k <= 1; ++k) {
+    auto* band = Object::Create("ShapeMark", unitBox);
+    band->transform().SetLocalPosition({static_cast<float>(k) * 0.3f, 0.505f, 0});
+    band->transform().SetLocalScale({0.12f, 1, 1});
+    Draw(band, SharedMeshes().line, dark)->castShadows = false;
+  }
+}
+
 void BuildObstacle(Object* parent, const Obstacle& ob, Palette& palette) {
   const Meshes& m = SharedMeshes();
   MaterialPtr mat = palette.Get(ob.color.value_or(KindColor(ob.kind)));
@@ -232,6 +296,8 @@ void Build(Object& root, const LevelLayout& l) {
   auto* finish = Zone("Finish_Point", rootp, l.finish);
   finish->SetTag("Finish_Point");
   GroundMark(finish, l.finish.size, palette.Get({0.2f, 0.8f, 0.35f, 1}, 0.35f));
+  FinishShape(finish, l.finish.size, palette);
+  FinishOutline(finish, l.finish.size);
 
   for (const auto& ob : l.obstacles) BuildObstacle(rootp, ob, palette);
   for (const auto& p : l.props) BuildProp(rootp, p, palette);
@@ -239,6 +305,7 @@ void Build(Object& root, const LevelLayout& l) {
     auto* o = Zone("FailZone", rootp, z);
     o->AddComponent<game::LoadRestart>();
     GroundMark(o, z.size, palette.Get({0.15f, 0.38f, 0.7f, 1}, 0.1f));
+    FailShape(o, z.size, palette);
   }
   if (!l.checkpoints.empty()) {
     for (const auto& c : l.checkpoints) {
@@ -252,6 +319,7 @@ void Build(Object& root, const LevelLayout& l) {
   for (const auto& t : l.throwers) {
     auto* o = Shape("Thrower", rootp, t.zone.pose, t.zone.size, m.box, palette.Get({0.95f, 0.75f, 0.1f, 1}), true);
     o->AddComponent<game::forceBlast>()->power = t.power;
+    HazardShape(o, palette);
   }
   for (const auto& s : l.switches) {
     auto* linked = BuildProp(rootp, s.linked, palette);
@@ -268,39 +336,50 @@ Prefab LayoutPrefab(std::shared_ptr<const LevelLayout> layout) {
   return Prefab{name, [layout](Object& root) { Build(root, *layout); }};
 }
 
-const LevelFile& SceneLevelFile(std::string_view scene) {
-  static std::map<std::string, LevelFile, std::less<>> files;
-  auto it = files.find(scene);
-  if (it != files.end()) return it->second;
-  LevelFile f = LoadLevelFile(LevelFilePath(scene));
-  for (const auto& e : f.errors) Log::Error("{0}", e);
-  return files.emplace(std::string(scene), std::move(f)).first->second;
-}
-
 namespace {
-std::map<std::string, std::vector<Prefab>, std::less<>>& PrefabCache() {
-  static std::map<std::string, std::vector<Prefab>, std::less<>> cache;
+struct Cached {
+  std::shared_ptr<LevelLayout> layout;  // null: missing or bad
+  bool proofs = false;                  // its proof drives are read
+  Prefab prefab;
+};
+std::map<int, Cached>& LayoutCache() {
+  static std::map<int, Cached> cache;
   return cache;
 }
 }  // namespace
 
-const std::vector<Prefab>& SceneLayoutPrefabs(std::string_view scene) {
-  auto& cache = PrefabCache();
-  auto it = cache.find(scene);
-  if (it != cache.end()) return it->second;
-  std::vector<Prefab> prefabs;
-  for (const auto& slot : SceneLevelFile(scene).layouts)
-    prefabs.push_back(slot ? LayoutPrefab(std::make_shared<LevelLayout>(*slot)) : Prefab{});
-  return cache.emplace(std::string(scene), std::move(prefabs)).first->second;
+const LevelLayout* SceneLayout(int levelIndex, bool proofs) {
+  auto& cache = LayoutCache();
+  auto it = cache.find(levelIndex);
+  std::string error;
+  if (it == cache.end()) {
+    std::optional<LevelLayout> l = LoadLayout(LevelsDir(), levelIndex, proofs, error);
+    if (!l) Log::Error("{0}", error);
+    Cached c;
+    if (l) c.layout = std::make_shared<LevelLayout>(std::move(*l));
+    c.proofs = proofs;
+    it = cache.emplace(levelIndex, std::move(c)).first;
+  } else if (proofs && it->second.layout && !it->second.proofs) {
+    // In place: pointers handed out before stay good.
+    it->second.proofs = true;
+    std::optional<LevelLayout> l = LoadLayout(LevelsDir(), levelIndex, true, error);
+    if (l) it->second.layout->proofDrives = std::move(l->proofDrives);
+    else Log::Error("{0}", error);
+  }
+  return it->second.layout.get();
 }
 
-void ReplaceSceneLayout(std::string_view scene, const LevelLayout& layout) {
-  SceneLayoutPrefabs(scene);
-  auto& prefabs = PrefabCache().find(scene)->second;
-  long slot = layout.index - SceneLevelFile(scene).firstIndex;
-  if (slot < 0) return;
-  if (static_cast<size_t>(slot) >= prefabs.size()) prefabs.resize(static_cast<size_t>(slot) + 1);
-  prefabs[static_cast<size_t>(slot)] = LayoutPrefab(std::make_shared<LevelLayout>(layout));
+Prefab SceneLayoutPrefab(int levelIndex) {
+  if (!SceneLayout(levelIndex)) return {};
+  Cached& c = LayoutCache()[levelIndex];
+  if (!c.prefab) c.prefab = LayoutPrefab(c.layout);
+  return c.prefab;
 }
+
+void ReplaceSceneLayout(const LevelLayout& layout) {
+  LayoutCache().insert_or_assign(layout.index, Cached{std::make_shared<LevelLayout>(layout), true, {}});
+}
+
+void ForgetSceneLayouts() { LayoutCache().clear(); }
 
 }  // namespace kw::content::levels

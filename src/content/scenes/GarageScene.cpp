@@ -362,10 +362,11 @@ GarageUi BuildGarageScreen(ModificationsController* mc, CharacterSelector* cs, A
         if (kind == ModificationType::Rims) {
           o.swatch = ui::Picture(ui::Widget("Finish", &o.face->gameObject(), anchor::kLeft, {60, 0}, {70, 70}), "circle",
                                  Color::White(), false);
-          // The name right of the finish dot, never over it.
+          // The name between the finish dot and the lock marker, over neither.
           auto* rt = o.caption->gameObject().GetComponent<RectTransform>();
-          rt->sizeDelta.x = 560 - 110 - 24;
-          rt->SetAnchoredPosition({(110 - 24) * 0.5f + 12, 0});
+          rt->sizeDelta.x = 350;
+          rt->SetAnchoredPosition({5, 0});
+          o.caption->fontSize = style::kBody + 4;  // the longest names on one line
         }
       }
       mc->LockImages(kind)->push_back(o.lock);

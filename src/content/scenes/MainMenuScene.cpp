@@ -2,6 +2,7 @@
 // the showroom and the practice ground, free coins, the sound switch and settings, the
 // share, rate and link buttons, and the quit confirmation.
 #include "content/Scenes.h"
+#include "content/scenes/GameSettingsScreen.h"
 #include "content/scenes/MenuBackdrop.h"
 #include "content/scenes/MusicPlayer.h"
 #include "content/ui/Layout.h"
@@ -70,7 +71,11 @@ void BuildSettings(Object* canvas, AudioSource* click) {
   settings->soundSlider = Ref<Slider>(sound);
   settings->musicSlider = Ref<Slider>(music);
   settings->clickSource = Ref<AudioSource>(click);
-  auto* done = ui::MakeButton(box, "CloseSettings", "Done", anchor::kBottom, {0, 110}, {360, 120}, [dialog, click] {
+  ui::MakeButton(box, "MoreSettings", "More settings", anchor::kBottom, {-220, 110}, {400, 120}, [click] {
+    click->Play();
+    OpenGameSettings();
+  }, ui::ButtonKind::Secondary);
+  auto* done = ui::MakeButton(box, "CloseSettings", "Done", anchor::kBottom, {220, 110}, {360, 120}, [dialog, click] {
     click->Play();
     dialog->SetActive(false);
   });
@@ -184,6 +189,7 @@ void BuildMainMenuScene() {
       Ref<Text>(ui::MessageLine(ui::Frame(canvas, "MessageFrame"), "RewardedFailedText", {0, kIcon + style::kGap + 40}));
 
   BuildSettings(canvas, click);
+  BuildGameSettings(click);
 
   auto* quitPanel = ui::Dialog(canvas, "QuitPanel", {920, 480});
   Object* box = &quitPanel->transform().GetChild(0)->gameObject();

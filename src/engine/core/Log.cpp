@@ -1,8 +1,15 @@
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/RegularFile.h"
 #include "engine/core/Time.h"
 
 namespace kw::engine {
@@ -55,8 +62,21 @@ void StderrSink::Write(LogLevel level, std::string_view text) {
 }
 
 FileSink::FileSink(std::string path, size_t maxBytes) : path_(std::move(path)), maxBytes_(maxBytes) {
-  file_ = std::fopen(path_.c_str(), "a");
-  if (file_) written_ = static_cast<size_t>(std::ftell(file_));
+  file_ = OpenFile(false);
+  if (file_) {
+    std::fseek(file_, 0, SEEK_END);
+    written_ = static_cast<size_t>(std::ftell(file_));
+  }
+}
+std::FILE* FileSink::OpenFile(bool truncate) {
+  int fd = OpenRegularFile(path_, O_WRONLY | O_CREAT | O_APPEND | (truncate ? O_TRUNC : 0), error_);
+  if (fd < 0) return nullptr;
+  std::FILE* f = fdopen(fd, "a");
+  if (!f) {
+    error_ = std::strerror(errno);
+    ::close(fd);
+  }
+  return f;
 }
 FileSink::~FileSink() {
   if (file_) std::fclose(file_);
@@ -79,7 +99,7 @@ void FileSink::Rotate() {
     return;
   }
   std::fclose(file_);
-  file_ = std::fopen(path_.c_str(), "w");
+  file_ = OpenFile(true);
   written_ = 0;
 }
 void FileSink::Write(LogLevel level, std::string_view text) {

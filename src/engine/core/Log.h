@@ -52,11 +52,16 @@ class FileSink : public LogSink {
   ~FileSink() override;
   void Write(LogLevel level, std::string_view text) override;
   bool IsOpen() const { return file_ != nullptr; }
+  // Why the file could not be opened ("not a regular file (a FIFO)").
+  const std::string& error() const { return error_; }
 
  private:
+  // Opens the log for appending, a regular file only; `truncate` starts it afresh.
+  std::FILE* OpenFile(bool truncate);
   void Rotate();
   void WriteLine(LogLevel level, std::string_view text);
   std::string path_;
+  std::string error_;
   size_t maxBytes_;
   size_t written_ = 0;
   bool rotationFailed_ = false;

@@ -23,6 +23,8 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/PlatformFiles.h"
+#include "engine/core/RegularFile.h"
 
 namespace kw::engine {
 
@@ -423,8 +425,10 @@ struct PrefsStore::Impl {
       Fail(why);
       return false;
     }
-    if (dirtyCount > 0)
+    if (dirtyCount > 0) {
       for (auto& [k, e] : entries) e.dirty = false;
+      CommittedFileWrite();
+    }
     dirtyCount = 0;
     writeFailing = false;
     return true;
@@ -509,7 +513,11 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& file) 
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) return memoryOnly("cannot create folder " + file.parent_path().string() + ": " + ec.message());
   }
-  if (std::filesystem::is_directory(file, ec)) return memoryOnly("the path is a folder");
+  // SQLite would block in open() on a FIFO, and read a device as if it were the file.
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::string why = NotARegularFile(file.string() + suffix);
+    if (!why.empty()) return memoryOnly(file.filename().string() + suffix + " is " + why);
+  }
 
   std::string why;
   Fault fault = impl->Load(why);

@@ -8,6 +8,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/TextSize.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ShadowFit.h"
@@ -506,7 +507,8 @@ void FrameCollector::WalkUi(Object& o, const Rect& parentRect, RenderFrame& fram
         if (txt->text.empty() || d.color.a <= 0.0f) continue;
         d.kind = UiDraw::Kind::Text;
         d.text = txt;
-        d.pixelSize = txt->fontSize * scale;
+        d.pixelSize = txt->fontSize * scale * TextSize::Scale();
+        d.minPixelSize = std::min(txt->fontSize, TextSize::kSmallest) * scale;
         frame.ui.push_back(d);
       }
     }

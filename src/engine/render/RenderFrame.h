@@ -89,6 +89,7 @@ struct UiDraw {
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // v0 is the top edge, as texture rows are stored
   const Text* text = nullptr;
   float pixelSize = 0;  // text: font size in window pixels
+  float minPixelSize = 0;  // text: as small as it may be set to fit its rectangle
 
   // Where a point of the upright rectangle lands on the window.
   Vector2 ToScreen(Vector2 p) const { return transform.Apply(p); }

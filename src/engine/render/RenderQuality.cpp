@@ -28,14 +28,15 @@ std::string_view RenderQuality::Name(QualityChoice choice) {
 }
 
 namespace {
-struct QualityState {
+// Per run, so a new session starts on Auto again.
+struct ChosenQuality {
   QualityChoice choice = QualityChoice::Auto;
 };
 }  // namespace
 
-QualityChoice RenderQuality::choice() { return RunContext::Current().Get<QualityState>().choice; }
+QualityChoice RenderQuality::choice() { return PerRun<ChosenQuality>().choice; }
 
-void RenderQuality::SetChoice(QualityChoice c) { RunContext::Current().Get<QualityState>().choice = c; }
+void RenderQuality::SetChoice(QualityChoice c) { PerRun<ChosenQuality>().choice = c; }
 
 bool RenderQuality::FromStored(int value, QualityChoice& out) {
   if (value < 0 || value > 3) return false;

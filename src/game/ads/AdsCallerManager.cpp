@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "game/menus/MenuController.h"
 #include "game/state/Counters.h"
 #include "game/state/PersistentInstance.h"
 #include "game/state/PrefKeys.h"
@@ -67,7 +66,6 @@ void AdsCallerManager::Awake() {
 
 void AdsCallerManager::Start() {
   if (_instance.Get() != this) return;
-  menuController = Ref<MenuController>(FindObjectOfType<MenuController>());
   BannerAdCounter = 0;
   BannerAdCounter_2 = 0;
   SmallBannerAdCounter_3 = 0;
@@ -375,7 +373,7 @@ void AdsCallerManager::RewardedAdShowMultiple() {
   Prefs::SetInt(keys::kRewardWacthed, 2);
   RequestAndLoadRewardedInterstitialAd();
   if (ActiveBuildIndex() == kSplashBuildIndex)
-    if (MenuController* menu = menuController.Get()) menu->RewardedVideoFailed();
+    if (rewardedVideoFailed) rewardedVideoFailed();
 }
 
 void AdsCallerManager::OnRewardEarned() {

@@ -15,7 +15,6 @@
 
 namespace kw::game {
 
-class MenuController;
 class AdsCallerManager;
 // What the ad manager keeps for the run, beyond any one instance.
 struct AdsCallerShared {
@@ -41,7 +40,9 @@ class AdsCallerManager : public Behaviour {
   int npaValue = 0;
   int RammmSize = 1024;  // kept for the scene data; nothing reads it
 
-  Ref<MenuController> menuController;
+  // Told when the splash's rewarded video could not be shown. The screen that shows the
+  // notice sets it (menus call into the ad manager, never the other way round).
+  std::function<void()> rewardedVideoFailed;
 
   std::shared_ptr<sdk::BannerView> bannerView, RectangleBanner, SmallBanner;
   static inline PerRunField<&AdsCallerShared::BannerAdCounter> BannerAdCounter;

@@ -8,7 +8,6 @@ void Fade::Start() {
   // The obstacle's own copy of its material, so that others sharing it do not blink.
   if (auto* r = GetComponent<MeshRenderer>()) material_ = r->InstanceMaterial(0);
   if (material_) objOriginalColor = material_->color();
-  fss = FindObjectOfType<finishscript>();
   if (fss) warningSign = fss->warningPrefab;
   if (warningSign) Object::Instantiate(warningSign, transform().position() + Vector3{0, 2.3f, 0}, Quaternion::Identity());
   InvokeRepeating("RedColor", 0.1f, 0.8f);

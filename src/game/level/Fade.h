@@ -12,7 +12,7 @@ class Fade : public Behaviour {
   Color fadeColor{1, 0.15f, 0.1f, 1};
   Color objOriginalColor;
   Prefab warningSign;
-  finishscript* fss = nullptr;
+  finishscript* fss = nullptr;  // the level run, handed over by whoever builds this
 
   void Start() override;
   void RedColor();

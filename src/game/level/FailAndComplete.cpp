@@ -11,7 +11,6 @@ bool IsObstacleTag(std::string_view tag) {
   return tag == "Barrier" || tag == "crash" || tag == "hurdl" || tag == "ray" || tag == "cars";
 }
 
-void FailAndComplete::Start() { fss = FindObjectOfType<finishscript>(); }
 
 void FailAndComplete::OnCollisionEnter(const Collision& collision) {
   Object* other = collision.gameObject;

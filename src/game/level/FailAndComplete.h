@@ -10,12 +10,11 @@ class finishscript;
 
 class FailAndComplete : public Behaviour {
  public:
-  finishscript* fss = nullptr;
+  finishscript* fss = nullptr;  // the level run, handed over by whoever builds this
   bool onceTimeFailAndComp = false;
   MeshRenderer* BodyOfVehicle = nullptr;
   int index = 0;
 
-  void Start() override;
   void OnCollisionEnter(const Collision& collision) override;
   void OnTriggerEnter(Collider& other) override;
   void KinematicFunc();

@@ -6,8 +6,6 @@ namespace kw::game {
 
 void LoadRestart::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
-  // Layout copies are built before the scene's controller is reachable from them.
-  if (!fss) fss = FindObjectOfType<finishscript>();
   if (!fss) return;
   if (fss->AudioSrce) {
     fss->AudioSrce->clip = fss->LevelFail;

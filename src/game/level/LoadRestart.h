@@ -9,7 +9,7 @@ class finishscript;
 
 class LoadRestart : public Behaviour {
  public:
-  finishscript* fss = nullptr;
+  finishscript* fss = nullptr;  // the level run, handed over by whoever builds this
   void OnTriggerEnter(Collider& other) override;
 };
 

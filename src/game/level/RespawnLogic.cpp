@@ -5,7 +5,6 @@
 namespace kw::game {
 
 void RespawnLogic::FailItPlease() {
-  if (!fnscript) fnscript = FindObjectOfType<finishscript>();
   if (fnscript) fnscript->FailGamePlease();
 }
 

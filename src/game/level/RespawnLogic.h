@@ -8,7 +8,7 @@ class finishscript;
 
 class RespawnLogic : public Behaviour {
  public:
-  finishscript* fnscript = nullptr;
+  finishscript* fnscript = nullptr;  // the level run, handed over by whoever builds this
   void FailItPlease();
 };
 

@@ -2,10 +2,12 @@
 
 #include <random>
 
-#include "game/ads/AdsCallerManager.h"
-#include "game/analytics/CustomAnalytics.h"
 #include "game/level/FailAndComplete.h"
+#include "game/level/Fade.h"
+#include "game/level/LoadRestart.h"
 #include "game/level/LevelAttempts.h"
+#include "game/level/LevelWidgets.h"
+#include "game/level/RespawnLogic.h"
 #include "game/state/Counters.h"
 #include "game/state/PrefKeys.h"
 
@@ -54,12 +56,7 @@ void finishscript::Start() {
     if (VibrationToggle) VibrationToggle->SetIsOn(true, false);
   }
   TootleCheckForVibration();
-  if (Race) TempRectTransRace = Race->transform().position();
-  if (Left) TempRectTransLeft = Left->transform().position();
-  if (Right) TempRectTrannsRight = Right->transform().position();
-  if (Break) TempRectTransBreak = Break->transform().position();
-  if (SteeringWheel) TempRectTrannsSteer = SteeringWheel->transform().position();
-  if (GearButtonImg) TempRectTransGear = GearButtonImg->transform().position();
+  controls_.CapturePositions();
   if (vehicleCamera) {
     vehicleCamera->distance = 3.5f;
     vehicleCamera->height = 2.3f;
@@ -80,9 +77,9 @@ void finishscript::Start() {
   MainCanvas = Ref<Object>(MainCanvass);
   FailedCanvas = Ref<Object>(FailedCanvass);
   started_ = true;
-  Show(FailedCanvas.Get(), false);
+  ShowObject(FailedCanvas.Get(), false);
   ChecCurrentControl();
-  CustomAnalytics::LevelIsStarted(LevelNum);
+  LevelRunReports::Started(LevelNum);
 }
 
 // Steps 14 to 16: the layout, the spawn point and the vehicle. A table that does not
@@ -100,6 +97,7 @@ bool finishscript::BuildLevel() {
   }
   LevelObj = Object::Instantiate(LevelsTwenty[slot]);
   LevelObj->transform().SetLocalScale({kLayoutScale, kLayoutScale, kLayoutScale});
+  AttachLayout();
   Object* spawn = Object::FindWithTag("Spawn_Point");
   if (!spawn) {
     Log::Error("Level {0} has no object tagged Spawn_Point; back to the main menu.", LevelSceneCheck);
@@ -138,10 +136,15 @@ void finishscript::Update() {
 void finishscript::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
   if (auto* box = other.gameObject().GetComponent<BoxCollider>()) box->SetEnabled(false);
-  Show(ClearCanvas, true);
-  Show(FailedCanvas.Get(), false);
-  Show(MainCanvas.Get(), false);
-  Show(PauseCanvas, false);
+  canvases_.ShowCleared(MainCanvas.Get(), FailedCanvas.Get());
+}
+
+// The layout copy is this run's own: its components that call back are given their
+// controller here, before any of them starts.
+void finishscript::AttachLayout() {
+  for (RespawnLogic* r : LevelObj->GetComponentsInChildren<RespawnLogic>(true)) r->fnscript = this;
+  for (LoadRestart* r : LevelObj->GetComponentsInChildren<LoadRestart>(true)) r->fss = this;
+  for (Fade* f : LevelObj->GetComponentsInChildren<Fade>(true)) f->fss = this;
 }
 
 // --- completion, next, restart, leaving ---------------------------------------------
@@ -166,15 +169,12 @@ void finishscript::finishWork() {
     completion.SetInt(keys::kCoins, SaturatingAdd(completion.GetInt(keys::kCoins), 600));
   }
   Invoke("DelayComp", 1.0f);
-  CustomAnalytics::LevelIsCompleted(LevelNum);
+  LevelRunReports::Completed(LevelNum);
 }
 
 void finishscript::DelayComp() {
-  Show(ClearCanvas, true);
-  Show(FailedCanvas.Get(), false);
-  Show(MainCanvas.Get(), false);
-  Show(PauseCanvas, false);
-  if (LevelNum > 4) AskForInterstitial();
+  canvases_.ShowCleared(MainCanvas.Get(), FailedCanvas.Get());
+  if (LevelNum > 4) reports_.AskForInterstitial();
 }
 
 void finishscript::LoadSceneOfLevel(int n) {
@@ -186,7 +186,7 @@ void finishscript::LoadSceneOfLevel(int n) {
 void finishscript::nextlevel() {
   PrefsTransaction next;
   if (next.GetInt(keys::kOnce) == 0) next.SetInt(keys::kOnce, 1);
-  Show(LoadingCanvas, true);
+  ShowObject(LoadingCanvas, true);
   ButtonClickSound();
   int n = SaturatingAdd(next.GetInt(keys::kLevel), 1);
   next.SetInt(keys::kLevel, n);
@@ -195,7 +195,7 @@ void finishscript::nextlevel() {
 }
 
 void finishscript::Restart() {
-  Show(LoadingCanvas, true);
+  ShowObject(LoadingCanvas, true);
   ButtonClickSound();
   SceneManager::LoadScene(ActiveSceneName());
 }
@@ -206,7 +206,7 @@ void finishscript::ShowTheLine() {
 }
 
 void finishscript::GoToMainMenu() {
-  Show(LoadingCanvas, true);
+  ShowObject(LoadingCanvas, true);
   int count = SaturatingAdd(Prefs::GetInt(keys::kGoToMainMenu), 1);
   Prefs::SetInt(keys::kGoToMainMenu, count >= 2 ? 0 : count);
   ButtonClickSound();
@@ -218,10 +218,10 @@ void finishscript::GoToMainMenu() {
 
 void finishscript::SkipThisLevel() {
   if (InternetStatus()) {
-    if (AdsCallerManager* ads = AdsCallerManager::Instance()) ads->RewardedAdShowMultiple();
+    LevelRunReports::AskForRewardedSkip();
     return;
   }
-  Show(NoAdAvailable, true);
+  ShowObject(NoAdAvailable, true);
   Invoke("CanvasOff", 1.5f);
 }
 
@@ -229,7 +229,7 @@ void finishscript::SkipLevelAction() {
   PrefsTransaction skip;
   int level = skip.GetInt(keys::kLevel), clear = skip.GetInt(keys::kClear);
   Log::Info("Level {0} was Skipped with Level clear {1}", level, clear);
-  CustomAnalytics::LevelIsSkipped(LevelNum);
+  LevelRunReports::Skipped(LevelNum);
   if (IsLevelScene(ActiveSceneName()) && level >= clear) skip.SetInt(keys::kClear, SaturatingAdd(clear, 1));
   const int next = SaturatingAdd(level, 1);
   skip.SetInt(keys::kLevel, next);
@@ -237,58 +237,49 @@ void finishscript::SkipLevelAction() {
   LoadSceneOfLevel(next);
 }
 
-void finishscript::CanvasOff() { Show(NoAdAvailable, false); }
+void finishscript::CanvasOff() { ShowObject(NoAdAvailable, false); }
 
 // --- failure, pause -----------------------------------------------------------------------
 
 void finishscript::levelFailedForAnalytics() {
-  if (LevelNum > 4) AskForInterstitial();
-  CustomAnalytics::LevelIsFailed(LevelNum);
+  if (LevelNum > 4) reports_.AskForInterstitial();
+  LevelRunReports::Failed(LevelNum);
 }
 
 void finishscript::FailGamePlease() {
   PlayClip(LevelFail);
-  Show(MainCanvas.Get(), false);
-  Show(FailedCanvas.Get(), true);
+  canvases_.ShowFailed(MainCanvas.Get(), FailedCanvas.Get());
 }
 
 void finishscript::pause() {
   ButtonClickSound();
   PauseWithoutAdvert();
-  if (LevelNum > 4) AskForInterstitial();
+  if (LevelNum > 4) reports_.AskForInterstitial();
 }
 
 void finishscript::PauseWithoutAdvert() {
-  Show(MainCanvas.Get(), false);
-  Show(FailedCanvas.Get(), false);
-  Show(PauseCanvas, true);
+  canvases_.ShowPaused(MainCanvas.Get(), FailedCanvas.Get());
   Time::timeScale = 0;
 }
 
 void finishscript::Resume() {
   ButtonClickSound();
   Time::timeScale = 1;
-  Show(MainCanvas.Get(), true);
-  Show(FailedCanvas.Get(), false);
-  Show(PauseCanvas, false);
+  canvases_.ShowDriving(MainCanvas.Get(), FailedCanvas.Get());
 }
 
-bool finishscript::driving() const {
-  Object* main = MainCanvas.Get();
-  return main && main->activeSelf() && Time::timeScale > 0 && !(PauseCanvas && PauseCanvas->activeSelf()) &&
-         !(ClearCanvas && ClearCanvas->activeSelf()) && !(LoadingCanvas && LoadingCanvas->activeSelf());
-}
+bool finishscript::driving() const { return Time::timeScale > 0 && canvases_.Driving(MainCanvas.Get()); }
 
 // --- small operations -----------------------------------------------------------------
 
 void finishscript::SettingOPen() {
   ButtonClickSound();
-  Show(SettingPanel, true);
+  ShowObject(SettingPanel, true);
 }
 
 void finishscript::SettingClose() {
   ButtonClickSound();
-  Show(SettingPanel, false);
+  ShowObject(SettingPanel, false);
 }
 
 void finishscript::ButtonClickSound() {
@@ -336,178 +327,21 @@ void finishscript::PlayClip(const AudioClipPtr& clip) {
   if (clip) AudioSrce->Play();
 }
 
-void finishscript::AskForInterstitial() {
-  ++interstitialRequests_;
-  if (AdsCallerManager* ads = AdsCallerManager::Instance()) ads->LevelFailedAdCall();
-}
-
-void finishscript::Show(Object* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
-void finishscript::ShowSprite(Object* o, const SpritePtr& s) {
-  if (auto* img = o ? o->GetComponent<Image>() : nullptr) img->sprite = s;
-}
-
-// --- driving controls -----------------------------------------------------------------
+// --- driving controls, gear and vibration: the halves behind the face -------------------
 
 void finishscript::ChangeControls(const std::string& ControlName) {
   ButtonClickSound();
-  struct Scheme {
-    const char* name;
-    int control, kitMode;
-    Object* finishscript::*marker;
-  };
-  static const Scheme kSchemes[] = {
-      {"tilt", 1, 1, &finishscript::Tilltyellow},
-      {"Button Touch", 2, 0, &finishscript::touchyellow},
-      {"Steering", 3, 2, &finishscript::steertyellow},
-  };
-  for (const Scheme& s : kSchemes) {
-    if (ControlName != s.name) continue;
-    Prefs::SetInt(keys::kControl, s.control);
-    kit::CarKit::SetMobileControlMode(s.kitMode);
-    for (const Scheme& other : kSchemes) Show(this->*other.marker, &other == &s);
-  }
-  ChecCurrentControl();
+  controls_.ChangeControls(ControlName);
 }
-
-void finishscript::ChecCurrentControl() {
-  int mode = kit::CarKit::MobileControlMode();
-  if (mode < 0 || mode > 2) return;
-  Show(steertyellow, mode == 2);
-  Show(Tilltyellow, mode == 1);
-  Show(touchyellow, mode == 0);
-  AdjustUI();
-}
-
-void finishscript::SavedControls() {
-  if (Prefs::GetInt(keys::kLeftOrRight) == 1) USeRightSymmtery();
-  else USeLeftSymmetry();
-}
-
-void finishscript::MoveTo(Object* o, Vector3 world) {
-  if (o) o->transform().SetPosition(world);
-}
-
-void finishscript::USeLeftSymmetry() {
-  Prefs::SetInt(keys::kLeftOrRight, 2);
-  ShowSprite(Righsymetrtt, UnSelected);
-  ShowSprite(Leftsymetrtt, Selected);
-  MoveTo(Race, TempRectTransRace);
-  MoveTo(Left, TempRectTransLeft);
-  MoveTo(Right, TempRectTrannsRight);
-  MoveTo(Break, TempRectTransBreak);
-  MoveTo(SteeringWheel, TempRectTrannsSteer);
-  MoveTo(GearButtonImg, TempRectTransGear);
-  AdjustUI();
-}
-
-void finishscript::USeRightSymmtery() {
-  Prefs::SetInt(keys::kLeftOrRight, 1);
-  ShowSprite(Righsymetrtt, Selected);
-  ShowSprite(Leftsymetrtt, UnSelected);
-  MoveTo(Race, TempRectTrannsRight);
-  MoveTo(Left, TempRectTransBreak);
-  MoveTo(Right, TempRectTransRace);
-  float rightY = Right ? Right->transform().position().y : 0.0f;
-  MoveTo(Left, {TempRectTransBreak.x, rightY, TempRectTransBreak.z});
-  MoveTo(SteeringWheel, {TempRectTransBreak.x, rightY + 10, TempRectTransBreak.z});
-  AdjustUI();
-}
-
-void finishscript::Anchor(Object* control, Object* anchor) {
-  if (control && anchor) control->transform().SetLocalPosition(anchor->transform().localPosition());
-}
-
-void finishscript::AdjustUI() {
-  bool right = Prefs::GetInt(keys::kLeftOrRight) == 1;
-  switch (Prefs::GetInt(keys::kControl)) {
-    case 1:
-      if (right) {
-        Anchor(Break, OrgGasPos);
-        Anchor(Race, OrgLeftPos);
-      } else {
-        Anchor(Race, OrgGasPos);
-        Anchor(Break, OrgLeftPos);
-      }
-      break;
-    case 2:
-      if (right) {
-        Anchor(Left, BrakePos2);
-        Anchor(Right, OrgGasPos);
-        Anchor(Break, OrgLeftPos);
-        Anchor(Race, OrgRightPos);
-      } else {
-        Anchor(Race, OrgGasPos);
-        Anchor(Break, OrgBrakePos);
-        Anchor(Right, OrgRightPos);
-        Anchor(Left, OrgLeftPos);
-      }
-      break;
-    case 3:
-      if (right) {
-        Anchor(SteeringWheel, BrakePos2);
-        Anchor(Break, OrgLeftPos);
-        Anchor(Race, OrgRightPos);
-      } else {
-        Anchor(SteeringWheel, OrgSteeringPos);
-        Anchor(Race, OrgGasPos);
-        Anchor(Break, OrgBrakePos);
-      }
-      break;
-    default:
-      break;
-  }
-  Anchor(GearButtonImg, OrgGearPos);
-}
-
-void finishscript::geartoogleGun() {
-  kit::CarController* car = kit::CarKit::GetPlayerVehicle();
-  if (!car) return;
-  if (car->direction() == -1) {
-    Show(GearUP, true);
-    Show(GearDown, false);
-    ForwardMoving();
-  } else {
-    Show(GearUP, false);
-    Show(GearDown, true);
-    ReverseMoving();
-  }
-}
-
-namespace {
-Object* RearView(Object* car) {
-  return car && car->transform().childCount() > 3 ? &car->transform().GetChild(3)->gameObject() : nullptr;
-}
-}  // namespace
-
-void finishscript::ForwardMoving() {
-  Show(BackMirror, false);
-  Show(RearView(CarPlayer), false);
-  if (AudioSrce) {
-    AudioSrce->clip = nullptr;
-    AudioSrce->loop = false;
-  }
-}
-
-void finishscript::ReverseMoving() {
-  Show(BackMirror, true);
-  Show(RearView(CarPlayer), true);
-  if (AudioSrce) {
-    AudioSrce->clip = ReverseSound;
-    AudioSrce->loop = true;
-    if (ReverseSound) AudioSrce->Play();
-  }
-}
-
-void finishscript::ChangeGearOfCarForward() {
-  if (auto* car = CarPlayer ? CarPlayer->GetComponent<kit::CarController>() : nullptr) car->ChangeGear(1);
-}
-
-void finishscript::TootleCheckForVibration() {
-  Prefs::SetInt(keys::kVibration, VibrationToggle && VibrationToggle->isOn() ? 1 : 2);
-  ShowSprite(VibrationOn, Prefs::GetInt(keys::kVibration) == 1 ? Selected : UnSelected);
-}
+void finishscript::ChecCurrentControl() { controls_.ChecCurrentControl(); }
+void finishscript::SavedControls() { controls_.SavedControls(); }
+void finishscript::USeLeftSymmetry() { controls_.USeLeftSymmetry(); }
+void finishscript::USeRightSymmtery() { controls_.USeRightSymmtery(); }
+void finishscript::AdjustUI() { controls_.AdjustUI(); }
+void finishscript::geartoogleGun() { gear_.geartoogleGun(CarPlayer, AudioSrce, ReverseSound); }
+void finishscript::ForwardMoving() { gear_.ForwardMoving(CarPlayer, AudioSrce); }
+void finishscript::ReverseMoving() { gear_.ReverseMoving(CarPlayer, AudioSrce, ReverseSound); }
+void finishscript::ChangeGearOfCarForward() { GearPresentation::ChangeGearOfCarForward(CarPlayer); }
+void finishscript::TootleCheckForVibration() { gear_.TootleCheckForVibration(Selected, UnSelected); }
 
 }  // namespace kw::game

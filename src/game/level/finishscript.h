@@ -3,9 +3,12 @@
 // saved "level" and the chosen vehicle at its spawn point), shows the level number and
 // the hit allowance, switches the scene's canvases, answers their buttons, pays for a
 // completion, presents failure, skips after a rewarded video, asks for interstitials at
-// fixed moments and reports the run to analytics. It also carries the driving controls:
-// the control scheme, the side they sit on, their anchors, the gear presentation and the
-// vibration switch.
+// fixed moments and reports the run to analytics. Its public face is the level run's
+// and the driving controls' fields and operations, by the names the game's design gives
+// them; behind it the halves are classes of their own: the controls' layout
+// (DrivingControls), the gear and vibration (GearPresentation), the canvases
+// (LevelCanvases) and the ads and analytics moments (LevelRunReports). The controls'
+// fields of the face are those halves' own, under the same names.
 //
 // The level start needs a few tables of the scene to match the saved entries; where
 // one does not ("car" outside Cars, no layout for "level", a layout without a
@@ -14,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "game/level/DrivingControls.h"
+#include "game/level/GearPresentation.h"
+#include "game/level/LevelCanvases.h"
+#include "game/level/LevelRunReports.h"
 #include "platform/carkit.h"
 #include "platform/engine.h"
 
@@ -25,6 +32,12 @@ struct finishscriptCanvases {
 };
 
 class finishscript : public Behaviour {
+ private:
+  // The halves behind the face (first, so that the names below can refer into them).
+  DrivingControls controls_;
+  GearPresentation gear_;
+  LevelRunReports reports_;
+
  public:
   // Level run.
   std::vector<Prefab> LevelsTwenty;   // layouts of this scene, level index - scene base
@@ -53,33 +66,38 @@ class finishscript : public Behaviour {
   kit::VehicleCamera* vehicleCamera = nullptr;
   Prefab warningPrefab;
 
-  // Driving controls.
-  Object* Race = nullptr;
-  Object* Break = nullptr;
-  Object* Left = nullptr;
-  Object* Right = nullptr;
-  Object* SteeringWheel = nullptr;
-  Object* GearButtonImg = nullptr;
-  Vector3 TempRectTransRace, TempRectTransLeft, TempRectTrannsRight, TempRectTransBreak, TempRectTrannsSteer,
-      TempRectTransGear;
-  Object* OrgLeftPos = nullptr;
-  Object* OrgRightPos = nullptr;
-  Object* OrgBrakePos = nullptr;
-  Object* OrgGasPos = nullptr;
-  Object* BrakePos2 = nullptr;
-  Object* OrgSteeringPos = nullptr;
-  Object* OrgGearPos = nullptr;
-  SpritePtr Selected, UnSelected;
-  Object* Righsymetrtt = nullptr;
-  Object* Leftsymetrtt = nullptr;
-  Object* Tilltyellow = nullptr;
-  Object* touchyellow = nullptr;
-  Object* steertyellow = nullptr;
-  Toggle* VibrationToggle = nullptr;
-  Object* VibrationOn = nullptr;
-  Object* GearUP = nullptr;
-  Object* GearDown = nullptr;
-  Object* BackMirror = nullptr;
+  // Driving controls (DrivingControls) and the gear and vibration (GearPresentation).
+  Object*& Race = controls_.Race;
+  Object*& Break = controls_.Break;
+  Object*& Left = controls_.Left;
+  Object*& Right = controls_.Right;
+  Object*& SteeringWheel = controls_.SteeringWheel;
+  Object*& GearButtonImg = controls_.GearButtonImg;
+  Vector3& TempRectTransRace = controls_.TempRectTransRace;
+  Vector3& TempRectTransLeft = controls_.TempRectTransLeft;
+  Vector3& TempRectTrannsRight = controls_.TempRectTrannsRight;
+  Vector3& TempRectTransBreak = controls_.TempRectTransBreak;
+  Vector3& TempRectTrannsSteer = controls_.TempRectTrannsSteer;
+  Vector3& TempRectTransGear = controls_.TempRectTransGear;
+  Object*& OrgLeftPos = controls_.OrgLeftPos;
+  Object*& OrgRightPos = controls_.OrgRightPos;
+  Object*& OrgBrakePos = controls_.OrgBrakePos;
+  Object*& OrgGasPos = controls_.OrgGasPos;
+  Object*& BrakePos2 = controls_.BrakePos2;
+  Object*& OrgSteeringPos = controls_.OrgSteeringPos;
+  Object*& OrgGearPos = controls_.OrgGearPos;
+  SpritePtr& Selected = controls_.Selected;
+  SpritePtr& UnSelected = controls_.UnSelected;
+  Object*& Righsymetrtt = controls_.Righsymetrtt;
+  Object*& Leftsymetrtt = controls_.Leftsymetrtt;
+  Object*& Tilltyellow = controls_.Tilltyellow;
+  Object*& touchyellow = controls_.touchyellow;
+  Object*& steertyellow = controls_.steertyellow;
+  Toggle*& VibrationToggle = gear_.VibrationToggle;
+  Object*& VibrationOn = gear_.VibrationOn;
+  Object*& GearUP = gear_.GearUP;
+  Object*& GearDown = gear_.GearDown;
+  Object*& BackMirror = gear_.BackMirror;
 
   // The store page Rate_us opens.
   std::string storeUrl = "https://play.google.com/store/apps/details?id=com.kerbwise.game";
@@ -133,7 +151,7 @@ class finishscript : public Behaviour {
   // True while the gameplay canvas is up and the game runs (not paused, failed or cleared).
   bool driving() const;
   // Interstitials asked of the ad manager in this run (pause, cleared, fatal hit).
-  int interstitialRequests() const { return interstitialRequests_; }
+  int interstitialRequests() const { return reports_.interstitialRequests(); }
   // The level index this run plays ("level" as the start read it).
   int levelIndex() const { return levelIndex_; }
   // The level start has run and built the level.
@@ -142,16 +160,13 @@ class finishscript : public Behaviour {
   KW_METHODS(finishscript, {"DelayComp", &finishscript::DelayComp}, {"CanvasOff", &finishscript::CanvasOff})
 
  private:
-  void AskForInterstitial();
   void PlayClip(const AudioClipPtr& clip);
   bool BuildLevel();
   void LoadSceneOfLevel(int index);
-  void Show(Object* o, bool on);
-  void ShowSprite(Object* o, const SpritePtr& s);
-  static void MoveTo(Object* o, Vector3 world);
-  static void Anchor(Object* control, Object* anchor);
+  // Hands the layout's own components their controller (by reference, not by search).
+  void AttachLayout();
+  LevelCanvases canvases_{PauseCanvas, ClearCanvas, LoadingCanvas};
   int levelIndex_ = 0;
-  int interstitialRequests_ = 0;
   bool started_ = false;
 };
 

@@ -21,6 +21,11 @@ void MenuController::Start() {
   ApplySoundSwitch();
   Prefs::SetInt(keys::kCheckPointMenu, 0);
   Time::timeScale = 1.0f;
+  if (AdsCallerManager* ads = AdsCallerManager::Instance()) {
+    ads->rewardedVideoFailed = [self = Ref<MenuController>(this)] {
+      if (MenuController* menu = self.Get()) menu->RewardedVideoFailed();
+    };
+  }
   ShowCoins();
   if (!Prefs::HasKey(keys::kSoundVolume)) Prefs::SetFloat(keys::kSoundVolume, 1.0f);
   if (!Prefs::HasKey(keys::kMusicVolume)) Prefs::SetFloat(keys::kMusicVolume, 0.5f);

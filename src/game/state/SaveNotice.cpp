@@ -4,7 +4,7 @@
 
 namespace kw::game {
 
-void SaveNotice::Awake() { KeepFirstInstance(*this, instance); }
+void SaveNotice::Awake() { KeepFirstInstance(*this, instance.get()); }
 
 void SaveNotice::Update() {
   // Unscaled: a paused level still shows it and takes it away.

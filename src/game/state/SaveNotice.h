@@ -9,10 +9,15 @@
 
 namespace kw::game {
 
+class SaveNotice;
+struct SaveNoticeShared {
+  Ref<SaveNotice> instance;
+};
+
 class SaveNotice : public Behaviour {
  public:
   static constexpr float kShowSeconds = 6.0f;
-  static inline Ref<SaveNotice> instance;
+  static inline PerRunField<&SaveNoticeShared::instance> instance;  // the run's notice
 
   Object* box = nullptr;  // shown while the notice is up
   Text* line = nullptr;

@@ -1,2 +1,3 @@
 #pragma once
 #include "engine/input/Input.h"
+#include "engine/input/KeyBindings.h"

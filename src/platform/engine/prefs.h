@@ -1,2 +1,3 @@
 #pragma once
 #include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/UserSettings.h"

@@ -4,3 +4,5 @@
 #include "engine/ui/Widgets.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/IconAtlas.h"
+#include "engine/ui/TextSize.h"
+#include "engine/ui/Translation.h"

@@ -52,16 +52,15 @@ std::optional<std::string> AnalyticsSettings::Parse(std::string_view text, Analy
 
 AnalyticsSettings AnalyticsSettings::Load(const std::filesystem::path& file) {
   AnalyticsSettings settings;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return settings;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    engine::Log::Error("Analytics SDK: cannot read {0}; using the default settings", file.string());
+  std::string error;
+  bool absent = false;
+  std::optional<std::string> text = engine::ReadRegularFile(file, 1 << 16, error, &absent);
+  if (!text) {
+    if (!absent)
+      engine::Log::Error("Analytics SDK: cannot read {0} ({1}); using the default settings", file.string(), error);
     return settings;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (auto why = Parse(text.str(), settings))
+  if (auto why = Parse(*text, settings))
     engine::Log::Error("Analytics SDK: {0} {1}; using the default settings", file.string(), *why);
   return settings;
 }

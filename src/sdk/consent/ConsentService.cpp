@@ -10,6 +10,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/engine/core.h"
 
 namespace kw::sdk {
 
@@ -103,6 +104,7 @@ std::string ReplaceFile(const std::filesystem::path& file, std::string_view text
     fsync(dfd);  // the rename itself; the answer is complete either way
     close(dfd);
   }
+  engine::CommittedFileWrite();
   return {};
 }
 
@@ -156,13 +158,22 @@ void ConsentService::Answer(bool accepted) {
 void ConsentService::ReadAnswer() {
   answer_.reset();
   if (file_.empty()) return;
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return;  // no answer yet
+  std::string why;
+  bool absent = false;
+  int fd = engine::OpenRegularFile(file_, O_RDONLY, why, 0, &absent);
+  if (fd < 0) {
+    if (!absent)
+      Log::Error("Consent file {0} cannot be read ({1}); the player will be asked again.", file_.string(), why);
+    return;  // else no answer yet
+  }
   // Only as much as an answer can be: the file may be anything.
-  char buf[kMaxAnswerBytes];
-  in.read(buf, sizeof buf);
-  std::string_view head(buf, static_cast<size_t>(in.gcount()));
-  bool more = head.size() == sizeof buf && in.peek() != std::char_traits<char>::eof();
+  char buf[kMaxAnswerBytes + 1];
+  size_t got = 0;
+  for (ssize_t n; got < sizeof buf && ((n = ::read(fd, buf + got, sizeof buf - got)) > 0 || (n < 0 && errno == EINTR));)
+    if (n > 0) got += static_cast<size_t>(n);
+  ::close(fd);
+  bool more = got > kMaxAnswerBytes;
+  std::string_view head(buf, std::min(got, kMaxAnswerBytes));
   std::string_view line = head.substr(0, head.find('\n'));
   if (line.size() < head.size()) more = false;  // the first line is all that counts
   if (line == "answer=accepted") answer_ = true;

@@ -1,6 +1,9 @@
 // Text layout over a fixed-width font: alignment in the rectangle, line breaks, wrap.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/render/TextLayout.h"
 
 namespace kw::test {
@@ -15,12 +18,21 @@ class FixedGlyphs : public GlyphSource {
     last = cp;
     return &info_;
   }
-  FontMetrics Metrics(int, bool) override { return {16, -4, 24}; }
+  FontMetrics Metrics(int px, bool) override { return {16.0f * px / 20, -4.0f * px / 20, 24.0f * px / 20}; }
+  // A word is 10 px a character at 20 px (scaled with the size), one cell.
+  float WordWidth(std::string_view w, int px, bool) override { return static_cast<float>(w.size()) * 10.0f * px / 20; }
+  const GlyphInfo* Word(std::string_view w, int px, bool b) override {
+    word_ = {0, 0, static_cast<int>(WordWidth(w, px, b)), px, WordWidth(w, px, b)};
+    words.emplace_back(w);
+    return &word_;
+  }
   const TexturePtr& atlas() const override { return atlas_; }
   int generation() const override { return 0; }
   char32_t last = 0;
+  std::vector<std::string> words;
 
  private:
+  GlyphInfo word_;
   GlyphInfo info_{0, 0, 10, 20, 10};
   TexturePtr atlas_ = std::make_shared<Texture>(100, 100);
 };
@@ -39,10 +51,10 @@ TEST(TextLayoutTest, AlignsTheBlockInItsRectangle) {
     FixedGlyphs g;
     std::vector<GlyphQuad> q;
     TextLayout::Layout(g, "abc", 20, false, c.anchor, 100, 200, 200, 100, q);
-    ASSERT_EQ(q.size(), 3u);
+    ASSERT_EQ(q.size(), 1u) << "a word is shaped and drawn as one";
     EXPECT_FLOAT_EQ(q[0].x, c.x) << static_cast<int>(c.anchor);
     EXPECT_FLOAT_EQ(q[0].y + q[0].h, c.top) << static_cast<int>(c.anchor);
-    EXPECT_FLOAT_EQ(q[2].x, c.x + 20);
+    EXPECT_FLOAT_EQ(q[0].w, 30);
   }
 }
 
@@ -51,12 +63,35 @@ TEST(TextLayoutTest, BreaksAtNewlinesAndWrapsBeforeTheWordThatPassesTheEdge) {
   std::vector<GlyphQuad> q;
   // 60 px wide: "aa bb" is 50 px and fits, "cc" goes to the next line; '\n' breaks.
   TextLayout::Layout(g, "aa bb cc\ndd", 20, false, TextAnchor::UpperLeft, 0, 0, 60, 200, q);
-  ASSERT_EQ(q.size(), 9u);  // spaces have glyphs too, the break's space is dropped
-  EXPECT_FLOAT_EQ(q[0].y, q[4].y);
-  EXPECT_FLOAT_EQ(q[5].x, 0.0f);           // "cc" starts a line
-  EXPECT_FLOAT_EQ(q[5].y, q[0].y - 24.0f);
-  EXPECT_FLOAT_EQ(q[7].x, 0.0f);           // "dd" after the newline
-  EXPECT_FLOAT_EQ(q[7].y, q[0].y - 48.0f);
+  ASSERT_EQ(q.size(), 4u);  // one quad a word
+  EXPECT_EQ(g.words, (std::vector<std::string>{"aa", "bb", "cc", "dd"}));
+  EXPECT_FLOAT_EQ(q[0].y, q[1].y);
+  EXPECT_FLOAT_EQ(q[1].x, 30.0f);          // after "aa" and a space
+  EXPECT_FLOAT_EQ(q[2].x, 0.0f);           // "cc" starts a line
+  EXPECT_FLOAT_EQ(q[2].y, q[0].y - 24.0f);
+  EXPECT_FLOAT_EQ(q[3].x, 0.0f);           // "dd" after the newline
+  EXPECT_FLOAT_EQ(q[3].y, q[0].y - 48.0f);
+}
+
+// A text too long or too tall for its rectangle (a longer translation, a larger text
+// size) is set smaller until it fits, never below the smallest size it was given.
+TEST(TextLayoutTest, ATextThatDoesNotFitIsSetSmallerDownToItsSmallest) {
+  struct Case {
+    const char* text;
+    float w, h;
+    int minPx, px;
+  };
+  const Case cases[] = {
+      {"abcdef", 200, 100, 10, 20},      // fits: as asked
+      {"abcdefghij", 60, 100, 10, 12},   // 100 px at 20: shrinks in steps until 60 px wide
+      {"abcdefghij", 60, 100, 16, 16},   // but not below its smallest
+      {"ab\ncd\nef\ngh", 100, 60, 8, 12},  // four lines in 60 px
+  };
+  for (const Case& c : cases) {
+    FixedGlyphs g;
+    int px = TextLayout::FittingSize(g, c.text, 20, false, c.w, c.h, c.minPx);
+    EXPECT_EQ(px, c.px) << c.text;
+  }
 }
 
 TEST(TextLayoutTest, DecodesUtf8AndReplacesMalformedBytes) {

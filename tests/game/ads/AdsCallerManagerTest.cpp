@@ -257,7 +257,6 @@ TEST_F(RewardTest, NoAdvertHandsBackTwoAndTheMenuReward) {
   line->SetActive(false);
   Configure([](sdk::AdsSettings& s) { s.fill = 0; });
   auto* m = StartedManager(false);
-  ASSERT_EQ(m->menuController.Get(), controller);
   m->RewardedAdShowMultiple();
   EXPECT_EQ(Prefs::GetInt("RewardWacthed"), 2);
   EXPECT_TRUE(line->activeSelf());

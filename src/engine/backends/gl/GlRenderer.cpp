@@ -1,7 +1,8 @@
 #include "engine/backends/gl/GlRenderer.h"
 
 #include "engine/core/Runtime.h"
-#include <epoxy/gl.h>
+#include "engine/backends/gl/GlApi.h"
+#include "engine/ui/Translation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,7 +169,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(std::string& error) {
   // The shaders' header follows the context: the same bodies run on desktop and ES.
-  es_ = !epoxy_is_desktop_gl();
+  es_ = !IsDesktopGl();
   const char* prefix = es_ ? kEsPrefix : kDesktopPrefix;
   GLint formats = 0;
   glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
@@ -847,8 +848,10 @@ void GlRenderer::DrawUi() {
     } else if (glyphs_ && d.text) {
       glyphQuads_.clear();
       int px = std::max(1, static_cast<int>(std::lround(d.pixelSize)));
-      TextLayout::Layout(*glyphs_, d.text->text, px, d.text->bold, d.text->alignment, d.x, d.y, d.w, d.h,
-                         glyphQuads_);
+      int minPx = std::max(1, static_cast<int>(std::lround(d.minPixelSize)));
+      // Drawn in the player's language; the text itself stays as the code wrote it.
+      TextLayout::Layout(*glyphs_, Translation::Text(d.text->text), px, d.text->bold, d.text->alignment, d.x, d.y,
+                         d.w, d.h, glyphQuads_, minPx);
       // Glyphs may have been added to the atlas just now: upload after the layout.
       unsigned tex = TextureFor(glyphs_->atlas())->id;
       for (const GlyphQuad& q : glyphQuads_)

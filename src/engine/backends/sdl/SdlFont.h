@@ -1,7 +1,8 @@
 #pragma once
-// Text glyphs through SDL_ttf: DejaVu Sans (regular and bold) rasterised on demand at
-// each pixel size into one RGBA atlas (white glyphs, coverage in alpha), so a string
-// tints to any colour and every text draws from one texture.
+// Text through SDL_ttf: DejaVu Sans (regular and bold) shaped by HarfBuzz (SDL_ttf is
+// built with it) a word at a time and rasterised on demand at each pixel size into one
+// RGBA atlas (white, coverage in alpha), so a string tints to any colour and every text
+// draws from one texture.
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "engine/render/GlyphSource.h"
 
 struct _TTF_Font;
+struct SDL_Surface;
 
 namespace kw::engine::sdl {
 
@@ -28,12 +30,25 @@ class SdlFont : public GlyphSource {
 
   const GlyphInfo* Glyph(char32_t codepoint, int pixelSize, bool bold) override;
   FontMetrics Metrics(int pixelSize, bool bold) override;
+  const GlyphInfo* Word(std::string_view utf8, int pixelSize, bool bold) override;
+  float WordWidth(std::string_view utf8, int pixelSize, bool bold) override;
   const TexturePtr& atlas() const override { return atlas_; }
   int generation() const override { return generation_; }
 
  private:
   _TTF_Font* FontAt(int pixelSize, bool bold);
   void ClearAtlas();
+  // Copies a rendered surface into the atlas; false when it cannot hold it.
+  bool Place(SDL_Surface* s, GlyphInfo& gi);
+
+  struct WordEntry {
+    std::string text;
+    GlyphInfo info;
+    bool drawn = false;
+  };
+  static uint64_t WordKey(std::string_view utf8, int pixelSize, bool bold);
+  std::unordered_map<uint64_t, WordEntry> words_;
+  std::unordered_map<uint64_t, std::pair<std::string, float>> widths_;
 
   std::string paths_[2];  // regular, bold
   std::map<int, _TTF_Font*> fonts_;  // key: pixel size * 2 + bold

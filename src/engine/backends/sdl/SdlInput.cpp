@@ -9,34 +9,11 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
+#include "engine/input/KeyBindings.h"
 
 namespace kw::engine::sdl {
 
 namespace {
-
-KeyCode MapKey(SDL_Keycode k) {
-  switch (k) {
-    case SDLK_UP: return KeyCode::Up;
-    case SDLK_DOWN: return KeyCode::Down;
-    case SDLK_LEFT: return KeyCode::Left;
-    case SDLK_RIGHT: return KeyCode::Right;
-    case SDLK_w: return KeyCode::W;
-    case SDLK_a: return KeyCode::A;
-    case SDLK_s: return KeyCode::S;
-    case SDLK_d: return KeyCode::D;
-    case SDLK_r: return KeyCode::R;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_F11: return KeyCode::F11;
-    case SDLK_p: return KeyCode::P;
-    case SDLK_m: return KeyCode::M;
-    case SDLK_c: return KeyCode::C;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    default: return KeyCode::None;
-  }
-}
 
 int MapMouseButton(Uint8 b) {
   switch (b) {
@@ -90,6 +67,10 @@ SdlInput::~SdlInput() { Shutdown(); }
 void SdlInput::Init() {
   if (initialised_) return;
   initialised_ = true;
+  // The key binding screen shows what the player's own layout prints at a position.
+  KeyBindings::SetNamer([](int scancode) -> std::string {
+    return SDL_GetKeyName(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
+  });
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) != 0)
     Log::Info("Game controllers are not available: {0}", SDL_GetError());
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
@@ -156,7 +137,10 @@ void SdlInput::Apply(const SDL_Event& e, SdlWindow& window) {
     case SDL_KEYUP: {
       if (e.key.repeat) break;
       bool down = e.type == SDL_KEYDOWN;
-      KeyCode k = MapKey(e.key.keysym.sym);
+      // By position: the scancode, whatever the layout prints on the key.
+      const int scancode = static_cast<int>(e.key.keysym.scancode);
+      if (down && KeyBindings::OfferKey(scancode)) break;
+      KeyCode k = KeyBindings::Map(scancode);
       if (k != KeyCode::None) s.SetKey(k, down);
       if (down && k == KeyCode::F11) window.ToggleFullscreen();
       break;

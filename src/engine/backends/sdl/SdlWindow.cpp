@@ -1,7 +1,7 @@
 #include "engine/backends/sdl/SdlWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/backends/gl/GlApi.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Format.h"
+#include "engine/ui/AppIcon.h"
 
 namespace kw::engine::sdl {
 
@@ -29,8 +30,25 @@ std::string Offered(const std::string& version) {
 
 SdlWindow::~SdlWindow() { Close(); }
 
+namespace {
+// The game's icon on the window itself (title bar, task switcher), as the icon theme has it.
+void SetIcon(SDL_Window* window) {
+  constexpr int kSize = 64;
+  std::vector<uint8_t> rgba = AppIcon::Render(kSize);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  SDL_SetWindowIcon(window, s);
+  SDL_FreeSurface(s);
+}
+}  // namespace
+
 bool SdlWindow::Open(const Settings& settings, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  // SDL reads the class from these when the video subsystem starts; a value the user
+  // set in the environment wins.
+  SDL_SetHint(SDL_HINT_APP_NAME, settings.title.c_str());
+  setenv("SDL_VIDEO_X11_WMCLASS", settings.appId.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.appId.c_str(), 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = Format(
         "cannot open a window: no display was found ({0}). Run with --headless to play without a window.",
@@ -62,10 +80,19 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
   };
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (settings.openGl ? static_cast<Uint32>(SDL_WINDOW_OPENGL) : 0u);
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  auto create = [&] {
-    return SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                            settings.height, flags);
-  };
+  // A remembered place counts only while it is on a display (a monitor may be gone).
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (settings.placed) {
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect r;
+      if (SDL_GetDisplayBounds(d, &r) == 0 && settings.x >= r.x && settings.y >= r.y && settings.x < r.x + r.w - 64 &&
+          settings.y < r.y + r.h - 64) {
+        x = settings.x;
+        y = settings.y;
+      }
+    }
+  }
+  auto create = [&] { return SDL_CreateWindow(settings.title.c_str(), x, y, settings.width, settings.height, flags); };
   int samples = settings.openGl ? std::max(settings.multisamples, 0) : 0;
   setAttributes(samples);
   window_ = create();
@@ -81,6 +108,7 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
     return false;
   }
   fullscreen_ = settings.fullscreen;
+  SetIcon(window_);
   if (!settings.openGl) return true;
   context_ = SDL_GL_CreateContext(window_);
   if (!context_ && samples > 0) {
@@ -108,7 +136,7 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
   }
   glVersion_ = GlString(GL_VERSION);
   glRenderer_ = GlString(GL_RENDERER);
-  bool tooOld = es ? (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) : (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33);
+  bool tooOld = es ? (gl::IsDesktopGl() || gl::GlVersion() < 30) : (!gl::IsDesktopGl() || gl::GlVersion() < 33);
   if (tooOld) {
     error = Format("{0} is needed, but this display offers {1} ({2}).", wanted, Offered(glVersion_), glRenderer_);
     return false;
@@ -130,10 +158,32 @@ void SdlWindow::Close() {
   videoInit_ = false;
 }
 
-void SdlWindow::ToggleFullscreen() {
-  if (!window_) return;
-  fullscreen_ = !fullscreen_;
+void SdlWindow::ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+
+void SdlWindow::SetFullscreen(bool on) {
+  if (!window_ || on == fullscreen_) return;
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+  }
+  fullscreen_ = on;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlWindow::SetVsync(bool on) {
+  if (context_) SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+bool SdlWindow::WindowedGeometry(int& x, int& y, int& w, int& h) const {
+  if (!window_) return false;
+  if (fullscreen_ && windowedW_ > 0) {
+    x = windowedX_, y = windowedY_, w = windowedW_, h = windowedH_;
+    return true;
+  }
+  if (fullscreen_) return false;  // started in fullscreen: no windowed size known
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  return true;
 }
 
 void SdlWindow::Swap() {

@@ -17,7 +17,13 @@ class SdlWindow {
  public:
   struct Settings {
     std::string title = "Kerbwise";
+    // The window's class (X11 WM_CLASS, Wayland app id): the desktop entry's id, so a
+    // dock or task bar matches the window to its menu entry and icon.
+    std::string appId = "example.kerbwise.Kerbwise";
     int width = 1280, height = 720;  // window size in screen coordinates
+    // Where the window's top-left corner goes on the desktop; without one, centred.
+    bool placed = false;
+    int x = 0, y = 0;
     bool fullscreen = false;
     bool vsync = true;
     bool openGl = true;  // false: a plain window without a context (input tests)
@@ -35,7 +41,12 @@ class SdlWindow {
   void Close();
 
   void ToggleFullscreen();
+  void SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
+  void SetVsync(bool on);
+  // The windowed size and position in screen coordinates (as they were before
+  // fullscreen, while in it). False without a window.
+  bool WindowedGeometry(int& x, int& y, int& w, int& h) const;
   void Swap();
   // Drawable size in pixels (larger than the window size on high-DPI screens).
   int drawableWidth() const;
@@ -55,6 +66,7 @@ class SdlWindow {
   void* context_ = nullptr;
   bool fullscreen_ = false;
   bool videoInit_ = false;
+  int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;  // kept on entering fullscreen
   int multisamples_ = 0;
   std::string glVersion_, glRenderer_;
 };

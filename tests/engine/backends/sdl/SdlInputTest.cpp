@@ -10,6 +10,8 @@
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/input/Input.h"
+#include "engine/input/KeyBindings.h"
+#include "engine/prefs/UserSettings.h"
 
 namespace kw::test {
 namespace {
@@ -56,6 +58,7 @@ class SdlInputTest : public ::testing::Test {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = k;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
     e.key.repeat = repeat ? 1 : 0;
     return e;
   }
@@ -128,6 +131,47 @@ TEST_F(SdlInputTest, KeysMapToKeyCodesIgnoringRepeatsAndF11TogglesFullscreen) {
   EXPECT_FALSE(window.fullscreen());
   Send(Key(SDL_KEYDOWN, SDLK_F11));
   EXPECT_TRUE(window.fullscreen());
+}
+
+// The key's position counts, not its label: on an AZERTY layout the key at W's place
+// says "Z" and still accelerates. A rebound action moves to its new key, and the key
+// binding screen's capture takes the next press without the game seeing it.
+TEST_F(SdlInputTest, KeysCountByPositionAndFollowTheirBindings) {
+  UserSettings::OpenInMemory();
+  auto press = [&](SDL_Scancode sc, SDL_Keycode printed) {
+    Input::State().BeginFrame();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = printed;
+    Send(e);
+    e.type = SDL_KEYUP;
+    SDL_Event up = e;
+    return up;
+  };
+  SDL_Event up = press(SDL_SCANCODE_W, SDLK_z);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::W)) << "W's place accelerates whatever it prints";
+  Send(up);
+  up = press(SDL_SCANCODE_Z, SDLK_w);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::W)) << "a key printed W elsewhere does not";
+  Send(up);
+
+  ASSERT_TRUE(KeyBindings::Bind("gas", SDL_SCANCODE_I));
+  up = press(SDL_SCANCODE_I, SDLK_i);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
+  Send(up);
+  EXPECT_EQ(UserSettings::Get("key.gas"), std::to_string(SDL_SCANCODE_I));
+
+  KeyBindings::Capture("gear");
+  up = press(SDL_SCANCODE_G, SDLK_g);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::R)) << "the capture's press is not the game's";
+  Send(up);
+  EXPECT_TRUE(KeyBindings::capturing().empty());
+  up = press(SDL_SCANCODE_G, SDLK_g);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::R)) << "G now changes gear";
+  Send(up);
+  KeyBindings::ResetAll();
+  EXPECT_EQ(KeyBindings::Map(SDL_SCANCODE_R), KeyCode::R);
 }
 
 TEST_F(SdlInputTest, FingersKeepTheirIdsPhasesAndDeltas) {
