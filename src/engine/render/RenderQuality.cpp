@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/RunContext.h"
 
 namespace kw::engine {
 
@@ -26,13 +27,16 @@ std::string_view RenderQuality::Name(QualityChoice choice) {
   return "Auto";
 }
 
-struct RenderQualityState {
+namespace {
+// Per run, so a new session starts on Auto again.
+struct ChosenQuality {
   QualityChoice choice = QualityChoice::Auto;
 };
+}  // namespace
 
-QualityChoice& RenderQuality::Stored() { return PerRun<RenderQualityState>().choice; }
+QualityChoice RenderQuality::choice() { return PerRun<ChosenQuality>().choice; }
 
-void RenderQuality::SetChoice(QualityChoice c) { Stored() = c; }
+void RenderQuality::SetChoice(QualityChoice c) { PerRun<ChosenQuality>().choice = c; }
 
 bool RenderQuality::FromStored(int value, QualityChoice& out) {
   if (value < 0 || value > 3) return false;

@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "engine/core/RunContext.h"
-
 namespace kw::engine {
 
 struct QualityStep {
@@ -23,9 +21,6 @@ struct QualityStep {
 };
 
 enum class QualityChoice { Auto = 0, Low = 1, Medium = 2, High = 3 };
-
-// The player's choice lasts for one run (a new run starts on Auto until the menu says).
-struct RenderQualityState;
 
 class RenderQuality {
  public:
@@ -49,11 +44,8 @@ class RenderQuality {
   static bool FromStored(int value, QualityChoice& out);
   // The choice the renderer follows, process-wide (the game sets it from the store);
   // Auto again whenever the engine starts afresh.
-  static QualityChoice choice() { return Stored(); }
+  static QualityChoice choice();
   static void SetChoice(QualityChoice c);
-
- private:
-  static QualityChoice& Stored();
 };
 
 // Picks the step on Auto from the work time of each frame (input to the picture on
