@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play test build deps bench package install clean
+.PHONY: play test build deps bench package install clean web web-serve web-test
 
 deps:
 	@scripts/install-deps
@@ -32,5 +32,25 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The browser game in $(WEB_BUILD)/site/: scripts/web-setup installs emscripten and builds
+# the libraries once into ~/.cache/kerbwise-web (KW_WEB_CACHE moves it).
+WEB_BUILD ?= build-web
+PORT ?= 8000
+WEB_ENV = cache=$$(JOBS=$(JOBS) scripts/web-setup) && . "$$cache/em/env.sh"
+WEB_CONFIGURE = [ -f $(WEB_BUILD)/build.ninja ] || emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
+	-DCMAKE_BUILD_TYPE=Release -DKW_BENCH=OFF -DKW_WEB_PREFIX="$$cache/prefix" -DKW_NATIVE_BUILD=$(abspath $(BUILD))
+
+web:
+	@$(WEB_ENV) && $(WEB_CONFIGURE) && cmake --build $(WEB_BUILD) -j $(JOBS) --target kw_web
+
+web-serve: web
+	scripts/web-serve $(WEB_BUILD)/site $(PORT)
+
+# Unit tests under node, and the page in headless Chromium beside the desktop build's
+# pictures (so the desktop build comes first).
+web-test: build web
+	@$(WEB_ENV) && cmake --build $(WEB_BUILD) -j $(JOBS) --target kw_web_tests kerbwise-node && \
+	cd $(WEB_BUILD) && ctest -L web --output-on-failure
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 
@@ -25,6 +27,14 @@ struct ChildChecks {
 // With `asNobody`, a child started as root first becomes "nobody", so permission bits
 // bind it as they bind a player (CI runs as root).
 inline std::string RunInChild(const std::function<std::string()>& body, bool asNobody = false) {
+#ifdef __EMSCRIPTEN__
+  // Under node there are no child processes: the calling test is marked skipped.
+  (void)body;
+  (void)asNobody;
+  ::testing::internal::AssertHelper(::testing::TestPartResult::kSkip, __FILE__, __LINE__,
+                                    "needs a child process, which the browser build cannot start") = ::testing::Message();
+  return "";
+#endif
   int fds[2];
   if (pipe(fds) != 0) return "pipe failed";
   pid_t pid = fork();

@@ -6,6 +6,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "app/lib/DesktopRunner.h"
 #include "app/lib/GameSession.h"
@@ -97,6 +100,30 @@ class DesktopApp {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page owns the loop: one update and draw per animation frame, each
+// returning to the browser, which shows the frame and delivers input in between.
+int RunDesktop(const Options& options) {
+  auto* app = new DesktopApp(options);
+  if (int rc = app->Initialise()) {
+    delete app;
+    return rc;
+  }
+  emscripten_set_main_loop_arg(
+      [](void* p) {
+        auto* a = static_cast<DesktopApp*>(p);
+        a->Update();
+        a->Draw();
+        if (a->Running()) return;
+        emscripten_cancel_main_loop();
+        int rc = a->Shutdown();
+        delete a;
+        EM_ASM({ if (Module.kwExited) Module.kwExited($0); }, rc);
+      },
+      app, 0, false);
+  return 0;  // the runtime stays alive: main has returned, the loop runs on
+}
+#else
 int RunDesktop(const Options& options) {
   DesktopApp app(options);
   if (!options.script.empty()) return app.RunScript();
@@ -107,5 +134,6 @@ int RunDesktop(const Options& options) {
   }
   return app.Shutdown();
 }
+#endif
 
 }  // namespace kw::app

@@ -4,12 +4,15 @@
 #include "app/lib/GameSession.h"
 #include "engine/backends/sdl/DesktopBackends.h"
 #include "engine/prefs/UserSettings.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/backends/web/WebBackends.h"
+#endif
 
 namespace kw::app {
 
 namespace {
 
-std::unique_ptr<engine::Backends> OpenDesktop(const Options& options, std::string& error) {
+engine::sdl::DesktopBackends::Settings DesktopSettings(const Options& options) {
   engine::sdl::DesktopBackends::Settings settings;
   // The command line first, then what the player left the window as.
   using engine::UserSettings;
@@ -27,14 +30,27 @@ std::unique_ptr<engine::Backends> OpenDesktop(const Options& options, std::strin
   settings.offline = options.offline;
   settings.programCache = (ResolveDataDirectory(options.dataDir) / "shaders.bin").string();
   if (options.frameTimeGiven) settings.fixedFrameTime = options.frameTime;
-  return engine::sdl::DesktopBackends::Open(settings, error);
+  return settings;
 }
+
+std::unique_ptr<engine::Backends> OpenDesktop(const Options& options, std::string& error) {
+  return engine::sdl::DesktopBackends::Open(DesktopSettings(options), error);
+}
+
+#ifdef __EMSCRIPTEN__
+std::unique_ptr<engine::Backends> OpenWeb(const Options& options, std::string& error) {
+  return engine::web::WebBackends::Open(DesktopSettings(options), error);
+}
+#endif
 
 std::unique_ptr<engine::Backends> OpenHeadless(const Options& options, std::string& /*error*/) {
   return std::make_unique<engine::headless::HeadlessBackends>(options.frameTime);
 }
 
 constexpr BackendEntry kBackends[] = {
+#ifdef __EMSCRIPTEN__
+    {"web", "a browser page: the canvas on WebGL2, Web Audio, touch, keys and gamepads", OpenWeb},
+#endif
     {"desktop", "an SDL2 window with OpenGL, SDL_mixer sound and SDL input", OpenDesktop},
     {"headless", "no window or sound; fixed frames, queued input (tests, tools, scripts)", OpenHeadless},
 };
@@ -50,7 +66,8 @@ const BackendEntry* FindBackend(std::string_view name) {
 }
 
 const BackendEntry& BackendFor(const Options& options) {
-  return *FindBackend(options.headless ? "headless" : "desktop");
+  // A player's run gets the first entry: the browser's in the browser build.
+  return options.headless ? *FindBackend("headless") : kBackends[0];
 }
 
 }  // namespace kw::app

@@ -1,7 +1,7 @@
 #pragma once
-// The platforms the game can run on, one entry each, chosen once at start-up. The
-// headless entry comes last and is taken only by name (--headless): a player's run
-// always gets the desktop.
+// The platforms the game can run on, one entry each, chosen once at start-up. A
+// player's run gets the first entry (the browser build lists "web" first, the others
+// "desktop"); the headless entry comes last and is taken only by name (--headless).
 #include <memory>
 #include <span>
 #include <string>

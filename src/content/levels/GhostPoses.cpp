@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "content/vehicles/VehicleCatalogue.h"
+#include "platform/engine/core.h"
 
 namespace kw::content::levels {
 
@@ -118,6 +119,7 @@ const Loaded& Load(std::string_view scene) {
   if (it != cache.end()) return it->second;
   Loaded l;
   l.path = GhostPosesPath(scene);
+  engine::FetchShippedFile(l.path);
   std::string error;
   std::optional<std::string> text = ReadRegularFile(l.path, kMaxPosesFileBytes, error);
   if (!text) {
@@ -157,7 +159,7 @@ int FirstInputStep(const std::vector<uint8_t>& steps) {
 }
 
 std::string GhostPosesPath(std::string_view scene) {
-  return std::filesystem::path(LevelFilePath(scene)).replace_extension(".poses").string();
+  return LevelsDir() + "/" + std::string(scene) + ".poses";
 }
 
 std::string WriteGhostPoses(const std::vector<PoseRecord>& records, int stepsPerSample) {

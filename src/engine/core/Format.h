@@ -9,6 +9,12 @@
 namespace kw::engine {
 
 namespace detail {
+// The shortest text that reads back as `v` (as a float when `asFloat`), in the form
+// std::to_chars gives it: fixed or scientific, whichever is shorter, fixed on a tie.
+// For standard libraries without floating-point to_chars (the browser build's), which
+// must print what the others print. `out` holds at least 32 characters; returns the length.
+size_t ShortestText(double v, bool asFloat, char* out);
+
 inline void AppendArg(std::string& out, std::string_view s) { out.append(s); }
 inline void AppendArg(std::string& out, const char* s) { out.append(s ? s : ""); }
 inline void AppendArg(std::string& out, const std::string& s) { out.append(s); }
@@ -17,8 +23,15 @@ template <class T>
   requires std::is_arithmetic_v<T>
 void AppendArg(std::string& out, T v) {
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, res.ptr);
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+  if constexpr (std::is_floating_point_v<T>) {
+    out.append(buf, ShortestText(static_cast<double>(v), std::is_same_v<T, float>, buf));
+  } else
+#endif
+  {
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+  }
 }
 }  // namespace detail
 

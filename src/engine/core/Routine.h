@@ -4,7 +4,19 @@
 //   StartRoutine(Countdown());
 // A routine runs at once up to its first co_await, then resumes in the routine pass of
 // later frames. Wait counts scaled game time, so a time scale of 0 holds it.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// libc++ 13 (the browser build's) keeps the coroutine library under experimental/;
+// its compiler accepts these names in std.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <functional>
 #include <utility>
 

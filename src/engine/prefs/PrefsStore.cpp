@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/PlatformFiles.h"
 #include "engine/core/RegularFile.h"
 
 namespace kw::engine {
@@ -424,8 +425,10 @@ struct PrefsStore::Impl {
       Fail(why);
       return false;
     }
-    if (dirtyCount > 0)
+    if (dirtyCount > 0) {
       for (auto& [k, e] : entries) e.dirty = false;
+      CommittedFileWrite();
+    }
     dirtyCount = 0;
     writeFailing = false;
     return true;

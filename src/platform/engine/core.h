@@ -5,6 +5,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/PlatformFiles.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RegularFile.h"
 #include "engine/core/Routine.h"

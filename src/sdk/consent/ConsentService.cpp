@@ -10,6 +10,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/engine/core.h"
 
 namespace kw::sdk {
 
@@ -103,6 +104,7 @@ std::string ReplaceFile(const std::filesystem::path& file, std::string_view text
     fsync(dfd);  // the rename itself; the answer is complete either way
     close(dfd);
   }
+  engine::CommittedFileWrite();
   return {};
 }
 

@@ -1,8 +1,11 @@
-// kerbwise-icon OUTDIR NAME: writes the application icon as OUTDIR/hicolor/SxS/apps/NAME.png
-// at every size of the desktop icon theme. Run at build time; its output is installed.
+// kerbwise-icon OUTDIR NAME [SIZE...]: writes the application icon as
+// OUTDIR/hicolor/SxS/apps/NAME.png at every size of the desktop icon theme, or at the
+// sizes given (the browser build's home-screen icons). Run at build time.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -11,13 +14,20 @@
 #include "engine/ui/AppIcon.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: kerbwise-icon OUTDIR NAME\n");
+  std::vector<int> sizes;
+  for (int i = 3; i < argc; ++i) {
+    int size = std::atoi(argv[i]);
+    if (size < 1 || size > 4096) argc = 0;  // refused below
+    sizes.push_back(size);
+  }
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: kerbwise-icon OUTDIR NAME [SIZE...]\n");
     return 2;
   }
+  if (sizes.empty()) sizes = kw::engine::AppIcon::Sizes();
   kw::engine::Log::ClearSinks();
   namespace fs = std::filesystem;
-  for (int size : kw::engine::AppIcon::Sizes()) {
+  for (int size : sizes) {
     std::string s = std::to_string(size);
     fs::path dir = fs::path(argv[1]) / "hicolor" / (s + "x" + s) / "apps";
     std::error_code ec;

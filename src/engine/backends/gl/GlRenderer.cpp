@@ -1,8 +1,8 @@
 #include "engine/backends/gl/GlRenderer.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/backends/gl/GlApi.h"
 #include "engine/ui/Translation.h"
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -169,7 +169,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(std::string& error) {
   // The shaders' header follows the context: the same bodies run on desktop and ES.
-  es_ = !epoxy_is_desktop_gl();
+  es_ = !IsDesktopGl();
   const char* prefix = es_ ? kEsPrefix : kDesktopPrefix;
   GLint formats = 0;
   glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);

@@ -16,28 +16,38 @@ namespace kw::engine::sdl {
 
 std::unique_ptr<DesktopBackends> DesktopBackends::Open(const Settings& settings, std::string& error) {
   std::unique_ptr<DesktopBackends> b(new DesktopBackends());
-  if (!b->window_.Open(settings.window, error)) return nullptr;
-  if (!b->font_.Open(error)) return nullptr;
-  b->gl_.SetProgramCache(settings.programCache);
-  if (!b->gl_.Init(error)) return nullptr;
-  b->gl_.SetGlyphSource(&b->font_);
-  b->gl_.SetShadows(settings.shadows);
-  b->sdlInput_.Init();
-  b->audio_.Open();  // silent when there is no sound device; it says so in the log
-  b->device_ = std::make_unique<SdlDevice>(b->window_.handle(), settings.offline);
-  b->clock_.fixedFrameTime = settings.fixedFrameTime;
-  b->clock_.Restart();
+  if (!b->Init(settings, error)) return nullptr;
+  return b;
+}
+
+bool DesktopBackends::Init(const Settings& settings, std::string& error) {
+  if (!window_.Open(settings.window, error)) return false;
+  if (!font_.Open(error)) return false;
+  gl_.SetProgramCache(settings.programCache);
+  if (!gl_.Init(error)) return false;
+  gl_.SetGlyphSource(&font_);
+  gl_.SetShadows(settings.shadows);
+  sdlInput_.Init();
+  audio_.Open();  // silent when there is no sound device; it says so in the log
+  device_ = MakeDevice(settings);
+  clock_.fixedFrameTime = settings.fixedFrameTime;
+  clock_.Restart();
+  mayBlock_ = settings.mayBlock;
   // The window opened as the command line or the settings asked: that is the setting now.
-  UserSettings::SetBool("display.fullscreen", b->window_.fullscreen());
-  b->fullscreenSeen_ = b->window_.fullscreen();
-  b->ApplyDisplaySettings();
+  UserSettings::SetBool("display.fullscreen", window_.fullscreen());
+  fullscreenSeen_ = window_.fullscreen();
+  ApplyDisplaySettings();
   SDL_DisplayMode mode{};
   if (settings.window.vsync && SDL_GL_GetSwapInterval() != 0 &&
-      SDL_GetWindowDisplayMode(b->window_.handle(), &mode) == 0 && mode.refresh_rate > 0)
-    b->refresh_ = 1.0 / mode.refresh_rate;
-  b->governor_.SetChoice(RenderQuality::choice());
-  b->gl_.SetQuality(b->governor_.current());
-  return b;
+      SDL_GetWindowDisplayMode(window_.handle(), &mode) == 0 && mode.refresh_rate > 0)
+    refresh_ = 1.0 / mode.refresh_rate;
+  governor_.SetChoice(RenderQuality::choice());
+  gl_.SetQuality(governor_.current());
+  return true;
+}
+
+std::unique_ptr<DeviceBackend> DesktopBackends::MakeDevice(const Settings& settings) {
+  return std::make_unique<SdlDevice>(window_.handle(), settings.offline);
 }
 
 void DesktopBackends::ApplyDisplaySettings() {
@@ -67,7 +77,7 @@ void DesktopBackends::Present() {
   window_.Swap();
   const auto now = std::chrono::steady_clock::now();
   // The frame cap's wait comes after the quality governor's measure: waiting is not work.
-  if (frameCap_ > 0 && clock_.fixedFrameTime <= 0) {
+  if (frameCap_ > 0 && clock_.fixedFrameTime <= 0 && mayBlock_) {
     auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / frameCap_));
     if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
     nextFrame_ = std::max(nextFrame_, now) + period;

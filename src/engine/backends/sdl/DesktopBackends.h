@@ -27,6 +27,9 @@ class DesktopBackends : public Backends {
     // Above 0: every frame counts this long, whatever the real time, so a window run
     // repeats itself exactly (window tests compare pictures of two runs).
     float fixedFrameTime = 0;
+    // False where the main thread must never wait (a browser's): a minimised window
+    // then runs no frame without sleeping for events.
+    bool mayBlock = true;
   };
   // Null with `error` set (a sentence for the player) when no window can be opened.
   static std::unique_ptr<DesktopBackends> Open(const Settings& settings, std::string& error);
@@ -47,8 +50,12 @@ class DesktopBackends : public Backends {
   gl::GlRenderer& gl() { return gl_; }
   const QualityGovernor& quality() const { return governor_; }
 
- private:
+ protected:
   DesktopBackends() = default;
+  // Opens everything in start-up order; false with `error` set.
+  bool Init(const Settings& settings, std::string& error);
+  // The device services of this platform (SdlDevice on the desktop).
+  virtual std::unique_ptr<DeviceBackend> MakeDevice(const Settings& settings);
   void ApplyDisplaySettings();
 
   int settingsSeen_ = -1;
@@ -56,13 +63,16 @@ class DesktopBackends : public Backends {
   int frameCap_ = 0;  // frames a second; 0: none
   std::chrono::steady_clock::time_point nextFrame_{};
 
+ private:
   // SDL events into the input state; the window's focus pauses sound.
   class Input : public InputBackend {
    public:
     explicit Input(DesktopBackends& owner) : owner_(owner) {}
     void Poll(InputState& state) override;
     WindowState window() const override;
-    void WaitForEvent(int ms) override { owner_.sdlInput_.WaitForEvent(ms); }
+    void WaitForEvent(int ms) override {
+      if (owner_.mayBlock_) owner_.sdlInput_.WaitForEvent(ms);
+    }
 
    private:
     DesktopBackends& owner_;
@@ -99,6 +109,7 @@ class DesktopBackends : public Backends {
   Input input_{*this};
   Renderer renderer_{*this};
   SteadyClock clock_;
+  bool mayBlock_ = true;
   // Adaptive quality: each frame's work, from reading input to the swap's end (a frame
   // cap's wait comes after it), steers the renderer's quality step.
   QualityGovernor governor_;

@@ -1,7 +1,7 @@
 #include "engine/backends/sdl/SdlWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/backends/gl/GlApi.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -136,7 +136,7 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
   }
   glVersion_ = GlString(GL_VERSION);
   glRenderer_ = GlString(GL_RENDERER);
-  bool tooOld = es ? (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) : (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33);
+  bool tooOld = es ? (gl::IsDesktopGl() || gl::GlVersion() < 30) : (!gl::IsDesktopGl() || gl::GlVersion() < 33);
   if (tooOld) {
     error = Format("{0} is needed, but this display offers {1} ({2}).", wanted, Offered(glVersion_), glRenderer_);
     return false;
