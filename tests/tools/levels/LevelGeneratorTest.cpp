@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "content/levels/LayoutBuilder.h"
+#include "tools/autopilot/DriveWorld.h"
 #include "tools/autopilot/Path.h"
 #include "tools/autopilot/Vehicles.h"
 #include "tools/levelgen/Certifier.h"
@@ -149,6 +154,53 @@ TEST(LevelGeneratorTest, CommittedLayoutsHaveWholeFinishesThroughTheRange) {
   }
   for (const char* kind : {"bay", "brake", "reverse-bay", "parallel"})
     EXPECT_EQ(hundreds[kind].size(), 5u) << kind << " is missing from some hundred of levels";
+}
+
+}  // namespace
+}  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+namespace lv = content::levels;
+
+// A sample of the closed-loop certification, on the committed layouts: vehicle 0 and the
+// minibus driven as a person drives (started 20 cm and 3 degrees off either way, reacting
+// 0.2 s late) along each layout's own course line, with the generator's timing gates
+// for its moving pieces, finish without a hit.
+TEST(LevelGeneratorTest, CommittedLayoutsHoldForALateDriverFromShiftedStarts) {
+  std::string dir = std::string(KW_SOURCE_DIR) + "/assets/levels";
+  std::map<int, int> attempts;  // from the table
+  for (const char* scene : {"1", "2", "3"}) {
+    std::ifstream tsv(dir + "/" + scene + ".certified.tsv");
+    std::string line;
+    std::getline(tsv, line);
+    while (std::getline(tsv, line)) {
+      std::istringstream f(line);
+      std::string cell;
+      std::vector<std::string> cells;
+      while (std::getline(f, cell, '\t')) cells.push_back(cell);
+      ASSERT_GE(cells.size(), 9u) << line;
+      attempts[std::stoi(cells[0])] = std::stoi(cells[8]);
+    }
+  }
+  ASSERT_EQ(attempts.size(), 501u);
+  tools::DriveWorld world;
+  for (int index : {4, 137, 333, 499}) {
+    std::string error;
+    auto layout = lv::LoadLayout(dir, index, false, error);
+    ASSERT_TRUE(layout) << error;
+    auto path = tools::PathOfCourse(layout->course, error);
+    ASSERT_TRUE(path) << "level " << index << ": " << error;
+    tools::LevelPlan plan = tools::BuildLevel(index, 432, attempts[index]);
+    for (int vehicle : {0, tools::LargestVehicle()})
+      for (float side : {1.0f, -1.0f}) {
+        tools::StartShift shift{side * tools::kHumanShift.sideways, side * tools::kHumanShift.degrees};
+        tools::DriveResult r = world.Autodrive(*layout, vehicle, *path, plan.gates, shift, 120, {tools::kHumanLag});
+        EXPECT_TRUE(r.finished) << "level " << index << " vehicle " << vehicle << " shifted " << side << ": hits " << r.hits
+                                << (r.reachedFinish ? "" : ", no finish");
+      }
+  }
 }
 
 }  // namespace
