@@ -150,14 +150,14 @@ void BuildGameSettings(AudioSource* click) {
     }, click).value;
     captions->keys.emplace_back(id, value);
   }
-  ui::MakeButton(keys, "ResetKeys", "Reset keys", anchor::kCentre, {0, kRowTop - 3.5f * kRowStep}, {460, style::kTouch},
+  ui::MakeButton(keys, "ResetKeys", "Reset keys", anchor::kCentre, {0, kRowTop - 4 * kRowStep}, {460, style::kTouch},
                  [click] {
                    click->Play();
                    KeyBindings::CancelCapture();
                    KeyBindings::ResetAll();
                  },
                  ui::ButtonKind::Secondary);
-  ui::MakeLabel(keys, "KeysNote", anchor::kCentre, {0, kRowTop - 4.6f * kRowStep}, {1600, 60},
+  ui::MakeLabel(keys, "KeysNote", anchor::kCentre, {0, kRowTop - 4.8f * kRowStep}, {1600, 60},
                 "The arrows, Esc and Enter always work.", style::kSmall, style::kDimText);
   dialog->SetActive(false);
 }

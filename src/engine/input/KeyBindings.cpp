@@ -23,8 +23,7 @@ constexpr Fixed kFixed[] = {
     {kKeypadEnter, KeyCode::Return}, {kTab, KeyCode::Tab},  {kF11, KeyCode::F11},
 };
 // Keys with a use of their own that are not driving keys: by position, not rebindable here.
-constexpr Fixed kOther[] = {{kM, KeyCode::M},   {kP, KeyCode::P}, {kC, KeyCode::C},
-                            {kLeftShift, KeyCode::LeftShift}};
+constexpr Fixed kOther[] = {{kM, KeyCode::M}, {kP, KeyCode::P}, {kLeftShift, KeyCode::LeftShift}};
 
 std::string gCapturing;
 std::string (*gNamer)(int) = nullptr;
@@ -38,6 +37,7 @@ const std::vector<KeyAction>& KeyBindings::Actions() {
       {"gas", "Accelerate", KeyCode::W, kW},      {"brake", "Brake and reverse", KeyCode::S, kS},
       {"left", "Steer left", KeyCode::A, kA},     {"right", "Steer right", KeyCode::D, kD},
       {"handbrake", "Brake", KeyCode::Space, kSpace}, {"gear", "Change gear", KeyCode::R, kR},
+      {"camera", "Camera view", KeyCode::C, kC},
   };
   return kActions;
 }

@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "engine/core/RunContext.h"
-
 namespace kw::engine {
 
 struct QualityStep {
@@ -23,9 +21,6 @@ struct QualityStep {
 };
 
 enum class QualityChoice { Auto = 0, Low = 1, Medium = 2, High = 3 };
-
-// The player's choice lasts for one run (a new run starts on Auto until the menu says).
-struct RenderQualityState;
 
 class RenderQuality {
  public:
