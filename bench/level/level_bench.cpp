@@ -70,7 +70,8 @@ void WriteAssets() {
   lv::LevelFile f;
   f.scene = "1";
   f.layouts.push_back(DenseLayout());
-  std::ofstream(dir / "levels" / "1.json") << lv::WriteLevelFile(f);
+  std::string error;
+  if (!lv::WriteLevels((dir / "levels").string(), f, error)) std::fprintf(stderr, "%s\n", error.c_str());
   lv::SetAssetsDir(dir.string());
 }
 

@@ -31,6 +31,7 @@
 #include "engine/backends/headless/NullRenderer.h"
 #include "engine/backends/sdl/SdlFont.h"
 #include "engine/backends/sdl/SdlWindow.h"
+#include "platform/carkit.h"
 #include "platform/engine.h"
 #include "support/AllocCounter.h"
 #include "support/RecordingReporter.h"
@@ -361,6 +362,79 @@ BENCHMARK_CAPTURE(Render_QualityFrame, TestDrive, "testdrive", -1)
 BENCHMARK_CAPTURE(Render_QualityFrame, Vehicles, "vehicles", -1)
     ->Name("Render/Quality_GL/Vehicles")->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The level camera's views in the densest level as the player drives it: the window's
+// whole frames (host frame and swap, median of kTimed) at High quality with shadows,
+// while the car drives forwards (the shadow map follows it), for the origin-measured
+// chase view the level had before, and for the chase, high chase and top-down views.
+// One iteration measures all four.
+void Render_CameraViewFrame(benchmark::State& state) {
+  kw::app::Options options;
+  options.scene = "3";
+  std::string error;
+  std::unique_ptr<kw::app::GameSession> session;
+  for (int attempt = 0; attempt < 3 && !session; ++attempt) {
+    session = kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true},
+                                         error);
+    if (!session) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  if (!session) {
+    state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
+    return;
+  }
+  Prefs::SetInt("level", 401);
+  Prefs::SetInt("car", 0);
+  auto* desktop = dynamic_cast<sdl::DesktopBackends*>(&session->host().backends());
+  if (!desktop || !session->Boot()) {
+    state.SkipWithError("the scene did not load on the desktop backends");
+    return;
+  }
+  Log::ClearSinks();
+  RenderQuality::SetChoice(QualityChoice::High);
+  auto& host = session->host();
+  using Clock = std::chrono::steady_clock;
+  auto frame = [&] {
+    host.Frame();
+    host.Present();
+  };
+  for (int i = 0; i < 30; ++i) frame();
+  Object* cam = Object::FindWithTag("MainCamera");
+  auto* vc = cam ? cam->GetComponent<kw::kit::VehicleCamera>() : nullptr;
+  if (!vc) {
+    state.SkipWithError("the level has no vehicle camera");
+    return;
+  }
+  host.QueueInput([](InputState& s) { s.SetKey(KeyCode::Up, true); });
+  struct Case {
+    const char* name;
+    bool fromBounds;
+    kw::kit::CameraView view;
+  };
+  const Case cases[] = {{"OriginChase", false, kw::kit::CameraView::Chase},
+                        {"Chase", true, kw::kit::CameraView::Chase},
+                        {"HighChase", true, kw::kit::CameraView::HighChase},
+                        {"TopDown", true, kw::kit::CameraView::TopDown}};
+  for (auto _ : state) {
+    for (const Case& c : cases) {
+      vc->measureFromBounds = c.fromBounds;
+      vc->view = c.view;
+      for (int i = 0; i < 20; ++i) frame();  // the camera glides into the view
+      std::vector<double> times;
+      auto last = Clock::now();
+      for (int i = 0; i < kTimed; ++i) {
+        frame();
+        auto now = Clock::now();
+        times.push_back(std::chrono::duration<double>(now - last).count());
+        last = now;
+      }
+      state.counters[std::string(c.name) + "_ms"] = Median(times) * 1e3;
+    }
+  }
+  host.QueueInput([](InputState& s) { s.SetKey(KeyCode::Up, false); });
+  RenderQuality::SetChoice(QualityChoice::Auto);
+  state.SetLabel(desktop->window().glRenderer());
+}
+BENCHMARK(Render_CameraViewFrame)->Name("Render/CameraViews_GL/DenseLevel")->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void Summary(const kw::bench::RecordingReporter& r) {
   std::printf("Figures:\n");
   double draws = r.Counter("Render/ShowcaseFrame_Headless", "draw_calls");
@@ -400,6 +474,20 @@ void Summary(const kw::bench::RecordingReporter& r) {
     double autoMs = r.Counter(name, "Auto_ms");
     std::printf("  Auto step %.0f: %s\n", r.Counter(name, "Auto_step"),
                 autoMs <= 1e3 / 60.0 ? "ok (target <= 16.7 ms)" : "MISSED (target <= 16.7 ms)");
+  }
+  {
+    const std::string name = "Render/CameraViews_GL/DenseLevel";
+    double before = r.Counter(name, "OriginChase_ms");
+    if (before <= 0) {
+      std::printf("Level camera views: not measured (no display, or filtered out)\n");
+    } else {
+      std::printf("%-60s %8.2f ms\n", "Dense level, High, chase view measured from the origin", before);
+      for (const char* view : {"Chase", "HighChase", "TopDown"}) {
+        double ms = r.Counter(name, std::string(view) + "_ms");
+        std::printf("%-60s %8.2f ms  (%.2fx)\n", (std::string("Dense level, High, ") + view + " view").c_str(), ms,
+                    ms / before);
+      }
+    }
   }
   for (const char* scene : {"TestDrive", "Vehicles"}) {
     std::string name = std::string("Render/Shadows") + scene + "_GL";

@@ -203,6 +203,18 @@ void CarController::Update() {
   throttle_ = in.throttle;
   brake_ = in.brake;
   steer_ = in.steer;
+  // The way asked for by the keys or triggers: in this gear it drives; the other way
+  // brakes while the car still rolls this way, then changes gear (and drives once the
+  // change is through).
+  const int g = gear();
+  const float with = g > 0 ? in.forward : in.backward, against = g > 0 ? in.backward : in.forward;
+  throttle_ = std::max(throttle_, with);
+  if (against > 0 && with == 0) {
+    if (speedKmh() * static_cast<float>(g) > kStoppedKmh) brake_ = std::max(brake_, against);
+    else ChangeGear(-g);
+  } else if (against > 0) {
+    brake_ = std::max(brake_, against);
+  }
   bool pad = engine::Input::gamepadConnected() && engine::Input::GetGamepadButton(engine::GamepadButton::Y);
   if (in.gearToggle || (pad && !padGearHeld_)) ToggleGear();
   padGearHeld_ = pad;

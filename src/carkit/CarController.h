@@ -83,8 +83,13 @@ class CarController : public engine::Behaviour {
   // then takes the new direction; asking for the current direction does nothing.
   int direction() const { return direction_; }
   bool changingGear() const { return gearTimer_ > 0; }
+  // The direction the gearbox is in, or changing to.
+  int gear() const { return changingGear() ? targetDirection_ : direction_; }
+  // Below this speed the car counts as stopped: holding the key for the other way
+  // changes gear instead of braking.
+  static constexpr float kStoppedKmh = 1.0f;
   void ChangeGear(int newDirection);
-  void ToggleGear() { ChangeGear(-(changingGear() ? targetDirection_ : direction_)); }
+  void ToggleGear() { ChangeGear(-gear()); }
 
   // The body's velocities as the current physics step began: what a contact with
   // something light (a cone the car knocks over) should hardly change.

@@ -48,16 +48,21 @@ void CarKit::SetControls(MobileControls* controls) {
   Kit().controls = engine::Ref<MobileControls>(controls);
 }
 
+engine::KeyCode CarKit::GasKey(const CarController* car) {
+  return car && car->gear() < 0 ? engine::KeyCode::Down : engine::KeyCode::Up;
+}
+
 DriverInput CarKit::ReadDriverInput() {
   using engine::Input;
   using engine::KeyCode;
   DriverInput in;
-  if (Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W)) in.throttle = 1;
-  if (Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::Space)) in.brake = 1;
+  if (Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W)) in.forward = 1;
+  if (Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S)) in.backward = 1;
+  if (Input::GetKey(KeyCode::Space)) in.brake = 1;
   in.gearToggle = Input::GetKeyDown(KeyCode::R);
   if (Input::gamepadConnected()) {
-    in.throttle = std::max(in.throttle, engine::Mathf::Clamp01(Input::GetGamepadAxis(engine::GamepadAxis::TriggerRight)));
-    in.brake = std::max(in.brake, engine::Mathf::Clamp01(Input::GetGamepadAxis(engine::GamepadAxis::TriggerLeft)));
+    in.forward = std::max(in.forward, engine::Mathf::Clamp01(Input::GetGamepadAxis(engine::GamepadAxis::TriggerRight)));
+    in.backward = std::max(in.backward, engine::Mathf::Clamp01(Input::GetGamepadAxis(engine::GamepadAxis::TriggerLeft)));
   }
   in.steer = Input::GetAxis("Horizontal");  // keys, then the left stick
   if (MobileControls* mc = Kit().controls.Get(); mc && mc->isActiveAndEnabled()) {

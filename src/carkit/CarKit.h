@@ -9,8 +9,12 @@ class MobileControls;
 
 // One frame of the driver's wishes, from every source at once.
 struct DriverInput {
-  float throttle = 0;  // 0..1
+  float throttle = 0;  // 0..1, in the gear the car is in (the on-screen pedal)
   float brake = 0;     // 0..1
+  // Keys and triggers that ask for a way to go, 0..1: Up/W or the right trigger
+  // forwards, Down/S or the left trigger backwards. The car brakes while it still moves
+  // the other way, then changes gear and drives (CarController::Update).
+  float forward = 0, backward = 0;
   float steer = 0;     // -1 left .. 1 right
   bool gearToggle = false;  // R pressed this frame (the gamepad's Y is edge-tracked by the car)
 };
@@ -41,6 +45,9 @@ class CarKit {
 
   // Keyboard (arrows or WASD, space brakes, R changes gear), gamepad (triggers, left
   // stick) and the on-screen controls of the current mode, combined.
+  // The key that drives the way `car`'s gearbox is set (Up forward, Down in reverse):
+  // what a recorded input of "gas" presses, so a replay drives as it was recorded.
+  static engine::KeyCode GasKey(const CarController* car);
   static DriverInput ReadDriverInput();
 };
 

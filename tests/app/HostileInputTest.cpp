@@ -94,7 +94,7 @@ TEST(HostileInputTest, EachIsOneErrorLineAndItsExitCode) {
        "Level Progression Event : Level 2147483647 : Start", 0},
       // The working folder's assets are not the game's.
       {"a broken layout in the working folder",
-       [](const fs::path& d) { Write(d / "assets/levels/1.json", "{ broken"); }, "",
+       [](const fs::path& d) { Write(d / "assets/levels/layouts/000.level", "{ broken"); }, "",
        "--scene 1 --frames 10", 0, "Scene 1 loaded.", 0},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "content/levels/LevelLayout.h"
 #include "engine/ui/AppIcon.h"
 #include "window/WindowRun.h"
 
@@ -15,6 +16,7 @@ namespace kw::test {
 namespace {
 
 namespace fs = std::filesystem;
+namespace lv = content::levels;
 
 const std::string kAppId = "example.kerbwise.Kerbwise";
 
@@ -75,17 +77,19 @@ TEST(InstallTest, InstalledGameHasItsMenuEntryIconAndMetadataAndRunsFromItsPrefi
   // Its level layouts come from the prefix: a level scene builds without a word, and
   // with the installed file gone the error names the prefix's copy, not the sources'.
   fs::path levels = prefix / "share/kerbwise/levels";
-  for (const char* scene : {"1", "2", "3"}) {
-    EXPECT_TRUE(fs::is_regular_file(levels / (std::string(scene) + ".json")));
-    EXPECT_TRUE(fs::is_regular_file(levels / (std::string(scene) + ".poses")));
+  for (const char* scene : {"1", "2", "3"}) EXPECT_TRUE(fs::is_regular_file(levels / (std::string(scene) + ".poses")));
+  for (int index : {0, 99, 100, 500}) {
+    EXPECT_TRUE(fs::is_regular_file(lv::LayoutFileName(levels.string(), index))) << index;
+    EXPECT_TRUE(fs::is_regular_file(lv::ProofFileName(levels.string(), index))) << index;
   }
   ProcessRun level = Shell(run + " --headless --scene 1 --frames 10");
   EXPECT_EQ(level.exitCode, 0) << level.output;
   EXPECT_EQ(level.output.find("error"), std::string::npos) << level.output;
-  fs::rename(levels / "1.json", prefix / "1.json");
+  fs::path first = lv::LayoutFileName(levels.string(), 0);
+  fs::rename(first, prefix / "000.level");
   ProcessRun missing = Shell(run + " --headless --scene 1 --frames 10");
-  EXPECT_NE(missing.output.find((levels / "1.json").string()), std::string::npos) << missing.output;
-  fs::rename(prefix / "1.json", levels / "1.json");
+  EXPECT_NE(missing.output.find(first.string()), std::string::npos) << missing.output;
+  fs::rename(prefix / "000.level", first);
   // In a window it finds its fonts on the system and draws.
   if (HaveXvfbRun()) {
     fs::path shot = prefix / "shot.png";

@@ -10,6 +10,7 @@
 #include "game/level/finishscript.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
+#include "platform/carkit.h"
 
 namespace kw::app {
 
@@ -28,7 +29,17 @@ const lv::ProofDrive* ProofFor(const lv::LevelLayout& layout, int vehicle) {
 const lv::LevelLayout* CurrentLayout() {
   int index = std::max(Prefs::GetInt(game::keys::kLevel), 0);
   if (index > 500) return nullptr;  // the level start sends such an index to the main menu
-  return lv::SceneLevelFile(game::LevelSceneName(index)).Find(index);
+  return lv::SceneLayout(index, true);
+}
+
+void SetProofKeys(InputState& s, uint8_t flags, uint8_t previous) {
+  KeyCode gas = kit::CarKit::GasKey(kit::CarKit::GetPlayerVehicle());
+  s.SetKey(gas == KeyCode::Up ? KeyCode::Down : KeyCode::Up, false);
+  s.SetKey(gas, (flags & lv::kGas) != 0);
+  s.SetKey(KeyCode::Space, (flags & lv::kBrake) != 0);
+  s.SetKey(KeyCode::Left, (flags & lv::kLeft) != 0);
+  s.SetKey(KeyCode::Right, (flags & lv::kRight) != 0);
+  s.SetKey(KeyCode::R, (flags & lv::kShift) != 0 && (previous & lv::kShift) == 0);
 }
 
 ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs, const ProofStepHook& onStep) {
@@ -39,13 +50,7 @@ ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs, c
     return run;
   }
   auto keys = [input](uint8_t flags, uint8_t previous) {
-    input->Queue([flags, previous](InputState& s) {
-      s.SetKey(KeyCode::Up, (flags & lv::kGas) != 0);
-      s.SetKey(KeyCode::Space, (flags & lv::kBrake) != 0);
-      s.SetKey(KeyCode::Left, (flags & lv::kLeft) != 0);
-      s.SetKey(KeyCode::Right, (flags & lv::kRight) != 0);
-      s.SetKey(KeyCode::R, (flags & lv::kShift) != 0 && (previous & lv::kShift) == 0);
-    });
+    input->Queue([flags, previous](InputState& s) { SetProofKeys(s, flags, previous); });
   };
   uint8_t previous = 0;
   const int coins = Prefs::GetInt(game::keys::kCoins);

@@ -1,8 +1,7 @@
 #pragma once
 // Replays a level's proof drive through the running level scene, the way a player's
 // keys would drive it: one input per 0.02 s frame (one physics step each) from the
-// level start, gas on Up, brake on Space, steering on Left and Right, a gear change as
-// one stroke of R. Used by the `drive-proof` script command, the level tests and the
+// level start (SetProofKeys). Used by the `drive-proof` script command, the level tests and the
 // replay benchmark.
 #include <cstdint>
 #include <functional>
@@ -23,6 +22,11 @@ struct ProofRun {
 };
 
 inline constexpr float kProofStep = 0.02f;
+
+// The keys of one recorded input: gas on the key that drives the way the player's
+// gearbox is set (Up, or Down in reverse), brake on Space, steering on Left and Right,
+// a gear change as one stroke of R (pressed when the step's flag rises).
+void SetProofKeys(engine::InputState& s, uint8_t flags, uint8_t previous);
 
 // Told of the player's vehicle before the first step (steps 0) and after every step:
 // how the level generator records the drive's poses.

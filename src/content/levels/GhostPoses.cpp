@@ -159,7 +159,7 @@ int FirstInputStep(const std::vector<uint8_t>& steps) {
 }
 
 std::string GhostPosesPath(std::string_view scene) {
-  return std::filesystem::path(LevelFilePath(scene)).replace_extension(".poses").string();
+  return LevelsDir() + "/" + std::string(scene) + ".poses";
 }
 
 std::string WriteGhostPoses(const std::vector<PoseRecord>& records, int stepsPerSample) {

@@ -11,6 +11,7 @@
 #include "game/level/FailAndComplete.h"
 #include "game/level/CheckPointLogic.h"
 #include "game/level/Fade.h"
+#include "game/level/FinishBay.h"
 #include "game/level/LoadRestart.h"
 #include "game/level/LooseObstacle.h"
 #include "game/level/MathScript.h"
@@ -133,6 +134,28 @@ void GroundMark(Object* zone, Vector3 size, const MaterialPtr& mat) {
   mark->transform().SetLocalPosition({0, -size.y * 0.5f + 0.02f, 0});
   mark->transform().SetLocalScale({size.x, 1, size.z});
   Draw(mark, SharedMeshes().line, mat)->castShadows = false;  // flat: it only receives
+}
+
+// The bay's outline: four strips along its edges in a material of its own, which
+// FinishBay lights while the vehicle is inside.
+void FinishOutline(Object* zone, Vector3 size) {
+  auto* bay = zone->AddComponent<game::FinishBay>();
+  bay->outline = Material::Create("FinishOutline", bay->idleColor);
+  bay->outline->emission = bay->idleGlow;
+  const float w = 0.6f, y = -size.y * 0.5f + 0.04f;
+  struct Edge {
+    Vector3 at, scale;
+  };
+  const Edge edges[] = {{{(size.x - w) * 0.5f, y, 0}, {w, 1, size.z}},
+                          {{-(size.x - w) * 0.5f, y, 0}, {w, 1, size.z}},
+                          {{0, y, (size.z - w) * 0.5f}, {size.x, 1, w}},
+                          {{0, y, -(size.z - w) * 0.5f}, {size.x, 1, w}}};
+  for (const Edge& s : edges) {
+    auto* o = Object::Create("Outline", zone);
+    o->transform().SetLocalPosition(s.at);
+    o->transform().SetLocalScale(s.scale);
+    Draw(o, SharedMeshes().line, bay->outline)->castShadows = false;
+  }
 }
 
 // Marks by shape as well as by colour, for players who cannot tell the green bay from
@@ -274,6 +297,7 @@ void Build(Object& root, const LevelLayout& l) {
   finish->SetTag("Finish_Point");
   GroundMark(finish, l.finish.size, palette.Get({0.2f, 0.8f, 0.35f, 1}, 0.35f));
   FinishShape(finish, l.finish.size, palette);
+  FinishOutline(finish, l.finish.size);
 
   for (const auto& ob : l.obstacles) BuildObstacle(rootp, ob, palette);
   for (const auto& p : l.props) BuildProp(rootp, p, palette);
@@ -312,39 +336,50 @@ Prefab LayoutPrefab(std::shared_ptr<const LevelLayout> layout) {
   return Prefab{name, [layout](Object& root) { Build(root, *layout); }};
 }
 
-const LevelFile& SceneLevelFile(std::string_view scene) {
-  static std::map<std::string, LevelFile, std::less<>> files;
-  auto it = files.find(scene);
-  if (it != files.end()) return it->second;
-  LevelFile f = LoadLevelFile(LevelFilePath(scene));
-  for (const auto& e : f.errors) Log::Error("{0}", e);
-  return files.emplace(std::string(scene), std::move(f)).first->second;
-}
-
 namespace {
-std::map<std::string, std::vector<Prefab>, std::less<>>& PrefabCache() {
-  static std::map<std::string, std::vector<Prefab>, std::less<>> cache;
+struct Cached {
+  std::shared_ptr<LevelLayout> layout;  // null: missing or bad
+  bool proofs = false;                  // its proof drives are read
+  Prefab prefab;
+};
+std::map<int, Cached>& LayoutCache() {
+  static std::map<int, Cached> cache;
   return cache;
 }
 }  // namespace
 
-const std::vector<Prefab>& SceneLayoutPrefabs(std::string_view scene) {
-  auto& cache = PrefabCache();
-  auto it = cache.find(scene);
-  if (it != cache.end()) return it->second;
-  std::vector<Prefab> prefabs;
-  for (const auto& slot : SceneLevelFile(scene).layouts)
-    prefabs.push_back(slot ? LayoutPrefab(std::make_shared<LevelLayout>(*slot)) : Prefab{});
-  return cache.emplace(std::string(scene), std::move(prefabs)).first->second;
+const LevelLayout* SceneLayout(int levelIndex, bool proofs) {
+  auto& cache = LayoutCache();
+  auto it = cache.find(levelIndex);
+  std::string error;
+  if (it == cache.end()) {
+    std::optional<LevelLayout> l = LoadLayout(LevelsDir(), levelIndex, proofs, error);
+    if (!l) Log::Error("{0}", error);
+    Cached c;
+    if (l) c.layout = std::make_shared<LevelLayout>(std::move(*l));
+    c.proofs = proofs;
+    it = cache.emplace(levelIndex, std::move(c)).first;
+  } else if (proofs && it->second.layout && !it->second.proofs) {
+    // In place: pointers handed out before stay good.
+    it->second.proofs = true;
+    std::optional<LevelLayout> l = LoadLayout(LevelsDir(), levelIndex, true, error);
+    if (l) it->second.layout->proofDrives = std::move(l->proofDrives);
+    else Log::Error("{0}", error);
+  }
+  return it->second.layout.get();
 }
 
-void ReplaceSceneLayout(std::string_view scene, const LevelLayout& layout) {
-  SceneLayoutPrefabs(scene);
-  auto& prefabs = PrefabCache().find(scene)->second;
-  long slot = layout.index - SceneLevelFile(scene).firstIndex;
-  if (slot < 0) return;
-  if (static_cast<size_t>(slot) >= prefabs.size()) prefabs.resize(static_cast<size_t>(slot) + 1);
-  prefabs[static_cast<size_t>(slot)] = LayoutPrefab(std::make_shared<LevelLayout>(layout));
+Prefab SceneLayoutPrefab(int levelIndex) {
+  if (!SceneLayout(levelIndex)) return {};
+  Cached& c = LayoutCache()[levelIndex];
+  if (!c.prefab) c.prefab = LayoutPrefab(c.layout);
+  return c.prefab;
 }
+
+void ReplaceSceneLayout(const LevelLayout& layout) {
+  LayoutCache().insert_or_assign(layout.index, Cached{std::make_shared<LevelLayout>(layout), true, {}});
+}
+
+void ForgetSceneLayouts() { LayoutCache().clear(); }
 
 }  // namespace kw::content::levels

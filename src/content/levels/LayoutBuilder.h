@@ -3,7 +3,6 @@
 // the current level, and the parsed level file of each level scene.
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "content/levels/LevelLayout.h"
 #include "platform/engine.h"
@@ -17,14 +16,18 @@ namespace kw::content::levels {
 // it also applies the theme: sky colour of the "MainCamera" and the fog.
 Prefab LayoutPrefab(std::shared_ptr<const LevelLayout> layout);
 
-// The level file of a scene ("1", "2", "3"), read once per run; its errors are logged
-// the first time.
-const LevelFile& SceneLevelFile(std::string_view scene);
-// The layout prefabs of that file, made once: element i builds level index
-// firstIndex + i; an empty prefab where the file has no valid layout.
-const std::vector<Prefab>& SceneLayoutPrefabs(std::string_view scene);
-// From now on the scene builds `layout` for level index layout.index, in place of the
-// file's (the level generator certifies a layout in the real scene before writing it).
-void ReplaceSceneLayout(std::string_view scene, const LevelLayout& layout);
+// The layout of a level index, read from its own file the first time it is asked for
+// (its error logged then); null when the file is missing or bad. With `proofs` its proof
+// drives are read too (drive-proof and the ghost need them; playing a level does not).
+const LevelLayout* SceneLayout(int levelIndex, bool proofs = false);
+// The prefab of that layout, made once; empty where SceneLayout is null.
+Prefab SceneLayoutPrefab(int levelIndex);
+// From now on the game builds `layout` (and its proof drives) for level index
+// layout.index in place of the file's (the level generator certifies a layout in the
+// real scene before writing it).
+void ReplaceSceneLayout(const LevelLayout& layout);
+// Forgets what was read, so the next request reads the files again (the levels folder
+// changed).
+void ForgetSceneLayouts();
 
 }  // namespace kw::content::levels

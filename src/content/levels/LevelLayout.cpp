@@ -1,13 +1,14 @@
 #include "content/levels/LevelLayout.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/core.h"
 
@@ -15,117 +16,15 @@ namespace kw::content::levels {
 
 namespace {
 
-using nlohmann::json;
-
-// A bad entry: `where` is its path inside the layout ("obstacles[2].pos").
-struct EntryError : std::runtime_error {
+// A bad line: the message names the field ("pos: expected 3 numbers").
+struct LineError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string Join(const std::string& where, const std::string& key) { return where.empty() ? key : where + "." + key; }
-
-// A finite number from `low` to `high` (a float beyond its range would read as inf).
-float Number(const json& v, const std::string& where, double low = -kMaxRate, double high = kMaxRate) {
-  if (!v.is_number()) throw EntryError(where + ": expected a number");
-  const double d = v.get<double>();
-  if (!std::isfinite(d) || d < low || d > high)
-    throw EntryError(where + ": " + v.dump() + " is outside " + json(low).dump() + " to " + json(high).dump());
-  return static_cast<float>(d);
-}
-
-// A whole number from `low` to `high`.
-int Whole(const json& v, const std::string& where, long long low, long long high) {
-  if (!v.is_number_integer()) throw EntryError(where + ": expected a whole number");
-  const long long n = v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(high)
-                          ? high + 1
-                          : v.get<long long>();
-  if (n < low || n > high)
-    throw EntryError(where + ": " + v.dump() + " is outside " + std::to_string(low) + " to " + std::to_string(high));
-  return static_cast<int>(n);
-}
-
-const json* Member(const json& obj, const char* key) {
-  auto it = obj.find(key);
-  return it == obj.end() ? nullptr : &*it;
-}
-
-void CheckObject(const json& v, const std::string& where) {
-  if (!v.is_object()) throw EntryError(where + ": expected an object");
-}
-
-float OptNumber(const json& obj, const char* key, float fallback, const std::string& where) {
-  const json* v = Member(obj, key);
-  return v ? Number(*v, Join(where, key)) : fallback;
-}
-
-Vector3 Vec3(const json& v, const std::string& where, float limit) {
-  if (!v.is_array() || v.size() != 3) throw EntryError(where + ": expected 3 numbers");
-  return {Number(v[0], where + "[0]", -limit, limit), Number(v[1], where + "[1]", -limit, limit),
-          Number(v[2], where + "[2]", -limit, limit)};
-}
-
-Vector3 OptVec3(const json& obj, const char* key, Vector3 fallback, const std::string& where) {
-  const json* v = Member(obj, key);
-  return v ? Vec3(*v, Join(where, key), std::string_view(key) == "rot" ? kMaxAngle : kMaxExtent) : fallback;
-}
-
-Vector3 OptSize(const json& obj, Vector3 fallback, const std::string& where) {
-  Vector3 s = OptVec3(obj, "size", fallback, where);
-  if (!(s.x > 0 && s.y > 0 && s.z > 0)) throw EntryError(Join(where, "size") + ": every side must be above 0");
-  return s;
-}
-
-Color ColorOf(const json& v, const std::string& where) {
-  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) throw EntryError(where + ": expected 3 or 4 numbers");
-  for (const json& ch : v)
-    if (ch.is_number() && !(ch.get<double>() >= 0 && ch.get<double>() <= 1))
-      throw EntryError(where + ": colour channels run from 0 to 1");
-  return {Number(v[0], where + "[0]", 0, 1), Number(v[1], where + "[1]", 0, 1), Number(v[2], where + "[2]", 0, 1),
-          v.size() == 4 ? Number(v[3], where + "[3]", 0, 1) : 1.0f};
-}
-
-Color OptColor(const json& obj, const char* key, Color fallback, const std::string& where) {
-  const json* v = Member(obj, key);
-  return v ? ColorOf(*v, Join(where, key)) : fallback;
-}
-
-bool OptBool(const json& obj, const char* key, bool fallback, const std::string& where) {
-  const json* v = Member(obj, key);
-  if (!v) return fallback;
-  if (!v->is_boolean()) throw EntryError(Join(where, key) + ": expected true or false");
-  return v->get<bool>();
-}
-
-std::string OptString(const json& obj, const char* key, const std::string& where) {
-  const json* v = Member(obj, key);
-  if (!v) return {};
-  if (!v->is_string()) throw EntryError(Join(where, key) + ": expected a text");
-  return v->get<std::string>();
-}
-
-Pose PoseOf(const json& obj, const std::string& where, bool posRequired) {
-  if (posRequired && !Member(obj, "pos")) throw EntryError(Join(where, "pos") + ": missing");
-  return {OptVec3(obj, "pos", {}, where), OptVec3(obj, "rot", {}, where)};
-}
-
-Zone ZoneOf(const json& obj, Vector3 defaultSize, const std::string& where) {
-  CheckObject(obj, where);
-  return {PoseOf(obj, where, true), OptSize(obj, defaultSize, where)};
-}
-
 constexpr const char* kObstacleKinds[] = {"cone", "wall", "block", "bollard", "barrel", "car", "tyre"};
 constexpr const char* kPropKinds[] = {"box", "cylinder", "cone", "sphere"};
-
-template <class Kind, size_t N>
-Kind KindOf(const json& obj, const char* const (&names)[N], Kind fallback, const std::string& where) {
-  std::string k = OptString(obj, "kind", where);
-  if (k.empty()) return fallback;
-  for (size_t i = 0; i < N; ++i)
-    if (k == names[i]) return static_cast<Kind>(i);
-  std::string all;
-  for (size_t i = 0; i < N; ++i) all += (i ? ", " : "") + std::string(names[i]);
-  throw EntryError(Join(where, "kind") + ": unknown kind \"" + k + "\" (known: " + all + ")");
-}
+constexpr const char* kFormat = "kerbwise-level";
+constexpr int kVersion = 1;
 
 Vector3 DefaultSize(ObstacleKind k) {
   switch (k) {
@@ -140,165 +39,309 @@ Vector3 DefaultSize(ObstacleKind k) {
   return {1, 1, 1};
 }
 
-Obstacle ObstacleOf(const json& obj, const std::string& where) {
-  CheckObject(obj, where);
-  Obstacle o;
-  o.kind = KindOf(obj, kObstacleKinds, ObstacleKind::Cone, where);
-  o.pose = PoseOf(obj, where, true);
-  o.size = OptSize(obj, DefaultSize(o.kind), where);
-  o.tag = OptString(obj, "tag", where);
-  if (!o.tag.empty() && !IsObstacleTag(o.tag))
-    throw EntryError(Join(where, "tag") + ": \"" + o.tag + "\" is not an obstacle tag (Barrier, crash, hurdl, ray, cars)");
-  if (Member(obj, "color")) o.color = OptColor(obj, "color", {}, where);
-  o.fade = OptColor(obj, "fade", o.fade, where);
-  return o;
+// The words of one line after its head, read field by field.
+class Fields {
+ public:
+  explicit Fields(std::string_view line) {
+    size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+      size_t start = i;
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+      if (i > start) words_.push_back(line.substr(start, i - start));
+    }
+  }
+  bool Done() const { return at_ >= words_.size(); }
+  std::string_view Word(const char* what) {
+    if (Done()) throw LineError(std::string("expected ") + what);
+    return words_[at_++];
+  }
+  std::string_view Key() { return Word("a field"); }
+  // A finite number from -limit to limit (read as a double: a float beyond its range
+  // would read as inf).
+  float Number(std::string_view key, double limit = kMaxRate) {
+    if (Done()) throw LineError(std::string(key) + ": expected a number");
+    std::string_view w = words_[at_];
+    double v = 0;
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if ((ec != std::errc() && ec != std::errc::result_out_of_range) || end != w.data() + w.size())
+      throw LineError(std::string(key) + ": \"" + std::string(w) + "\" is not a number");
+    if (ec == std::errc::result_out_of_range || !std::isfinite(v) || v < -limit || v > limit)
+      throw LineError(std::string(key) + ": " + std::string(w) + " is outside " + Limit(-limit) + " to " + Limit(limit));
+    ++at_;
+    return static_cast<float>(v);
+  }
+  // `n` numbers, with the message a short list gives.
+  void Numbers(std::string_view key, float* out, int n, double limit = kMaxRate) {
+    for (int i = 0; i < n; ++i) {
+      if (Done() || !IsNumber(words_[at_]))
+        throw LineError(std::string(key) + ": expected " + std::to_string(n) + " numbers");
+      out[i] = Number(key, limit);
+    }
+  }
+  Vector3 Vec3(std::string_view key, double limit = kMaxExtent) {
+    float v[3];
+    Numbers(key, v, 3, limit);
+    return {v[0], v[1], v[2]};
+  }
+  Vector3 Size(std::string_view key) {
+    Vector3 s = Vec3(key);
+    if (!(s.x > 0 && s.y > 0 && s.z > 0)) throw LineError(std::string(key) + ": every side must be above 0");
+    return s;
+  }
+  Color Rgb(std::string_view key, int n) {
+    float v[4] = {0, 0, 0, 1};
+    Numbers(key, v, n);
+    for (int i = 0; i < n; ++i)
+      if (v[i] < 0 || v[i] > 1) throw LineError(std::string(key) + ": colour channels run from 0 to 1");
+    return {v[0], v[1], v[2], v[3]};
+  }
+  // A whole number from `low` to `high`; one that does not fit is refused, never wrapped.
+  int Whole(std::string_view key, long long low = -kMaxIndex, long long high = kMaxIndex) {
+    if (Done()) throw LineError(std::string(key) + ": expected a whole number");
+    std::string_view w = words_[at_];
+    long long v = 0;
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if ((ec != std::errc() && ec != std::errc::result_out_of_range) || end != w.data() + w.size())
+      throw LineError(std::string(key) + ": expected a whole number");
+    if (ec == std::errc::result_out_of_range || v < low || v > high)
+      throw LineError(std::string(key) + ": " + std::string(w) + " is outside " + std::to_string(low) + " to " +
+                      std::to_string(high));
+    ++at_;
+    return static_cast<int>(v);
+  }
+  // What is left of the line, from the current word on.
+  std::vector<std::string_view> Rest() const { return {words_.begin() + static_cast<long>(at_), words_.end()}; }
+
+ private:
+  static bool IsNumber(std::string_view w) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    return (ec == std::errc() || ec == std::errc::result_out_of_range) && end == w.data() + w.size();
+  }
+  static std::string Limit(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+  }
+  std::vector<std::string_view> words_;
+  size_t at_ = 0;
+};
+
+[[noreturn]] void Unknown(std::string_view key) { throw LineError("unknown field \"" + std::string(key) + "\""); }
+
+template <class Kind, size_t N>
+Kind KindOf(std::string_view k, const char* const (&names)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    if (k == names[i]) return static_cast<Kind>(i);
+  std::string all;
+  for (size_t i = 0; i < N; ++i) all += (i ? ", " : "") + std::string(names[i]);
+  throw LineError("unknown kind \"" + std::string(k) + "\" (known: " + all + ")");
 }
 
-Prop PropOf(const json& obj, const std::string& where) {
-  CheckObject(obj, where);
+std::string Tag(Fields& f, bool untaggedToo) {
+  std::string t(f.Word("tag: a tag"));
+  if (untaggedToo && t == "Untagged") return {};
+  if (!IsObstacleTag(t))
+    throw LineError("tag: \"" + t + "\" is not an obstacle tag (Barrier, crash, hurdl, ray, cars)");
+  return t;
+}
+
+// A pose or zone field; false when `key` is neither.
+bool PoseField(std::string_view key, Fields& f, Pose& pose, bool& hasPos) {
+  if (key == "pos") {
+    pose.pos = f.Vec3(key);
+    hasPos = true;
+    return true;
+  }
+  if (key == "rot") {
+    pose.rot = f.Vec3(key, kMaxAngle);
+    return true;
+  }
+  return false;
+}
+
+void NeedPos(bool hasPos) {
+  if (!hasPos) throw LineError("pos: missing");
+}
+
+Zone ZoneOf(Fields& f, Vector3 size, const char* extra = nullptr, float* extraValue = nullptr) {
+  Zone z{{}, size};
+  bool hasPos = false;
+  while (!f.Done()) {
+    std::string_view key = f.Key();
+    if (PoseField(key, f, z.pose, hasPos)) continue;
+    if (key == "size") z.size = f.Size(key);
+    else if (extra && key == extra) *extraValue = f.Number(key);
+    else Unknown(key);
+  }
+  NeedPos(hasPos);
+  return z;
+}
+
+Prop PropOf(Fields& f) {
   Prop p;
-  p.kind = KindOf(obj, kPropKinds, PropKind::Box, where);
-  p.pose = PoseOf(obj, where, true);
-  p.size = OptSize(obj, p.size, where);
-  p.color = OptColor(obj, "color", p.color, where);
-  p.tag = OptString(obj, "tag", where);
-  if (!p.tag.empty() && p.tag != "Untagged" && !IsObstacleTag(p.tag))
-    throw EntryError(Join(where, "tag") + ": \"" + p.tag + "\" is not an obstacle tag");
-  p.solid = OptBool(obj, "solid", true, where);
-  if (const json* r = Member(obj, "RotateItAll")) {
-    std::string w = Join(where, "RotateItAll");
-    CheckObject(*r, w);
-    RotateItAllValues v;
-    p.rotateItAll = RotateItAllValues{OptNumber(*r, "x", v.x, w), OptNumber(*r, "y", v.y, w),
-                                      OptNumber(*r, "z", v.z, w), OptNumber(*r, "speed", v.speed, w)};
+  p.kind = KindOf<PropKind>(f.Word("a prop kind"), kPropKinds);
+  bool hasPos = false;
+  while (!f.Done()) {
+    std::string_view key = f.Key();
+    if (PoseField(key, f, p.pose, hasPos)) continue;
+    if (key == "size") p.size = f.Size(key);
+    else if (key == "color") p.color = f.Rgb(key, 3);
+    else if (key == "tag") p.tag = Tag(f, true);
+    else if (key == "solid") p.solid = f.Whole(key) != 0;
+    else if (key == "RotateItAll") {
+      float v[4];
+      f.Numbers(key, v, 4);
+      p.rotateItAll = RotateItAllValues{v[0], v[1], v[2], v[3]};
+    } else if (key == "MathScript") {
+      float v[2];
+      f.Numbers(key, v, 2);
+      if (v[1] <= 0) throw LineError("MathScript: the magnitude must be above 0");
+      p.mathScript = MathScriptValues{v[0], v[1]};
+    } else if (key == "RotattionScript") p.rotattionScript = true;
+    else if (key == "UpDownMovements") p.upDownMovements = true;
+    else if (key == "zerpos") p.zerpos = true;
+    else Unknown(key);
   }
-  if (const json* m = Member(obj, "MathScript")) {
-    std::string w = Join(where, "MathScript");
-    CheckObject(*m, w);
-    MathScriptValues v;
-    v.speed = OptNumber(*m, "speed", v.speed, w);
-    v.magnitude = OptNumber(*m, "magnitude", v.magnitude, w);
-    if (v.magnitude <= 0) throw EntryError(w + ".magnitude: must be above 0");
-    p.mathScript = v;
-  }
-  p.rotattionScript = OptBool(obj, "RotattionScript", false, where);
-  p.upDownMovements = OptBool(obj, "UpDownMovements", false, where);
-  p.zerpos = OptBool(obj, "zerpos", false, where);
+  NeedPos(hasPos);
   return p;
 }
 
-template <class T, class F>
-std::vector<T> ListOf(const json& layout, const char* key, size_t limit, F&& each) {
-  std::vector<T> out;
-  const json* list = Member(layout, key);
-  if (!list) return out;
-  if (!list->is_array()) throw EntryError(std::string(key) + ": expected a list");
-  if (list->size() > limit)
-    throw EntryError(std::string(key) + ": " + std::to_string(list->size()) + " entries, more than the limit of " +
-                     std::to_string(limit));
-  for (size_t i = 0; i < list->size(); ++i) out.push_back(each((*list)[i], std::string(key) + "[" + std::to_string(i) + "]"));
-  return out;
-}
-
-LevelLayout LayoutOf(const json& obj, int index) {
-  CheckObject(obj, "layout");
-  LevelLayout l;
-  l.index = index;
-  l.name = OptString(obj, "name", "");
-  l.hint = OptString(obj, "hint", "");
-  if (const json* t = Member(obj, "theme")) {
-    CheckObject(*t, "theme");
-    Theme d;
-    l.theme.ground = OptColor(*t, "ground", d.ground, "theme");
-    l.theme.surroundings = OptColor(*t, "surroundings", d.surroundings, "theme");
-    l.theme.sky = OptColor(*t, "sky", d.sky, "theme");
-    l.theme.fog = OptColor(*t, "fog", d.fog, "theme");
-    l.theme.fogDensity = OptNumber(*t, "fogDensity", d.fogDensity, "theme");
-    if (l.theme.fogDensity < 0) throw EntryError("theme.fogDensity: must not be negative");
-    if (const json* g = Member(*t, "groundSize")) {
-      if (!g->is_array() || g->size() != 2) throw EntryError("theme.groundSize: expected 2 numbers");
-      l.theme.groundSize = {Number((*g)[0], "theme.groundSize[0]", 0, kMaxExtent),
-                            Number((*g)[1], "theme.groundSize[1]", 0, kMaxExtent)};
-      if (l.theme.groundSize.x <= 0 || l.theme.groundSize.y <= 0)
-        throw EntryError("theme.groundSize: both sides must be above 0");
-    }
+Obstacle ObstacleOf(Fields& f) {
+  Obstacle o;
+  o.kind = KindOf<ObstacleKind>(f.Word("an obstacle kind"), kObstacleKinds);
+  o.size = DefaultSize(o.kind);
+  bool hasPos = false;
+  while (!f.Done()) {
+    std::string_view key = f.Key();
+    if (PoseField(key, f, o.pose, hasPos)) continue;
+    if (key == "size") o.size = f.Size(key);
+    else if (key == "tag") o.tag = Tag(f, false);
+    else if (key == "color") o.color = f.Rgb(key, 3);
+    else if (key == "fade") o.fade = f.Rgb(key, 4);
+    else Unknown(key);
   }
-  const json* spawn = Member(obj, "spawn");
-  if (!spawn) throw EntryError("spawn: missing (every layout needs its Spawn_Point)");
-  CheckObject(*spawn, "spawn");
-  l.spawn = PoseOf(*spawn, "spawn", true);
-  const json* finish = Member(obj, "finish");
-  if (!finish) throw EntryError("finish: missing (every layout needs its Finish_Point)");
-  l.finish = ZoneOf(*finish, l.finish.size, "finish");
-
-  l.obstacles = ListOf<Obstacle>(obj, "obstacles", kMaxObstacles, ObstacleOf);
-  l.props = ListOf<Prop>(obj, "props", kMaxProps, PropOf);
-  l.failZones = ListOf<Zone>(obj, "failZones", kMaxProps,
-                             [](const json& v, const std::string& w) { return ZoneOf(v, {6, 4, 6}, w); });
-  l.checkpoints = ListOf<Checkpoint>(obj, "checkpoints", kMaxProps, [](const json& v, const std::string& w) {
-    Checkpoint c{ZoneOf(v, {6, 4, 6}, w), 0};
-    if (const json* n = Member(v, "indexno")) c.indexno = Whole(*n, w + ".indexno", -kMaxIndex, kMaxIndex);
-    return c;
-  });
-  l.throwers = ListOf<Thrower>(obj, "throwers", kMaxProps, [](const json& v, const std::string& w) {
-    return Thrower{ZoneOf(v, {4, 0.4f, 4}, w), OptNumber(v, "power", 10, w)};
-  });
-  l.switches = ListOf<SwitchTrigger>(obj, "switches", kMaxProps, [](const json& v, const std::string& w) {
-    SwitchTrigger s{ZoneOf(v, {6, 4, 6}, w), {}};
-    const json* linked = Member(v, "linked");
-    if (!linked) throw EntryError(w + ".linked: missing (the object the switch turns on)");
-    s.linked = PropOf(*linked, w + ".linked");
-    return s;
-  });
-  size_t steps = 0;  // of all the layout's proof drives together
-  l.proofDrives = ListOf<ProofDrive>(obj, "proofDrives", kMaxProofDrives, [&](const json& v, const std::string& w) {
-    CheckObject(v, w);
-    ProofDrive d;
-    if (const json* veh = Member(v, "vehicle")) d.vehicle = Whole(*veh, w + ".vehicle", 0, 1000);
-    d.inputs = OptString(v, "inputs", w);
-    std::string err;
-    auto decoded = DecodeInputs(d.inputs, &err, kMaxProofSteps - steps);
-    if (!decoded) {
-      if (steps > 0 && err.rfind("more than", 0) == 0)
-        throw EntryError(w + ".inputs: the proof drives together take more than " + std::to_string(kMaxProofSteps) +
-                         " steps");
-      throw EntryError(w + ".inputs: " + err);
-    }
-    steps += decoded->size();
-    return d;
-  });
-  return l;
+  NeedPos(hasPos);
+  return o;
 }
 
-json Arr(Vector3 v) { return json::array({v.x, v.y, v.z}); }
-json Arr(Color c, bool alpha = false) {
-  return alpha ? json::array({c.r, c.g, c.b, c.a}) : json::array({c.r, c.g, c.b});
+Theme ThemeOf(Fields& f) {
+  Theme t;
+  while (!f.Done()) {
+    std::string_view key = f.Key();
+    if (key == "ground") t.ground = f.Rgb(key, 3);
+    else if (key == "surroundings") t.surroundings = f.Rgb(key, 3);
+    else if (key == "sky") t.sky = f.Rgb(key, 3);
+    else if (key == "fog") t.fog = f.Rgb(key, 3);
+    else if (key == "fogDensity") {
+      t.fogDensity = f.Number(key);
+      if (t.fogDensity < 0) throw LineError("fogDensity: must not be negative");
+    } else if (key == "groundSize") {
+      float v[2];
+      f.Numbers(key, v, 2, kMaxExtent);
+      if (v[0] <= 0 || v[1] <= 0) throw LineError("groundSize: both sides must be above 0");
+      t.groundSize = {v[0], v[1]};
+    } else Unknown(key);
+  }
+  return t;
 }
-json PoseJson(const Pose& p) {
-  json j{{"pos", Arr(p.pos)}};
-  if (p.rot.x != 0 || p.rot.y != 0 || p.rot.z != 0) j["rot"] = Arr(p.rot);
-  return j;
+
+// The rest of a line after its first word, trimmed.
+std::string RestOfLine(std::string_view line, std::string_view head) {
+  std::string_view r = line.substr(line.find(head) + head.size());
+  while (!r.empty() && std::isspace(static_cast<unsigned char>(r.front()))) r.remove_prefix(1);
+  while (!r.empty() && std::isspace(static_cast<unsigned char>(r.back()))) r.remove_suffix(1);
+  return std::string(r);
 }
-json ZoneJson(const Zone& z) {
-  json j = PoseJson(z.pose);
-  j["size"] = Arr(z.size);
-  return j;
+
+// Lines of a text, each with its number; blank and comment lines left out.
+template <class F>
+void EachLine(std::string_view text, F&& each) {
+  int number = 0;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && line[first] != '#') each(number, line.substr(first));
+    if (end == text.size()) break;
+    at = end + 1;
+  }
 }
-json PropJson(const Prop& p) {
-  json j = PoseJson(p.pose);
-  j["kind"] = KindName(p.kind);
-  j["size"] = Arr(p.size);
-  j["color"] = Arr(p.color);
-  if (!p.tag.empty()) j["tag"] = p.tag;
-  if (!p.solid) j["solid"] = false;
+
+// Numbers as the files keep them: fixed decimals, no trailing zeros, no "-0".
+std::string Num(float v, int decimals) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+  std::string s = buf;
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
+}
+constexpr int kPlaces = 3;       // positions and sizes: 0.001 units
+constexpr int kAnglePlaces = 2;  // 0.01 degree
+constexpr int kColourPlaces = 3;
+
+std::string V3(const char* key, Vector3 v, int places = kPlaces) {
+  return std::string(" ") + key + " " + Num(v.x, places) + " " + Num(v.y, places) + " " + Num(v.z, places);
+}
+std::string Rgb(const char* key, Color c, bool alpha = false) {
+  std::string s = std::string(" ") + key + " " + Num(c.r, kColourPlaces) + " " + Num(c.g, kColourPlaces) + " " +
+                  Num(c.b, kColourPlaces);
+  if (alpha) s += " " + Num(c.a, kColourPlaces);
+  return s;
+}
+bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+std::string PoseText(const Pose& p) {
+  std::string s = V3("pos", p.pos);
+  if (!Same(p.rot, {})) s += V3("rot", p.rot, kAnglePlaces);
+  return s;
+}
+std::string ZoneText(const Zone& z) { return PoseText(z.pose) + V3("size", z.size); }
+
+std::string PropText(const Prop& p) {
+  Prop d;
+  std::string s = std::string(KindName(p.kind)) + PoseText(p.pose);
+  if (!Same(p.size, d.size)) s += V3("size", p.size);
+  if (!Same(p.color, d.color)) s += Rgb("color", p.color);
+  if (!p.tag.empty()) s += " tag " + p.tag;
+  if (!p.solid) s += " solid 0";
   if (p.rotateItAll)
-    j["RotateItAll"] = {{"x", p.rotateItAll->x}, {"y", p.rotateItAll->y}, {"z", p.rotateItAll->z},
-                        {"speed", p.rotateItAll->speed}};
-  if (p.rotattionScript) j["RotattionScript"] = true;
-  if (p.upDownMovements) j["UpDownMovements"] = true;
-  if (p.mathScript) j["MathScript"] = {{"speed", p.mathScript->speed}, {"magnitude", p.mathScript->magnitude}};
-  if (p.zerpos) j["zerpos"] = true;
-  return j;
+    s += " RotateItAll " + Num(p.rotateItAll->x, kPlaces) + " " + Num(p.rotateItAll->y, kPlaces) + " " +
+         Num(p.rotateItAll->z, kPlaces) + " " + Num(p.rotateItAll->speed, kPlaces);
+  if (p.rotattionScript) s += " RotattionScript";
+  if (p.upDownMovements) s += " UpDownMovements";
+  if (p.mathScript) s += " MathScript " + Num(p.mathScript->speed, kPlaces) + " " + Num(p.mathScript->magnitude, kPlaces);
+  if (p.zerpos) s += " zerpos";
+  return s;
+}
+
+// One line of text with no line break in it, for names and hints.
+std::string OneLine(std::string s) {
+  for (char& c : s)
+    if (c == '\n' || c == '\r') c = ' ';
+  return s;
+}
+
+// A layout or proof file, read safely (a regular file of at most kMaxLevelFileBytes);
+// `why` says what kept it out.
+std::optional<std::string> ReadFile(const std::string& path, std::string& why, bool& absent) {
+  return ReadRegularFile(path, kMaxLevelFileBytes, why, &absent);
+}
+
+std::string Padded(int index) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%03d", index);
+  return buf;
 }
 
 }  // namespace
@@ -329,122 +372,268 @@ bool IsObstacleTag(std::string_view tag) {
 const char* KindName(ObstacleKind kind) { return kObstacleKinds[static_cast<int>(kind)]; }
 const char* KindName(PropKind kind) { return kPropKinds[static_cast<int>(kind)]; }
 
-LevelFile ParseLevelFile(std::string_view text, const std::string& file) {
-  LevelFile out;
-  out.file = file;
-  json doc;
+std::string WriteLayout(const LevelLayout& l) {
+  std::string out = std::string(kFormat) + " " + std::to_string(kVersion) + "\n";
+  out += "index " + std::to_string(l.index) + "\n";
+  if (!l.name.empty()) out += "name " + OneLine(l.name) + "\n";
+  if (!l.hint.empty()) out += "hint " + OneLine(l.hint) + "\n";
+  const Theme& t = l.theme;
+  out += "theme" + Rgb("ground", t.ground) + Rgb("surroundings", t.surroundings) + Rgb("sky", t.sky) + Rgb("fog", t.fog) +
+         " fogDensity " + Num(t.fogDensity, 5) + " groundSize " + Num(t.groundSize.x, kPlaces) + " " +
+         Num(t.groundSize.y, kPlaces) + "\n";
+  out += "spawn" + PoseText(l.spawn) + "\n";
+  out += "finish" + ZoneText(l.finish) + "\n";
+  if (!l.course.empty()) out += "course " + OneLine(l.course) + "\n";
+  for (const Obstacle& o : l.obstacles) {
+    out += std::string("obstacle ") + KindName(o.kind) + PoseText(o.pose);
+    if (!Same(o.size, DefaultSize(o.kind))) out += V3("size", o.size);
+    if (!o.tag.empty()) out += " tag " + o.tag;
+    if (o.color) out += Rgb("color", *o.color);
+    if (!Same(o.fade, Obstacle{}.fade)) out += Rgb("fade", o.fade, true);
+    out += "\n";
+  }
+  for (const Prop& p : l.props) out += "prop " + PropText(p) + "\n";
+  for (const Zone& z : l.failZones) out += "failZone" + ZoneText(z) + "\n";
+  for (const Checkpoint& c : l.checkpoints) out += "checkpoint" + ZoneText(c.zone) + " indexno " + std::to_string(c.indexno) + "\n";
+  for (const Thrower& th : l.throwers) out += "thrower" + ZoneText(th.zone) + " power " + Num(th.power, kPlaces) + "\n";
+  for (const SwitchTrigger& s : l.switches) out += "switch" + ZoneText(s.zone) + " linked " + PropText(s.linked) + "\n";
+  return out;
+}
+
+std::optional<LevelLayout> ParseLayout(std::string_view text, const std::string& file, std::string& error) {
+  LevelLayout l;
+  bool header = false, index = false, spawn = false, finish = false;
+  int counts[6] = {};  // obstacles, props, fail zones, checkpoints, throwers, switches: for messages
   try {
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    out.errors.push_back(file + ": not valid JSON: " + e.what());
-    return out;
-  }
-  if (!doc.is_object()) {
-    out.errors.push_back(file + ": expected an object with \"layouts\"");
-    return out;
-  }
-  try {
-    out.scene = OptString(doc, "scene", "");
-    if (const json* first = Member(doc, "firstIndex")) out.firstIndex = Whole(*first, "firstIndex", 0, kMaxIndex);
-  } catch (const EntryError& e) {
-    out.errors.push_back(file + ": " + e.what());
-    return out;
-  }
-  const json* list = Member(doc, "layouts");
-  if (!list || !list->is_array()) {
-    out.errors.push_back(file + ": \"layouts\": expected a list of layouts");
-    return out;
-  }
-  if (list->size() > kMaxLayouts) {
-    out.errors.push_back(file + ": \"layouts\": " + std::to_string(list->size()) + " layouts, more than the limit of " +
-                         std::to_string(kMaxLayouts));
-    return out;
-  }
-  for (size_t i = 0; i < list->size(); ++i) {
-    const json& entry = (*list)[i];
-    int index = out.firstIndex + static_cast<int>(i);
-    std::string name = "layout " + std::to_string(i);
-    try {
-      if (entry.is_object()) {
-        if (const json* n = Member(entry, "index")) index = Whole(*n, "index", 0, kMaxIndex);
+    EachLine(text, [&](int number, std::string_view line) {
+      Fields f(line);
+      std::string head(f.Word("a line"));
+      std::string what = head;
+      try {
+        if (!header) {
+          if (head != kFormat) throw LineError(std::string("not a level file (its first line is not \"") + kFormat + " " +
+                                               std::to_string(kVersion) + "\")");
+          if (f.Whole("version") != kVersion) throw LineError("version: this game reads version " + std::to_string(kVersion));
+          header = true;
+          return;
+        }
+        auto counted = [&](int k) {
+          static constexpr const char* kWhat[] = {"obstacles", "props", "fail zones", "checkpoints", "throwers", "switches"};
+          const size_t limit = k == 0 ? kMaxObstacles : kMaxProps;
+          if (static_cast<size_t>(counts[k]) >= limit)
+            throw LineError(std::string("more ") + kWhat[k] + " than the limit of " + std::to_string(limit));
+          what += " " + std::to_string(++counts[k]);
+        };
+        if (head == "index") {
+          l.index = f.Whole("index", 0, kMaxIndex);
+          index = true;
+        } else if (head == "name") {
+          l.name = RestOfLine(line, head);
+          return;
+        } else if (head == "hint") {
+          l.hint = RestOfLine(line, head);
+          return;
+        } else if (head == "course") {
+          l.course = RestOfLine(line, head);
+          return;
+        } else if (head == "theme") {
+          l.theme = ThemeOf(f);
+        } else if (head == "spawn") {
+          bool hasPos = false;
+          while (!f.Done()) {
+            std::string_view key = f.Key();
+            if (!PoseField(key, f, l.spawn, hasPos)) Unknown(key);
+          }
+          NeedPos(hasPos);
+          spawn = true;
+        } else if (head == "finish") {
+          l.finish = ZoneOf(f, l.finish.size);
+          finish = true;
+        } else if (head == "obstacle") {
+          counted(0);
+          l.obstacles.push_back(ObstacleOf(f));
+        } else if (head == "prop") {
+          counted(1);
+          l.props.push_back(PropOf(f));
+        } else if (head == "failZone") {
+          counted(2);
+          l.failZones.push_back(ZoneOf(f, {6, 4, 6}));
+        } else if (head == "checkpoint") {
+          counted(3);
+          Checkpoint c;
+          c.zone.size = {6, 4, 6};
+          bool hasPos = false;
+          while (!f.Done()) {
+            std::string_view key = f.Key();
+            if (PoseField(key, f, c.zone.pose, hasPos)) continue;
+            if (key == "size") c.zone.size = f.Size(key);
+            else if (key == "indexno") c.indexno = f.Whole(key);
+            else Unknown(key);
+          }
+          NeedPos(hasPos);
+          l.checkpoints.push_back(c);
+        } else if (head == "thrower") {
+          counted(4);
+          Thrower t;
+          t.zone = ZoneOf(f, t.zone.size, "power", &t.power);
+          l.throwers.push_back(t);
+        } else if (head == "switch") {
+          counted(5);
+          SwitchTrigger s;
+          s.zone.size = {6, 4, 6};
+          bool hasPos = false, linked = false;
+          while (!f.Done()) {
+            std::string_view key = f.Key();
+            if (PoseField(key, f, s.zone.pose, hasPos)) continue;
+            if (key == "size") {
+              s.zone.size = f.Size(key);
+            } else if (key == "linked") {
+              s.linked = PropOf(f);
+              linked = true;
+            } else {
+              Unknown(key);
+            }
+          }
+          NeedPos(hasPos);
+          if (!linked) throw LineError("linked: missing (the object the switch turns on)");
+          l.switches.push_back(s);
+        } else {
+          throw LineError("unknown line \"" + head + "\"");
+        }
+      } catch (const LineError& e) {
+        throw LineError("line " + std::to_string(number) + " (" + what + "): " + e.what());
       }
-      name += " (index " + std::to_string(index) + ")";
-      if (index < out.firstIndex || index > out.firstIndex + 1000)
-        throw EntryError("index: " + std::to_string(index) + " does not belong to this file (first index " +
-                         std::to_string(out.firstIndex) + ")");
-      LevelLayout l = LayoutOf(entry, index);
-      size_t slot = static_cast<size_t>(index - out.firstIndex);
-      if (slot >= out.layouts.size()) out.layouts.resize(slot + 1);
-      if (out.layouts[slot]) throw EntryError("index: " + std::to_string(index) + " appears twice");
-      out.layouts[slot] = std::move(l);
-    } catch (const EntryError& e) {
-      out.errors.push_back(file + ": " + name + ": " + e.what());
-    } catch (const json::exception& e) {
-      out.errors.push_back(file + ": " + name + ": " + e.what());
-    }
+    });
+    if (!header) throw LineError("empty: not a level file");
+    if (!index) throw LineError("index: missing");
+    if (!spawn) throw LineError("spawn: missing (every layout needs its Spawn_Point)");
+    if (!finish) throw LineError("finish: missing (every layout needs its Finish_Point)");
+  } catch (const LineError& e) {
+    error = file + ": " + e.what();
+    return std::nullopt;
+  }
+  return l;
+}
+
+std::string WriteProofs(const std::vector<ProofDrive>& proofs) {
+  std::string out;
+  for (const ProofDrive& p : proofs) out += "vehicle " + std::to_string(p.vehicle) + " " + p.inputs + "\n";
+  return out;
+}
+
+std::optional<std::vector<ProofDrive>> ParseProofs(std::string_view text, const std::string& file, std::string& error) {
+  std::vector<ProofDrive> out;
+  size_t steps = 0;  // of all the drives together
+  try {
+    EachLine(text, [&](int number, std::string_view line) {
+      try {
+        Fields f(line);
+        if (f.Word("vehicle") != "vehicle") throw LineError("expected \"vehicle N INPUTS\"");
+        ProofDrive d;
+        d.vehicle = f.Whole("vehicle", 0, 1000);
+        for (std::string_view w : f.Rest()) d.inputs += (d.inputs.empty() ? "" : " ") + std::string(w);
+        std::string err;
+        if (d.inputs.empty()) throw LineError("inputs: missing");
+        if (out.size() >= kMaxProofDrives)
+          throw LineError("more proof drives than the limit of " + std::to_string(kMaxProofDrives));
+        auto decoded = DecodeInputs(d.inputs, &err, kMaxProofSteps - steps);
+        if (!decoded) {
+          if (steps > 0 && err.rfind("more than", 0) == 0)
+            throw LineError("inputs: the proof drives together take more than " + std::to_string(kMaxProofSteps) + " steps");
+          throw LineError("inputs: " + err);
+        }
+        steps += decoded->size();
+        out.push_back(std::move(d));
+      } catch (const LineError& e) {
+        throw LineError("line " + std::to_string(number) + ": " + e.what());
+      }
+    });
+  } catch (const LineError& e) {
+    error = file + ": " + e.what();
+    return std::nullopt;
   }
   return out;
 }
 
-LevelFile LoadLevelFile(const std::string& path) {
-  engine::FetchShippedFile(path);
-  std::string why;
-  std::optional<std::string> text = ReadRegularFile(path, kMaxLevelFileBytes, why);
-  if (!text) {
-    LevelFile out;
-    out.file = path;
-    out.errors.push_back(path + ": cannot be read (" + why + ")");
-    return out;
-  }
-  return ParseLevelFile(*text, path);
+LevelLayout Quantized(const LevelLayout& layout) {
+  std::string error;
+  std::optional<LevelLayout> q = ParseLayout(WriteLayout(layout), "quantized", error);
+  if (!q) return layout;  // cannot happen for a layout the writer wrote
+  q->proofDrives = layout.proofDrives;
+  return *q;
 }
 
-std::string WriteLevelFile(const LevelFile& file) {
-  json doc{{"scene", file.scene}, {"firstIndex", file.firstIndex}, {"layouts", json::array()}};
+std::string LayoutFileName(const std::string& dir, int levelIndex) {
+  return dir + "/layouts/" + Padded(levelIndex) + ".level";
+}
+std::string ProofFileName(const std::string& dir, int levelIndex) {
+  return dir + "/proofs/" + Padded(levelIndex) + ".proof";
+}
+
+std::optional<LevelLayout> LoadLayout(const std::string& dir, int levelIndex, bool proofs, std::string& error) {
+  std::string path = LayoutFileName(dir, levelIndex);
+  engine::FetchShippedFile(path);  // on platforms that bring level files on demand
+  std::string why;
+  bool absent = false;
+  std::optional<std::string> text = ReadFile(path, why, absent);
+  if (!text) {
+    error = path + ": cannot be read (" + why + ")";
+    return std::nullopt;
+  }
+  std::optional<LevelLayout> l = ParseLayout(*text, path, error);
+  if (!l) return l;
+  if (l->index != levelIndex) {
+    error = path + ": holds level index " + std::to_string(l->index) + ", not " + std::to_string(levelIndex);
+    return std::nullopt;
+  }
+  if (!proofs) return l;
+  std::string proofPath = ProofFileName(dir, levelIndex);
+  engine::FetchShippedFile(proofPath);
+  std::optional<std::string> proofText = ReadFile(proofPath, why, absent);
+  if (!proofText && absent) return l;
+  if (!proofText) {
+    error = proofPath + ": cannot be read (" + why + ")";
+    return std::nullopt;
+  }
+  auto drives = ParseProofs(*proofText, proofPath, error);
+  if (!drives) return std::nullopt;
+  l->proofDrives = std::move(*drives);
+  return l;
+}
+
+LevelFile LoadLevels(const std::string& dir, std::string_view scene, int first, int last, bool proofs) {
+  LevelFile out;
+  out.dir = dir;
+  out.scene = std::string(scene);
+  out.firstIndex = first;
+  for (int i = first; i <= last; ++i) {
+    std::string error;
+    std::optional<LevelLayout> l = LoadLayout(dir, i, proofs, error);
+    if (!l && !std::filesystem::exists(LayoutFileName(dir, i))) continue;  // not part of this folder
+    out.layouts.resize(static_cast<size_t>(i - first + 1));
+    if (l) out.layouts.back() = std::move(l);
+    else out.errors.push_back(error);
+  }
+  return out;
+}
+
+bool WriteLevels(const std::string& dir, const LevelFile& file, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir + "/layouts", ec);
+  std::filesystem::create_directories(dir + "/proofs", ec);
   for (const auto& slot : file.layouts) {
     if (!slot) continue;
-    const LevelLayout& l = *slot;
-    json j{{"index", l.index}};
-    if (!l.name.empty()) j["name"] = l.name;
-    if (!l.hint.empty()) j["hint"] = l.hint;
-    j["theme"] = {{"ground", Arr(l.theme.ground)},
-                  {"surroundings", Arr(l.theme.surroundings)},
-                  {"sky", Arr(l.theme.sky)},
-                  {"fog", Arr(l.theme.fog)},
-                  {"fogDensity", l.theme.fogDensity},
-                  {"groundSize", json::array({l.theme.groundSize.x, l.theme.groundSize.y})}};
-    j["spawn"] = PoseJson(l.spawn);
-    j["finish"] = ZoneJson(l.finish);
-    for (const auto& o : l.obstacles) {
-      json e = PoseJson(o.pose);
-      e["kind"] = KindName(o.kind);
-      e["size"] = Arr(o.size);
-      if (!o.tag.empty()) e["tag"] = o.tag;
-      if (o.color) e["color"] = Arr(*o.color);
-      e["fade"] = Arr(o.fade, true);
-      j["obstacles"].push_back(e);
+    for (auto [path, text] : {std::pair{LayoutFileName(dir, slot->index), WriteLayout(*slot)},
+                              std::pair{ProofFileName(dir, slot->index), WriteProofs(slot->proofDrives)}}) {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << text;
+      if (!out.flush()) {
+        error = path + ": cannot be written";
+        return false;
+      }
     }
-    for (const auto& p : l.props) j["props"].push_back(PropJson(p));
-    for (const auto& z : l.failZones) j["failZones"].push_back(ZoneJson(z));
-    for (const auto& c : l.checkpoints) {
-      json e = ZoneJson(c.zone);
-      e["indexno"] = c.indexno;
-      j["checkpoints"].push_back(e);
-    }
-    for (const auto& t : l.throwers) {
-      json e = ZoneJson(t.zone);
-      e["power"] = t.power;
-      j["throwers"].push_back(e);
-    }
-    for (const auto& s : l.switches) {
-      json e = ZoneJson(s.zone);
-      e["linked"] = PropJson(s.linked);
-      j["switches"].push_back(e);
-    }
-    for (const auto& d : l.proofDrives) j["proofDrives"].push_back({{"vehicle", d.vehicle}, {"inputs", d.inputs}});
-    doc["layouts"].push_back(j);
   }
-  return doc.dump(1) + "\n";
+  return true;
 }
 
 namespace {
@@ -456,10 +645,9 @@ std::string& AssetsOverride() {
 
 void SetAssetsDir(std::string dir) { AssetsOverride() = std::move(dir); }
 
-std::string LevelFilePath(std::string_view scene) {
+std::string LevelsDir() {
   namespace fs = std::filesystem;
-  std::string name = "levels/" + std::string(scene) + ".json";
-  if (!AssetsOverride().empty()) return (fs::path(AssetsOverride()) / name).string();
+  if (!AssetsOverride().empty()) return (fs::path(AssetsOverride()) / "levels").string();
   // Never the working folder: whatever lies there is not the game's. A binary of the
   // build tree reads the sources' assets, by the path the build recorded; any other is
   // installed and reads its prefix (bin/../share/kerbwise, as packaging/ installs it),
@@ -474,9 +662,9 @@ std::string LevelFilePath(std::string_view scene) {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
 #if defined(KW_BUILD_TREE) && defined(KW_SOURCE_ASSETS)
   const std::string tree = fs::path(KW_BUILD_TREE).lexically_normal().string() + "/";
-  if (ec || exe.lexically_normal().string().rfind(tree, 0) == 0) return (fs::path(KW_SOURCE_ASSETS) / name).string();
+  if (ec || exe.lexically_normal().string().rfind(tree, 0) == 0) return (fs::path(KW_SOURCE_ASSETS) / "levels").string();
 #endif
-  return (exe.parent_path().parent_path() / "share/kerbwise" / name).string();
+  return (exe.parent_path().parent_path() / "share/kerbwise/levels").string();
 }
 
 std::optional<std::vector<uint8_t>> DecodeInputs(std::string_view runs, std::string* error, size_t maxSteps) {

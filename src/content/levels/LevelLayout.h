@@ -1,37 +1,36 @@
 #pragma once
 // Level layouts as data, and the files that hold them.
 //
-// One JSON file per level scene under assets/levels/: "1.json" (level indices 0-99),
-// "2.json" (100-199), "3.json" (200-500). A file is
+// One text file per level under assets/levels/layouts/ ("007.level" for level index 7),
+// one entity a line, so that a change to one layout is a few lines of a diff and the
+// game reads only the level it plays. Proof drives live apart, one file per level under
+// assets/levels/proofs/ ("007.proof"): only drive-proof, the ghost and certification
+// read them. A layout file is
 //
-//   { "scene": "1", "firstIndex": 0, "layouts": [ LAYOUT, ... ] }
+//   kerbwise-level 1                       first line: the format and its version
+//   index 7                                level index (required)
+//   name First bay                         optional, the rest of the line
+//   hint Reverse into the bay              optional text shown at the level start
+//   theme ground R G B surroundings R G B sky R G B fog R G B fogDensity D groundSize W D
+//   spawn pos X Y Z rot P Y R              required: "Spawn_Point"
+//   finish pos X Y Z rot P Y R size X Y Z  required: "Finish_Point"
+//   course from X Z H straight 4 arc 9.5 90 back straight 2   the planned drive, for the
+//                                          tools only (see docs/levels.md); the game skips it
+//   obstacle cone pos X Y Z rot P Y R size X Y Z tag Barrier color R G B fade R G B A
+//   prop box pos X Y Z size X Y Z color R G B tag crash solid 0 RotateItAll X Y Z SPEED
+//        RotattionScript UpDownMovements MathScript SPEED MAGNITUDE zerpos
+//   failZone pos X Y Z size X Y Z
+//   checkpoint pos X Y Z size X Y Z indexno 1
+//   thrower pos X Y Z size X Y Z power 10
+//   switch pos X Y Z size X Y Z linked box pos X Y Z ...    (the rest is a prop)
 //
-// and a LAYOUT is
-//
-//   { "index": 0,                          level index (optional: firstIndex + position)
-//     "name": "First bay",                 optional, for people reading the file
-//     "hint": "Reverse into the bay",      optional text shown at the level start
-//     "theme": { "ground": RGB, "surroundings": RGB, "sky": RGB, "fog": RGB,
-//                "fogDensity": 0.004, "groundSize": [W, D] },
-//     "spawn":  { "pos": XYZ, "rot": XYZ },                  required: "Spawn_Point"
-//     "finish": { "pos": XYZ, "rot": XYZ, "size": XYZ },      required: "Finish_Point"
-//     "obstacles":   [ { "kind": "cone", "tag": "Barrier", "pos": XYZ, "rot": XYZ,
-//                        "size": XYZ, "color": RGB, "fade": RGBA }, ... ],
-//     "props":       [ { "kind": "box", "pos": XYZ, "rot": XYZ, "size": XYZ, "color": RGB,
-//                        "tag": "Barrier", "solid": true,
-//                        "RotateItAll": { "x": 0, "y": 1, "z": 0, "speed": 2 },
-//                        "RotattionScript": true, "UpDownMovements": true,
-//                        "MathScript": { "speed": 1, "magnitude": 4 }, "zerpos": true }, ... ],
-//     "failZones":   [ { "pos": XYZ, "rot": XYZ, "size": XYZ }, ... ],
-//     "checkpoints": [ { "pos": XYZ, "rot": XYZ, "size": XYZ, "indexno": 1 }, ... ],
-//     "throwers":    [ { "pos": XYZ, "rot": XYZ, "size": XYZ, "power": 10 }, ... ],
-//     "switches":    [ { "pos": XYZ, "rot": XYZ, "size": XYZ,
-//                        "linked": { "kind": "box", "pos": XYZ, ... a prop ... } }, ... ],
-//     "proofDrives": [ { "vehicle": 0, "inputs": "90g 30gl 40g 20b" }, ... ] }
-//
-// XYZ is [x, y, z]; RGB is [r, g, b] and RGBA [r, g, b, a], channels 0-1; "rot" is Euler
-// degrees (pitch about x, yaw about y, roll about z). Every entry but "spawn" and
-// "finish" is optional, and so is every field with a default below.
+// and a proof file holds one proof drive a line: "vehicle 0 90g 30gl 40g 20b". Blank
+// lines and lines starting with # are skipped. After its first word (and the kind of an
+// obstacle or prop) a line is a list of fields, each a key and its values, in any order;
+// every field is optional but "pos", and so are all lines but "index", "spawn" and
+// "finish". "rot" is Euler degrees (pitch about x, yaw about y, roll about z); colours
+// are channels 0-1. The writer puts positions and sizes to 0.001 units, angles to 0.01
+// degree and colours to 0.001, and leaves out what equals its default.
 //
 // Units: positions and sizes are layout units. A level scene scales the whole layout to
 // 0.34, so one unit is 0.34 m of the world: a vehicle of about 4.2 m is about 12.4 units
@@ -52,15 +51,16 @@
 // r (steer right), or "-" for no input; x in a run's flags shifts gear once at the
 // run's first step. "90g 30gl" is 90 steps of gas, then 30 of gas and left.
 //
-// Errors: a file that cannot be read or parsed is one error naming the file; a layout
-// with a bad entry is skipped with an error naming the file, the layout and the entry
-// ("levels/1.json: layout 3 (index 3): obstacles[2].pos: expected 3 numbers"), and
-// the other layouts of the file still load.
+// Errors: a layout file with a bad line is not loaded, and its one error names the
+// file, the line and the field ("layouts/003.level: line 9 (obstacle): pos: expected 3
+// numbers"); a missing or unreadable file is one error naming its path. Every other
+// level still loads.
 //
 // Limits, about ten times what the committed layouts use, so a hostile file costs no
 // more than a big real one: every number finite and within its range (positions and
-// sizes within kMaxExtent layout units), the counts and proof steps below, the file at
-// most kMaxLevelFileBytes. A layout over a limit is one error naming the entry.
+// sizes within kMaxExtent layout units), the counts and proof steps below, a layout or
+// proof file at most kMaxLevelFileBytes. A layout over a limit is one error naming the
+// line.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -152,6 +152,7 @@ struct LevelLayout {
   int index = 0;        // level index
   std::string name;
   std::string hint;
+  std::string course;   // the planned drive as text, for the level tools; the game ignores it
   Theme theme;
   Pose spawn;
   Zone finish{{}, {10, 4, 14}};
@@ -164,27 +165,27 @@ struct LevelLayout {
   std::vector<ProofDrive> proofDrives;
 };
 
-// The layouts of one level scene. `layouts[i]` is the layout of level index
-// firstIndex + i; a slot is empty when the file has no valid layout for it.
+// The layouts of one level scene, as the level generator and its checks see them.
+// `layouts[i]` is the layout of level index firstIndex + i; a slot is empty where the
+// scene has no valid layout.
 struct LevelFile {
-  std::string file;     // as given to the loader, for messages
+  std::string dir;      // the levels folder they were read from, for messages
   std::string scene;
   int firstIndex = 0;
   std::vector<std::optional<LevelLayout>> layouts;
-  std::vector<std::string> errors;   // one line each, already naming file, layout and entry
+  std::vector<std::string> errors;   // one line each, already naming file, line and field
 
   const LevelLayout* Find(int levelIndex) const;
 };
 
-inline constexpr size_t kMaxLevelFileBytes = 128u << 20;
+inline constexpr size_t kMaxLevelFileBytes = 1u << 20;  // a layout or proof file
 inline constexpr size_t kMaxPosesFileBytes = 32u << 20;
 inline constexpr float kMaxExtent = 100000;     // |pos|, size, groundSize
 inline constexpr float kMaxAngle = 36000;       // |rot| in degrees
 inline constexpr float kMaxRate = 1e7;          // speeds, powers, magnitudes
-inline constexpr int kMaxIndex = 100000;        // level indices, firstIndex, indexno
+inline constexpr int kMaxIndex = 100000;        // level indices, indexno
 inline constexpr size_t kMaxObstacles = 2000;   // per layout
 inline constexpr size_t kMaxProps = 500;        // per layout; also zones, checkpoints, throwers, switches each
-inline constexpr size_t kMaxLayouts = 1001;     // per file
 inline constexpr size_t kMaxProofDrives = 64;   // per layout
 inline constexpr size_t kMaxProofSteps = 120000;  // per layout, all its proof drives together
 
@@ -196,24 +197,38 @@ bool IsObstacleTag(std::string_view tag);
 const char* KindName(ObstacleKind kind);
 const char* KindName(PropKind kind);
 
-// Parses the text of a level file; `file` names it in errors. Never throws.
-LevelFile ParseLevelFile(std::string_view text, const std::string& file);
-// Reads and parses a file. A missing or unreadable file gives an empty LevelFile whose
-// one error names the path.
-LevelFile LoadLevelFile(const std::string& path);
-// The JSON text of `file` (every layout present), which ParseLevelFile reads back.
-std::string WriteLevelFile(const LevelFile& file);
+// The text of a layout file (its proof drives are not part of it) and back. `file`
+// names it in the error; nullopt on the first bad line. Never throws.
+std::string WriteLayout(const LevelLayout& layout);
+std::optional<LevelLayout> ParseLayout(std::string_view text, const std::string& file, std::string& error);
+// The text of a proof file and back.
+std::string WriteProofs(const std::vector<ProofDrive>& proofs);
+std::optional<std::vector<ProofDrive>> ParseProofs(std::string_view text, const std::string& file, std::string& error);
+// The layout as its file keeps it: positions, angles and colours rounded as written.
+// Certification drives this, so what is certified is what is committed.
+LevelLayout Quantized(const LevelLayout& layout);
 
-// The level file of a scene name: "<assets>/levels/<scene>.json", the assets folder
-// being the folder set by SetAssetsDir, else for a binary inside the build tree the
-// source tree's assets folder (recorded at configure time), else the installed game's
-// share/kerbwise beside its bin/. The working folder is never looked at.
-std::string LevelFilePath(std::string_view scene);
+// Files of a levels folder: "<dir>/layouts/007.level", "<dir>/proofs/007.proof".
+std::string LayoutFileName(const std::string& dir, int levelIndex);
+std::string ProofFileName(const std::string& dir, int levelIndex);
+// Reads one level's layout (with its proof drives when `proofs`). A missing proof file
+// leaves the layout without proof drives; a bad one is an error.
+std::optional<LevelLayout> LoadLayout(const std::string& dir, int levelIndex, bool proofs, std::string& error);
+// Every layout of level indices first..last of a folder, for the tools.
+LevelFile LoadLevels(const std::string& dir, std::string_view scene, int first, int last, bool proofs);
+// Writes the layout and proof files of every layout present; false names the first
+// file that could not be written in `error`.
+bool WriteLevels(const std::string& dir, const LevelFile& file, std::string& error);
+
+// The game's levels folder: "<assets>/levels", the assets folder being the folder set by
+// SetAssetsDir, else for a binary inside the build tree the source tree's assets folder
+// (recorded at configure time), else the installed game's share/kerbwise beside its
+// bin/. The working folder is never looked at.
+std::string LevelsDir();
 void SetAssetsDir(std::string dir);
 
-// Proof drives: run-length text to one input per fixed step and back. A malformed run
-// gives nullopt and sets `error` to a message naming it.
-// More than `maxSteps` steps is malformed too, found before any is stored.
+// Proof drives: run-length text to one input per fixed step and back. A malformed run,
+// or more than `maxSteps` steps, gives nullopt and sets `error` to a message naming it.
 std::optional<std::vector<uint8_t>> DecodeInputs(std::string_view runs, std::string* error = nullptr,
                                                  size_t maxSteps = kMaxProofSteps);
 std::string EncodeInputs(const std::vector<uint8_t>& steps);

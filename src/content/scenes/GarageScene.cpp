@@ -473,7 +473,7 @@ void BuildGarageScene() {
   camera->backgroundColor = kBackdrop;
   camera->fieldOfView = 40.0f;
   camera->farClip = 120.0f;
-  camera->shadowDistance = 16.0f;  // the stage and a little round it, even zoomed out
+  camera->shadowDistance = 14.0f;  // the stage and the vehicle's shadow on it
   auto* orbit = cam->AddComponent<MenuCamera>();
   orbit->target = &stage.target->transform();
   orbit->distance = 8.5f;

@@ -12,11 +12,13 @@
 #include "content/scenes/GameSettingsScreen.h"
 #include "content/scenes/MusicPlayer.h"
 #include "content/levels/GhostPoses.h"
+#include "game/state/LevelScenes.h"
 #include "content/levels/LayoutBuilder.h"
 #include "content/ui/Layout.h"
 #include "content/ui/Ui.h"
 #include "content/vehicles/VehicleBuilder.h"
 #include "game/level/BrakeMovement.h"
+#include "game/level/CameraViews.h"
 #include "game/level/ControlScheme.h"
 #include "game/level/EngineSound.h"
 #include "game/level/FailAndComplete.h"
@@ -24,6 +26,7 @@
 #include "game/level/GhostTrail.h"
 #include "game/level/HUDFPS.h"
 #include "game/level/HitThump.h"
+#include "game/level/KeysHint.h"
 #include "game/level/LevelAttempts.h"
 #include "game/level/LevelKeys.h"
 #include "game/level/LineOffer.h"
@@ -66,6 +69,23 @@ class HintTimer : public Behaviour {
     seconds -= Time::deltaTime;
     if (seconds <= 0) gameObject().SetActive(false);
   }
+};
+
+// "Parked!" the moment the vehicle stops in the bay (the finish latch set, the level not
+// failed), over the second before the cleared canvas.
+class ParkedBanner : public Behaviour {
+ public:
+  finishscript* fs = nullptr;
+  Object* banner = nullptr;
+  void Update() override {
+    if (!fs || !banner || banner->activeSelf() || !fs->CarPlayer) return;
+    if (!judge_) judge_ = Ref<game::FailAndComplete>(fs->CarPlayer->GetComponent<game::FailAndComplete>());
+    Object* failed = finishscript::FailedCanvas.Get();
+    if (judge_ && judge_->onceTimeFailAndComp && !(failed && failed->activeSelf())) banner->SetActive(true);
+  }
+
+ private:
+  Ref<game::FailAndComplete> judge_;
 };
 
 // Mirrors the vibration toggle's state on its switch face.
@@ -146,6 +166,12 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
                                    st::kPrimary, TextAnchor::MiddleCenter, true);
   ui::IconButton(frame, "pause", ui::anchor::kTopRight, {-70, -70}, 140, "rounded_panel", "pause", 80,
                  [fs] { fs->pause(); });
+  // The camera view, under the pause button.
+  auto* views = canvas->AddComponent<game::CameraViews>();
+  views->fss = fs;
+  views->vehicleCamera = fs->vehicleCamera;
+  ui::IconButton(frame, "CameraView", ui::anchor::kTopRight, {-70, -70 - 140 - st::kGap}, 140, "rounded_panel", "camera", 80,
+                 [views] { views->Cycle(); });
 
   // The rear mirror, top centre below the banner strip; the picture is flipped as a
   // mirror shows it.
@@ -175,6 +201,25 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
     ui::MakeLabel(h, "Text", ui::anchor::kCentre, {0, 0}, {1060, 80}, hint, st::kBody);
     h->AddComponent<HintTimer>();
   }
+
+  auto* parked = ui::Widget("Parked", frame, ui::anchor::kCentre, {0, 180}, {640, 180});
+  ui::Panel(parked, st::kPlate);
+  ui::MakeLabel(parked, "Text", ui::anchor::kCentre, {0, 0}, {620, 160}, "Parked!", st::kTitle, st::kReward,
+                TextAnchor::MiddleCenter, true);
+  parked->SetActive(false);
+  auto* parkedWatch = canvas->AddComponent<ParkedBanner>();
+  parkedWatch->fs = fs;
+  parkedWatch->banner = parked;
+
+  // The keys, named once for a keyboard player, between the steering and the pedals.
+  auto* keysHint = ui::Widget("KeysHint", frame, ui::anchor::kBottom, {-75, 150}, {820, 190});
+  ui::Panel(keysHint, st::kPlate);
+  const char* lines[] = {"Arrows or WASD drive", "Hold Down to brake, then reverse", "R gear    C camera    Esc pause"};
+  for (int i = 0; i < 3; ++i)
+    ui::MakeLabel(keysHint, "Line" + std::to_string(i + 1), ui::anchor::kCentre, {0, 55.0f - 55.0f * static_cast<float>(i)},
+                  {790, 52}, lines[i], st::kBody);
+  keysHint->SetActive(false);
+  canvas->AddComponent<game::KeysHint>()->panel = keysHint;
 
   auto* fps = ui::Widget("HUDFPS", frame, ui::anchor::kTopRight, {-140 - st::kGap - 220, -150 - st::kGap - 28},
                          {220, 56});
@@ -307,7 +352,7 @@ void BuildGhost(finishscript* fs, const char* sceneName, const levels::LevelLayo
   auto* trail = Object::Create("GhostTrail")->AddComponent<game::GhostTrail>();
   trail->track = track;
   trail->fss = fs;
-  Log::Info("Level {0} shows the line: the proof drive of vehicle {1}.", layout.index, track->vehicle);
+  Log::Info("Level {0} shows the line: the proof drive of vehicle {1}.", layout.index + 1, track->vehicle);
 }
 
 void BuildCleared(finishscript* fs) {
@@ -470,6 +515,7 @@ void BuildLevelScene(const char* sceneName) {
   cam->SetTag("MainCamera");
   cam->AddComponent<Camera>()->farClip = 400;
   auto* vc = cam->AddComponent<kit::VehicleCamera>();
+  vc->measureFromBounds = true;  // every vehicle shows the road ahead, the minibus as the hatchback
 
   auto* controller = Object::Create("finishscript");
   auto* fs = controller->AddComponent<finishscript>();
@@ -481,13 +527,18 @@ void BuildLevelScene(const char* sceneName) {
   fs->LevelFail = ClipSynth::Failed();
   for (int i = 0; i < ClipSynth::kJingleCount; ++i) fs->LevelClear.push_back(ClipSynth::ClearedJingle(i));
 
-  // Every layout of this scene's file, by level index - scene base.
-  const auto& file = levels::SceneLevelFile(sceneName);
-  const auto& prefabs = levels::SceneLayoutPrefabs(sceneName);
+  constexpr int kLastLayoutIndex = 500;
+  // Only the layout of the level being played is read: the other slots stay empty,
+  // and a level of another scene finds none here. The index is clamped as the level
+  // start clamps it.
+  int level = std::clamp(Prefs::GetInt("level"), 0, kLastLayoutIndex);
   int base = game::LevelSceneBase(sceneName);
-  fs->LevelsTwenty.assign(static_cast<size_t>(std::max(0, file.firstIndex - base)), Prefab{});
-  fs->LevelsTwenty.insert(fs->LevelsTwenty.end(), prefabs.begin(), prefabs.end());
-  const levels::LevelLayout* current = file.Find(Prefs::GetInt("level"));
+  const levels::LevelLayout* current = nullptr;
+  if (level >= base && level <= kLastLayoutIndex && game::LevelSceneName(level) == sceneName) {
+    current = levels::SceneLayout(level);
+    fs->LevelsTwenty.assign(static_cast<size_t>(level - base + 1), Prefab{});
+    fs->LevelsTwenty.back() = levels::SceneLayoutPrefab(level);
+  }
   std::string hint = current ? current->hint : std::string();
 
   kit::MobileControls* mc = nullptr;
@@ -502,7 +553,7 @@ void BuildLevelScene(const char* sceneName) {
   BuildSettings(fs);
   BuildVehicles(fs);
   controller->AddComponent<game::LevelKeys>()->fss = fs;
-  if (current && game::LevelAttempts::TakeLineRequest(current->index)) BuildGhost(fs, sceneName, *current);
+  if (current && game::LevelAttempts::TakeLineRequest(current->index)) BuildGhost(fs, sceneName, *levels::SceneLayout(current->index, true));
 }
 
 }  // namespace kw::content

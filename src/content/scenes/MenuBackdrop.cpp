@@ -74,7 +74,7 @@ void BuildMenuBackdrop(int vehicle) {
   camera->backgroundColor = {0.3f, 0.38f, 0.52f, 1};
   camera->fieldOfView = 50;
   camera->farClip = 200;
-  camera->shadowDistance = 14.0f;  // the vehicle and the lot round it
+  camera->shadowDistance = 13.0f;  // the vehicle and its shadow on the lot
   cam->AddComponent<BackdropOrbit>();
 }
 

@@ -11,12 +11,16 @@ namespace kw::engine {
 Services::Services() = default;
 Services::~Services() = default;
 
-size_t RunContext::NextTypeIndex() {
-  static std::atomic<size_t> next{0};
-  return next++;
+namespace {
+std::atomic<size_t> gTypes{0};  // per-type slot identities handed out so far
 }
 
+size_t RunContext::NextTypeIndex() { return gTypes++; }
+
+// Room for every slot type the process has met, so a run's frames never grow the table.
 RunContext::RunContext() : services_(new Services) {
+  slots_.resize(gTypes.load() + 16);
+  order_.reserve(slots_.size());
   previous_ = current_.exchange(this, std::memory_order_acq_rel);
 }
 

@@ -54,6 +54,7 @@ void QualityGovernor::SetChoice(QualityChoice choice) {
 
 void QualityGovernor::Settle() {
   count_ = 0;
+  windowTime_ = 0;
   settle_ = kSettleFrames;
 }
 
@@ -72,14 +73,18 @@ bool QualityGovernor::AddFrame(double seconds, double now, double refresh) {
     --settle_;
     return false;
   }
-  // A frame of a quarter second or more is a hitch (a load, the window dragged), not load.
-  if (!(seconds > 0) || seconds >= 0.25) return false;
+  // A frame of a second or more is a hitch (a load, the window dragged), not load.
+  if (!(seconds > 0) || seconds >= 1.0) return false;
   samples_[static_cast<size_t>(count_++)] = seconds;
-  if (count_ < kWindow) return false;
-  count_ = 0;
-  auto mid = samples_.begin() + kWindow / 2;
-  std::nth_element(samples_.begin(), mid, samples_.end());
+  windowTime_ += seconds;
+  // A window is kWindow frames, or fewer when they are slow enough to take half a second.
+  if (count_ < kWindow && (count_ < kShortWindow || windowTime_ < 0.5)) return false;
+  const auto end = samples_.begin() + count_;
+  auto mid = samples_.begin() + count_ / 2;
+  std::nth_element(samples_.begin(), mid, end);
   const double median = *mid;
+  count_ = 0;
+  windowTime_ = 0;
   const size_t cheapest = RenderQuality::kSteps.size() - 1;
   if (median > kBudget * kSlow && step_ < cheapest) {
     // Too slow: the step left waits before it is tried again, longer each time.

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/core/RunContext.h"
+
 namespace kw::engine {
 
 struct QualityStep {
@@ -22,12 +24,15 @@ struct QualityStep {
 
 enum class QualityChoice { Auto = 0, Low = 1, Medium = 2, High = 3 };
 
+// The player's choice lasts for one run (a new run starts on Auto until the menu says).
+struct RenderQualityState;
+
 class RenderQuality {
  public:
   // Best first.
   static constexpr std::array<QualityStep, 7> kSteps{{
-      {"high", 1.0f, 4, 2048, true},
-      {"between high and medium", 1.0f, 2, 2048, true},
+      {"high", 1.0f, 4, 1536, true},
+      {"between high and medium", 1.0f, 2, 1536, true},
       {"medium", 1.0f, 0, 1024, true},
       {"between medium and low", 0.85f, 0, 1024, false},
       {"low", 0.7f, 0, 1024, false},
@@ -42,20 +47,21 @@ class RenderQuality {
   static std::string_view Name(QualityChoice choice);
   // A stored value as a choice; false for anything else (a tampered store).
   static bool FromStored(int value, QualityChoice& out);
-  // The choice the renderer follows, process-wide (the game sets it from the store);
-  // Auto again whenever the engine starts afresh.
+  // The choice the renderer follows for this run (the game sets it from the store);
+  // Auto in a new run.
   static QualityChoice choice();
   static void SetChoice(QualityChoice c);
 };
 
 // Picks the step on Auto from the work time of each frame (input to the picture on
-// screen, without any wait for a frame cap). Every kWindow frames it compares their
-// median with the frame budget: above kSlow of it one step down; a step up only when
+// screen, without any wait for a frame cap). Every kWindow frames (fewer, at least
+// kShortWindow, when they add up to half a second) it compares their median with the
+// frame budget: above kSlow of it one step down; a step up only when
 // the step above is likely to fit (its estimated cost under kFits of the budget) or,
 // where the display's refresh hides the headroom, once the step above's wait is over.
 class QualityGovernor {
  public:
-  static constexpr int kWindow = 30;
+  static constexpr int kWindow = 30, kShortWindow = 8;
   static constexpr double kBudget = 1.0 / 60.0;
   static constexpr double kSlow = 1.1, kFits = 0.75;
   static constexpr double kDwell = 3.0;  // seconds at a step before any step up
@@ -82,6 +88,7 @@ class QualityGovernor {
   size_t step_ = 0;
   std::array<double, kWindow> samples_{};
   int count_ = 0;
+  double windowTime_ = 0;
   int settle_ = 0;
   double lastChange_ = -1e9;
   std::array<double, RenderQuality::kSteps.size()> blockedUntil_{};

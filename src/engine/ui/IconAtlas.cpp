@@ -349,6 +349,15 @@ const std::vector<Icon>& Icons() {
            return std::max(Union(body, lens), -Polygon(q, {{-0.32f, 0.2f}, {-0.32f, -0.2f}, {0.04f, 0}}));
          }, kWhite);
        }},
+      {"camera",
+       [](Painter& p) {
+         p.Fill([](V q) {
+           float body = Box(q, {0, -0.08f}, {0.8f, 0.5f}, 0.14f);
+           float hump = Box(q, {-0.18f, 0.46f}, {0.3f, 0.14f}, 0.06f);
+           float lens = Ring(q, {0, -0.08f}, 0.3f, 0.09f);
+           return std::max(Union(body, hump), -std::max(Circle(q, {0, -0.08f}, 0.42f), -lens));
+         }, kWhite);
+       }},
       {"more",
        [](Painter& p) {
          p.Fill([](V q) {

@@ -117,6 +117,29 @@ const std::string* Catalogue::Find(std::string_view msgid) const {
 
 std::optional<std::string> Catalogue::Lookup(std::string_view text) const {
   if (const std::string* exact = Find(text)) return *exact;
+  // A list of lines ("Paint No. 3 \nRims No. 2 \n") is translated line by line, and a
+  // text with spaces round it as the text inside them.
+  if (text.find('\n') != std::string_view::npos) {
+    std::string out;
+    size_t begin = 0;
+    while (begin <= text.size()) {
+      size_t end = text.find('\n', begin);
+      std::string_view line = text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+      if (line.find_first_not_of(" \t") == std::string_view::npos) out += line;
+      else if (auto t = Lookup(line)) out += *t;
+      else return std::nullopt;
+      if (end == std::string_view::npos) break;
+      out += '\n';
+      begin = end + 1;
+    }
+    return out;
+  }
+  const size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+  if (first != std::string_view::npos && (first > 0 || last + 1 < text.size())) {
+    auto inner = Lookup(text.substr(first, last - first + 1));
+    if (!inner) return std::nullopt;
+    return std::string(text.substr(0, first)) + *inner + std::string(text.substr(last + 1));
+  }
   std::vector<std::string_view> values;
   std::deque<std::string> held;  // translated values the views point into
   for (const Pattern& p : patterns_) {

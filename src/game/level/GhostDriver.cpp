@@ -1,5 +1,6 @@
 #include "game/level/GhostDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -8,9 +9,6 @@
 namespace kw::game {
 
 namespace {
-
-// The player's vehicle has set off once it stands this far from the spawn point.
-constexpr float kMovedMetres = 0.1f;
 
 bool IsWheel(std::string_view name) { return name.size() == 7 && name.substr(0, 5) == "Wheel"; }
 
@@ -75,11 +73,8 @@ void GhostDriver::CopyLook(const Transform& from, Object& to) {
 
 void GhostDriver::Update() {
   if (!built_ && !Build()) return;
-  if (!started_) {
-    Vector3 d = fss->CarPlayer->transform().position() - spawn_;
-    d.y = 0;
-    started_ = d.Magnitude() > kMovedMetres;
-  }
+  // It leaves the spawn with the level start, so it drives ahead of the player.
+  started_ = true;
   if (started_ && clock_ < track->endSeconds()) clock_ = std::min(clock_ + Time::deltaTime, track->endSeconds());
   GhostTrack::Pose pose = track->At(clock_);
   Place(pose);
@@ -102,11 +97,21 @@ void GhostDriver::Place(const GhostTrack::Pose& pose) {
   }
 }
 
+namespace {
+// 0 at `near` metres or closer, 1 from `far`, smooth between.
+float Visibility(float metres, float near, float far) {
+  float k = Mathf::Clamp01((metres - near) / std::max(far - near, 0.01f));
+  return k * k * (3 - 2 * k);
+}
+}  // namespace
+
 void GhostDriver::Fade(const GhostTrack::Pose& pose) {
   Vector3 d = pose.position - fss->CarPlayer->transform().position();
   d.y = 0;
-  float k = Mathf::Clamp01((d.Magnitude() - fadeNear) / std::max(fadeFar - fadeNear, 0.01f));
-  k = k * k * (3 - 2 * k);
+  float k = Visibility(d.Magnitude(), fadeNear, fadeFar);
+  // Never a see-through box over the picture: it fades out near the camera too.
+  if (Object* cam = Object::FindWithTag("MainCamera"))
+    k = std::min(k, Visibility(Vector3::Distance(pose.position, cam->transform().position()), cameraFadeNear, cameraFadeFar));
   Color b = tint, w = wheelTint;
   b.a *= k;
   w.a *= k;

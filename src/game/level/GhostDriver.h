@@ -2,10 +2,11 @@
 // The ghost of a proof drive: a see-through copy of the player's vehicle (its meshes as
 // they are shown, in one translucent finish) that drives the recorded chassis poses by
 // interpolation, wheels rolling with the distance and the front ones steering. It sets
-// off when the player's vehicle first moves, so it never leaves without the player,
-// and stops where the drive ended, in the finish. It has no collider and no body: it
-// touches nothing, triggers nothing and counts for nothing. Near the player's vehicle
-// it fades out, so the two never flicker through each other.
+// off from the spawn with the level start, so the player follows it, and stops where
+// the drive ended, in the finish. It has no collider and no body: it touches nothing,
+// triggers nothing and counts for nothing. Near the player's vehicle it fades out, so
+// the two never flicker through each other, and near the camera, so it never covers
+// the picture.
 #include <array>
 #include <memory>
 #include <vector>
@@ -25,6 +26,7 @@ class GhostDriver : public Behaviour {
   Color tint{0.62f, 0.88f, 1.0f, 0.42f};     // body, glass and fittings
   Color wheelTint{0.3f, 0.42f, 0.5f, 0.42f};
   float fadeNear = 1.2f, fadeFar = 3.5f;     // metres from the player's vehicle
+  float cameraFadeNear = 3.0f, cameraFadeFar = 6.0f;  // metres from the camera
 
   void Update() override;
 

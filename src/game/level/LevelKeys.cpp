@@ -1,6 +1,7 @@
 #include "game/level/LevelKeys.h"
 
 #include "game/level/finishscript.h"
+#include "platform/carkit.h"
 
 namespace kw::game {
 
@@ -24,7 +25,13 @@ void LevelKeys::Update() {
     if (shown(fss->ClearCanvas)) fss->nextlevel();
     else if (shown(finishscript::FailedCanvas.Get())) fss->Restart();
   }
-  if (Input::GetKeyDown(KeyCode::R) && fss->driving()) fss->geartoogleGun();
+  // The gear presentation follows the gearbox, whether R, the gear button or holding
+  // the key for the other way changed it (called while the change is under way, as
+  // the gear button does before it shifts).
+  auto* car = kit::CarKit::GetPlayerVehicle();
+  int gear = car ? car->gear() : 0;
+  if (car && presentedGear_ != 0 && gear != presentedGear_ && fss->driving()) fss->geartoogleGun();
+  presentedGear_ = gear;
 }
 
 }  // namespace kw::game

@@ -1,8 +1,9 @@
 #pragma once
 // The keyboard and the window around a level run: Esc pauses and resumes, Enter takes
-// the cleared canvas's next level or the failed canvas's restart, R (the kit's gear key)
-// turns the gear presentation with the gear, and a window that loses focus while the
-// level is driven pauses it (without the pause button's interstitial).
+// the cleared canvas's next level or the failed canvas's restart, the gear presentation
+// (mirror, beeper, gear faces) turns whenever the gearbox does (R, the gear button, or
+// Down held after a stop), and a window that loses focus while the level is driven
+// pauses it (without the pause button's interstitial).
 #include "platform/engine.h"
 
 namespace kw::game {
@@ -17,6 +18,7 @@ class LevelKeys : public Behaviour {
 
  private:
   bool focused_ = true;
+  int presentedGear_ = 0;
 };
 
 }  // namespace kw::game

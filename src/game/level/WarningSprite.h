@@ -1,5 +1,6 @@
 #pragma once
-// The warning sign above a forgiven obstacle: faces the camera and blinks red.
+// The warning sign above a forgiven obstacle: faces the camera and blinks red, and
+// shrinks near the camera so it never grows over the HUD.
 #include "platform/engine.h"
 
 namespace kw::game {
@@ -7,6 +8,10 @@ namespace kw::game {
 class WarningSprite : public Behaviour {
  public:
   Color objOriginalColor;
+  float maxScreenShare = 0.08f;  // of the picture's height, at most
+
+  // The share of the picture's height the sign spans now.
+  float screenShare() const;
 
   void Start() override;
   void Update() override;

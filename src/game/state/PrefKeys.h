@@ -24,6 +24,8 @@ inline constexpr std::string_view kMusicVolume = "music";      // float: music v
 inline constexpr std::string_view kVibration = "Vibration";    // int: 1 = vibrate on hits, 2 = no vibration
 inline constexpr std::string_view kControl = "control";        // int: 1 = tilt, 2 = touch buttons, 3 = steering wheel
 inline constexpr std::string_view kLeftOrRight = "LeftorRight";  // int: controls side, 1 = right-hand, else left-hand
+inline constexpr std::string_view kCameraView = "CameraView";  // int: level camera 0 = chase, 1 = high chase, 2 = top-down
+inline constexpr std::string_view kKeysHint = "KeysHint";      // int: 1 once the keyboard hint was shown in a level
 inline constexpr std::string_view kGraphics = "graphics";  // int: picture quality 0 = Auto, 1 = Low, 2 = Medium, 3 = High
 
 // Markers written and never read back.

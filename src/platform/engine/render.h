@@ -4,6 +4,5 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderQuality.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"

@@ -1,6 +1,7 @@
 #include "tools/autopilot/DriveWorld.h"
 
 #include <cmath>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 
@@ -44,7 +45,7 @@ struct DriveWorld::Impl {
       l.spawn.rot.y += shift.degrees;
     }
     std::string scene = game::LevelSceneName(l.index);
-    lv::ReplaceSceneLayout(scene, l);
+    lv::ReplaceSceneLayout(l);
     Prefs::SetInt(game::keys::kLevel, l.index);
     Prefs::SetInt(game::keys::kCar, vehicle);
     Prefs::SetInt(game::keys::kCoins, 0);
@@ -78,13 +79,7 @@ struct DriveWorld::Impl {
 
   // One step; true once the run is over.
   bool Step(uint8_t flags, uint8_t previous, DriveResult& r) {
-    session->headlessInput()->Queue([flags, previous](InputState& s) {
-      s.SetKey(KeyCode::Up, (flags & lv::kGas) != 0);
-      s.SetKey(KeyCode::Space, (flags & lv::kBrake) != 0);
-      s.SetKey(KeyCode::Left, (flags & lv::kLeft) != 0);
-      s.SetKey(KeyCode::Right, (flags & lv::kRight) != 0);
-      s.SetKey(KeyCode::R, (flags & lv::kShift) != 0 && (previous & lv::kShift) == 0);
-    });
+    session->headlessInput()->Queue([flags, previous](InputState& s) { app::SetProofKeys(s, flags, previous); });
     r.inputs.push_back(flags);
     session->runtime().Frame(app::kProofStep);
     ++r.steps;
@@ -111,7 +106,8 @@ DriveWorld::DriveWorld() : impl_(std::make_unique<Impl>()) {}
 DriveWorld::~DriveWorld() = default;
 
 DriveResult DriveWorld::Autodrive(const lv::LevelLayout& layout, int vehicle, const Path& path,
-                                  const std::vector<TimedGate>& gates, StartShift shift, float maxSeconds) {
+                                  const std::vector<TimedGate>& gates, StartShift shift, float maxSeconds,
+                                  Driver driver) {
   Impl& w = *impl_;
   DriveResult r;
   if (!w.Begin(layout, vehicle, shift)) return r;
@@ -121,8 +117,12 @@ DriveResult DriveWorld::Autodrive(const lv::LevelLayout& layout, int vehicle, co
   // KW_AUTOPILOT_TRACE=1 prints the drive twice a second, for finding where a plan fails.
   static const bool trace = std::getenv("KW_AUTOPILOT_TRACE") != nullptr;
   const int maxSteps = static_cast<int>(maxSeconds / app::kProofStep);
+  const size_t lag = static_cast<size_t>(std::lround(driver.lagSeconds / app::kProofStep));
+  std::deque<CarState> seen;  // the last `lag` states, oldest first
   while (r.steps < maxSteps) {
-    CarState st = w.State();
+    seen.push_back(w.State());
+    if (seen.size() > lag + 1) seen.pop_front();
+    CarState st = seen.front();
     uint8_t flags = w.Car() ? pilot.Step(st) : static_cast<uint8_t>(0);
     if (trace && r.steps % 25 == 0)
       std::fprintf(stderr, "t %.2f x %.2f z %.2f h %.1f v %.2f steer %.1f dir %d group %d off %.2f flags %d\n", st.time,

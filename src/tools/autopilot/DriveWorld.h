@@ -29,6 +29,12 @@ struct StartShift {
   float degrees = 0;   // heading change
 };
 
+// How a driver reacts: the autopilot acts on what the vehicle did `lagSeconds` ago, as
+// a person does (about 0.2 s).
+struct Driver {
+  float lagSeconds = 0;
+};
+
 class DriveWorld {
  public:
   DriveWorld();
@@ -39,7 +45,8 @@ class DriveWorld {
   // Drives `vehicle` through `layout` with the autopilot on `path` (world metres),
   // giving up after `maxSeconds`.
   DriveResult Autodrive(const content::levels::LevelLayout& layout, int vehicle, const Path& path,
-                        const std::vector<TimedGate>& gates, StartShift shift = {}, float maxSeconds = 120);
+                        const std::vector<TimedGate>& gates, StartShift shift = {}, float maxSeconds = 120,
+                        Driver driver = {});
   // Replays recorded inputs; the run ends at the finish or when the inputs run out (plus
   // a second of nothing).
   DriveResult Replay(const content::levels::LevelLayout& layout, int vehicle, const std::vector<uint8_t>& inputs);

@@ -4,6 +4,8 @@
 // axle, which moves on the same circle whichever way the car rolls, so one geometry
 // serves both directions. Metres and radians; heading 0 faces +z, and a positive
 // heading turns towards +x (the car's right), as positive steering does.
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kw::tools {
@@ -52,5 +54,13 @@ class Path {
   Pose2 start_;
   std::vector<Segment> segments_;
 };
+
+// A path as text, as a layout file's "course" line keeps it: "from X Z H" (metres, the
+// heading in degrees), then "straight L", "arc R DEG" (DEG positive right, as Arc takes
+// it), "back" and "ahead" switching the direction of what follows. Metres to 0.001,
+// degrees to 0.01.
+std::string CourseText(const Path& path);
+// nullopt with `error` naming the word that is wrong.
+std::optional<Path> PathOfCourse(const std::string& text, std::string& error);
 
 }  // namespace kw::tools

@@ -44,6 +44,7 @@ struct Request {
   lv::Obstacle obstacle;  // pose filled in at placement, sizes in metres
   lv::Prop prop;
   bool ignoreEnvelope = false;
+  bool required = false;  // part of the finish: without it the plan is not a level
 };
 
 struct Trigger {
@@ -169,6 +170,11 @@ class Builder {
   Palette palette_;
   float finishAlong_ = 0;
   bool plain_ = false;  // late attempts leave out the pieces that depend on timing or slopes
+  // Moving pieces come up more often as the levels go on, to the last one.
+  float Weight(void (Builder::*make)(), float weight) const {
+    bool moving = make == &Builder::Slider || make == &Builder::Pistons || make == &Builder::Windmill;
+    return moving ? weight * (1.0f + 2.0f * static_cast<float>(index_) / static_cast<float>(kLastLevel)) : weight;
+  }
   bool Allowed(void (Builder::*make)()) const {
     return !plain_ || (make != &Builder::Slider && make != &Builder::Windmill && make != &Builder::Ramp);
   }
@@ -479,10 +485,10 @@ void Builder::DriveInBay(bool wallClose) {
   // Parked cars either side of the bay and a wall at its head.
   for (int side : {-1, 1}) {
     Obstacle(lv::ObstacleKind::Car, s, side * (Edge() + c + 0.95f), 1.4f, static_cast<float>(side), 0,
-             {1.84f, 1.5f, 4.28f});
+             {1.84f, 1.5f, 4.28f}).required = true;
   }
   Obstacle(lv::ObstacleKind::Wall, s, 0, env_.drive.frontExtent + (wallClose ? 0.2f : 1.0f), 0, 1,
-           {2 * (Edge() + c) + 2.0f, 1.2f, 0.4f}, "Barrier");
+           {2 * (Edge() + c) + 2.0f, 1.2f, 0.4f}, "Barrier").required = true;
   kinds_.push_back(wallClose ? "brake" : "bay");
 }
 
@@ -499,16 +505,19 @@ void Builder::ReverseBay() {
   float c = diff_.clearance;
   for (int sd : {-1, 1})
     Obstacle(lv::ObstacleKind::Car, s, sd * (Edge() + c + 0.95f), 1.6f, static_cast<float>(sd), 0,
-             {1.84f, 1.5f, 4.28f});
+             {1.84f, 1.5f, 4.28f}).required = true;
   Obstacle(lv::ObstacleKind::Wall, s, 0, -(env_.drive.rearExtent + 0.6f), 0, -1,
-           {2 * (Edge() + c) + 2.0f, 1.2f, 0.4f}, "Barrier");
+           {2 * (Edge() + c) + 2.0f, 1.2f, 0.4f}, "Barrier").required = true;
   kinds_.push_back("reverse-bay");
 }
 
 void Builder::Parallel() {
   float r = diff_.minRadius + 0.5f;
   int side = rng_.Sign();
-  float th = rng_.Uniform(28, 34);
+  // The S moves the car sideways by at least a parked car's half width, its own and
+  // the clearance: it starts beside the car ahead of the gap, not through it.
+  float sideways = 0.92f + Edge() + diff_.clearance + 0.35f;
+  float th = std::acos(std::max(-1.0f, 1.0f - sideways / (2 * r))) / kDeg + rng_.Uniform(0, 2);
   Straight(rng_.Uniform(9, 12));
   Pose2 before = path_.End();
   // Reverse into the gap: an S that moves the car sideways towards the kerb.
@@ -522,14 +531,22 @@ void Builder::Parallel() {
   float s = S();
   float c = diff_.clearance;
   float front = env_.drive.frontExtent, rear = env_.drive.rearExtent;
-  for (float a : {front + c + 2.2f, front + c + 7.6f})
-    Obstacle(lv::ObstacleKind::Car, s, 0, a, 0, 1, {1.84f, 1.5f, 4.28f}).maxPush = 12;
-  for (float a : {rear + c + 2.2f, rear + c + 7.6f})
-    Obstacle(lv::ObstacleKind::Car, s, 0, -a, 0, -1, {1.84f, 1.5f, 4.28f}).maxPush = 12;
+  // The gap between two cars ahead and two behind, each pushed no further than a
+  // parked car would stand from its neighbour.
+  for (float a : {front + c + 2.2f, front + c + 7.6f}) {
+    Request& car = Obstacle(lv::ObstacleKind::Car, s, 0, a, 0, 1, {1.84f, 1.5f, 4.28f});
+    car.maxPush = 8;
+    car.required = true;
+  }
+  for (float a : {rear + c + 2.2f, rear + c + 7.6f}) {
+    Request& car = Obstacle(lv::ObstacleKind::Car, s, 0, -a, 0, -1, {1.84f, 1.5f, 4.28f});
+    car.maxPush = 8;
+    car.required = true;
+  }
   // The kerb behind the bay, along the lane.
   for (float a = -8; a <= 12; a += 4)
     Obstacle(lv::ObstacleKind::Wall, s, static_cast<float>(side) * (Edge() + 0.4f), a, static_cast<float>(side), 0,
-             {0.4f, 0.5f, 4.0f}, "Barrier");
+             {0.4f, 0.5f, 4.0f}, "Barrier").required = true;
   kinds_.push_back("parallel");
 }
 
@@ -569,30 +586,43 @@ float PingPong(float t, float length) {
 
 Vector3 ToLayout(Vector3 metres) { return metres * (1.0f / lv::kLayoutScale); }
 
+float Luminance(Color c) {
+  auto lin = [](float v) { return std::pow(v, 2.2f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+// The looks of a layout: each level scene is its own kind of place, seen at three times
+// of day on its own surfaces. The ground stays darker than the walls and the cones and
+// lighter than the dark cars, so that the route, its obstacles and the finish read.
+struct Look {
+  Color ground, surroundings, sky, fog;
+  float fogDensity;
+};
+constexpr Look kLooks[3][3] = {
+    // A car park by a park: noon, overcast, evening.
+    {{{0.26f, 0.27f, 0.29f, 1}, {0.3f, 0.47f, 0.22f, 1}, {0.55f, 0.73f, 0.92f, 1}, {0.74f, 0.82f, 0.9f, 1}, 0.004f},
+     {{0.31f, 0.31f, 0.32f, 1}, {0.22f, 0.36f, 0.18f, 1}, {0.7f, 0.73f, 0.77f, 1}, {0.76f, 0.78f, 0.8f, 1}, 0.005f},
+     {{0.23f, 0.22f, 0.25f, 1}, {0.42f, 0.33f, 0.18f, 1}, {0.88f, 0.62f, 0.45f, 1}, {0.84f, 0.68f, 0.56f, 1}, 0.005f}},
+    // The docks: grey morning on concrete, bright day on tarmac, dusk.
+    {{{0.42f, 0.41f, 0.38f, 1}, {0.12f, 0.3f, 0.42f, 1}, {0.7f, 0.74f, 0.78f, 1}, {0.78f, 0.8f, 0.82f, 1}, 0.007f},
+     {{0.3f, 0.31f, 0.33f, 1}, {0.1f, 0.36f, 0.46f, 1}, {0.62f, 0.78f, 0.93f, 1}, {0.78f, 0.85f, 0.92f, 1}, 0.004f},
+     {{0.27f, 0.25f, 0.27f, 1}, {0.08f, 0.18f, 0.3f, 1}, {0.55f, 0.45f, 0.56f, 1}, {0.5f, 0.44f, 0.5f, 1}, 0.006f}},
+    // A lot out of town: floodlit night, dawn, a night of thin fog.
+    {{{0.2f, 0.2f, 0.23f, 1}, {0.06f, 0.08f, 0.1f, 1}, {0.05f, 0.07f, 0.16f, 1}, {0.1f, 0.12f, 0.2f, 1}, 0.006f},
+     {{0.28f, 0.27f, 0.29f, 1}, {0.2f, 0.26f, 0.2f, 1}, {0.62f, 0.56f, 0.62f, 1}, {0.64f, 0.6f, 0.64f, 1}, 0.006f},
+     {{0.18f, 0.18f, 0.21f, 1}, {0.07f, 0.09f, 0.11f, 1}, {0.08f, 0.1f, 0.2f, 1}, {0.14f, 0.16f, 0.24f, 1}, 0.009f}},
+};
+
 void Builder::Theme(lv::LevelLayout& l) {
-  // Each level scene its own place: a daytime car park, the docks, a lot at night.
   int scene = index_ < 100 ? 0 : (index_ < 200 ? 1 : 2);
-  float v = rng_.Uniform(-0.03f, 0.03f);
+  const Look& look = kLooks[scene][rng_.Int(0, 2)];
+  float v = rng_.Uniform(-0.02f, 0.02f);
   auto shade = [v](Color c) { return Color{std::clamp(c.r + v, 0.0f, 1.0f), std::clamp(c.g + v, 0.0f, 1.0f), std::clamp(c.b + v, 0.0f, 1.0f), 1}; };
-  if (scene == 0) {
-    l.theme.ground = shade({0.26f, 0.27f, 0.29f});
-    l.theme.surroundings = shade({0.3f, 0.47f, 0.22f});
-    l.theme.sky = shade({0.55f, 0.73f, 0.92f});
-    l.theme.fog = {0.74f, 0.82f, 0.9f, 1};
-    l.theme.fogDensity = 0.004f;
-  } else if (scene == 1) {
-    l.theme.ground = shade({0.52f, 0.5f, 0.46f});
-    l.theme.surroundings = shade({0.12f, 0.3f, 0.42f});
-    l.theme.sky = shade({0.7f, 0.74f, 0.78f});
-    l.theme.fog = {0.78f, 0.8f, 0.82f, 1};
-    l.theme.fogDensity = 0.007f;
-  } else {
-    l.theme.ground = shade({0.14f, 0.14f, 0.16f});
-    l.theme.surroundings = shade({0.06f, 0.08f, 0.1f});
-    l.theme.sky = shade({0.05f, 0.07f, 0.16f});
-    l.theme.fog = {0.1f, 0.12f, 0.2f, 1};
-    l.theme.fogDensity = 0.012f;
-  }
+  l.theme.ground = shade(look.ground);
+  l.theme.surroundings = shade(look.surroundings);
+  l.theme.sky = shade(look.sky);
+  l.theme.fog = look.fog;
+  l.theme.fogDensity = look.fogDensity;
 }
 
 bool Builder::Resolve(LevelPlan& plan) {
@@ -730,6 +760,9 @@ bool Builder::Resolve(LevelPlan& plan) {
       auto [x, z] = world(r.lateral + r.pushX * k, r.along + r.pushZ * k);
       rect = {x, z, p.heading + r.yaw * kDeg, r.hx, r.hz};
       if (!r.ignoreEnvelope && !ground.Clear(rect, c)) continue;
+      // A required piece goes on past what already stands there (the second car of a
+      // row after the first).
+      if (r.required && std::any_of(taken.begin(), taken.end(), [&](const Rect2& t) { return Overlap(rect, t); })) continue;
       ok = true;
       break;
     }
@@ -737,6 +770,10 @@ bool Builder::Resolve(LevelPlan& plan) {
       for (const Rect2& k : keepOut) ok = ok && !Overlap(rect, k);
     if (ok && r.what != Request::What::Prop)
       for (const Rect2& k : taken) ok = ok && !Overlap(rect, k);
+    if (!ok && r.required) {
+      plan.why = "the finish has no room for one of its parked cars or markings";
+      return false;
+    }
     if (!ok) {
       ++dropped;
       continue;
@@ -754,7 +791,11 @@ bool Builder::Resolve(LevelPlan& plan) {
         if (o.kind == lv::ObstacleKind::Car) {
           static const Color kCars[] = {{0.2f, 0.35f, 0.7f}, {0.75f, 0.75f, 0.78f}, {0.7f, 0.15f, 0.12f},
                                         {0.15f, 0.15f, 0.17f}, {0.9f, 0.9f, 0.88f}, {0.25f, 0.5f, 0.3f}};
-          o.color = kCars[rng_.Int(0, 5)];
+          // A parked car stands out from the ground it stands on.
+          int pick = rng_.Int(0, 5);
+          for (int k = 0; k < 6 && Contrast(kCars[(pick + k) % 6], l.theme.ground) < kMinContrast; ++k)
+            o.color = kCars[(pick + k + 1) % 6];
+          if (!o.color) o.color = kCars[pick];
         }
         l.obstacles.push_back(o);
         break;
@@ -805,6 +846,10 @@ bool Builder::Resolve(LevelPlan& plan) {
   Vector3 fwd{std::sin(e.heading), 0, std::cos(e.heading)};
   l.finish.pose = {ToLayout(Vector3{e.x, 0, e.z} + fwd * finishAlong_), {0, e.heading / kDeg, 0}};
   l.finish.size = ToLayout({2 * env_.halfWidth - 0.4f, 3, 1.0f});
+  if (Vector3::Distance(l.finish.pose.pos, l.spawn.pos) * lv::kLayoutScale < kMinFinishDistance) {
+    plan.why = "the finish lies within " + std::to_string(static_cast<int>(kMinFinishDistance)) + " m of the spawn";
+    return false;
+  }
 
   // The paved ground: the whole course and a margin, about the origin.
   float reach = 0;
@@ -857,16 +902,17 @@ LevelPlan Builder::Build() {
         (this->*k.make)();
         introduced = true;
       }
-    int n = diff_.modules - (introduced ? 1 : 0);
+    // A level that brings in a new piece teaches it alone.
+    int n = introduced ? 0 : diff_.modules;
     int sliders = sliderS_ >= 0 ? 1 : 0, uturns = 0;
     for (int i = 0; i < n; ++i) {
       float total = 0;
       for (const Kind& k : kKinds)
-        if (k.unlock <= index_ && Allowed(k.make)) total += k.weight;
+        if (k.unlock <= index_ && Allowed(k.make)) total += Weight(k.make, k.weight);
       float pick = rng_.Uniform(0, total);
       for (const Kind& k : kKinds) {
         if (k.unlock > index_ || !Allowed(k.make)) continue;
-        pick -= k.weight;
+        pick -= Weight(k.make, k.weight);
         if (pick > 0) continue;
         if (k.make == &Builder::Slider && sliders++ > 0) {
           Lane();
@@ -879,8 +925,10 @@ LevelPlan Builder::Build() {
       }
       if (n >= 4 && i % 2 == 1) Checkpoint(S() - 1);
     }
+    // Every finish, the brake-before-the-wall bay included, comes up through the whole
+    // range.
     float r = rng_.Uniform(0, 1);
-    final = index_ < 8 ? (r < 0.5f ? 0 : 2) : (r < 0.3f ? 0 : (r < 0.65f ? 2 : 3));
+    final = index_ < 8 ? (r < 0.5f ? 0 : 2) : (r < 0.2f ? 0 : (r < 0.4f ? 1 : (r < 0.7f ? 2 : 3)));
   }
   switch (final) {
     case 0: DriveInBay(false); break;
@@ -890,14 +938,15 @@ LevelPlan Builder::Build() {
     default: Parallel(); break;
   }
   FinishSign();
-  plan.valid = Resolve(plan);
   Theme(plan.layout);
+  plan.valid = Resolve(plan);
   plan.layout.hint = hint_;
   std::string kind;
   for (const std::string& k : kinds_) kind += (kind.empty() ? "" : "+") + k;
   plan.kind = kind;
   plan.layout.name = kind;
   plan.path = path_;
+  plan.layout.course = CourseText(path_);
   plan.clearance = diff_.clearance;
   plan.manoeuvres = static_cast<int>(kinds_.size()) + path_.Cusps();
   return plan;
@@ -907,10 +956,11 @@ LevelPlan Builder::Build() {
 
 Difficulty DifficultyOf(int index) {
   Difficulty d;
-  // Saw-tooth: every fifth level is a breather, and the one after a long climb too.
-  float t = std::min(1.0f, static_cast<float>(index) / 430.0f);
+  // Saw-tooth over the whole range: every fifth level is a breather, and the one after
+  // a long climb too; the climb itself goes on to the last level.
+  float t = std::clamp(static_cast<float>(index) / static_cast<float>(kLastLevel), 0.0f, 1.0f);
   d.easy = index >= 6 && index % 5 == 0;
-  d.clearance = 1.3f - 0.9f * std::sqrt(t);
+  d.clearance = 1.3f - (1.3f - kClearanceFloor) * std::sqrt(t);
   d.modules = 1 + static_cast<int>(std::round(5.0f * t)) + (index % 7 == 3 ? 1 : 0);
   d.minRadius = 9.5f - 1.5f * t;
   if (d.easy) {
@@ -918,11 +968,16 @@ Difficulty DifficultyOf(int index) {
     d.modules = std::max(1, d.modules - 2);
   }
   if (index < 5) d.modules = 1, d.clearance = 1.4f;
-  d.clearance = std::max(d.clearance, 0.38f);
+  d.clearance = std::max(d.clearance, kClearanceFloor);
   return d;
 }
 
 int HitAllowance(int index) { return game::HitAllowance(index); }
+
+float Contrast(Color a, Color b) {
+  float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
 
 LevelPlan BuildLevel(int index, uint32_t seed, int attempt) {
   Builder b(index, seed, attempt);

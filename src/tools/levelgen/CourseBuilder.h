@@ -21,8 +21,13 @@ struct Difficulty {
   float minRadius = 9.0f;   // tightest arc
   bool easy = false;        // a breather after a hard one
 };
+// The curve runs from index 0 to kLastLevel; clearance falls to kClearanceFloor there.
+inline constexpr int kLastLevel = 500;
+inline constexpr float kClearanceFloor = 0.38f;
 Difficulty DifficultyOf(int index);
 int HitAllowance(int index);
+// The nearest a finish may lie to the spawn, metres.
+inline constexpr float kMinFinishDistance = 15.0f;
 
 struct LevelPlan {
   content::levels::LevelLayout layout;  // layout units, ready to write
@@ -34,6 +39,11 @@ struct LevelPlan {
   bool valid = true;
   std::string why;                      // when not valid
 };
+
+// The contrast of two colours, lighter over darker (1 to 21), and the least a parked car
+// keeps against the ground it stands on.
+float Contrast(engine::Color a, engine::Color b);
+inline constexpr float kMinContrast = 1.4f;
 
 // Deterministic: the same index, seed and attempt give the same plan.
 LevelPlan BuildLevel(int index, uint32_t seed, int attempt);

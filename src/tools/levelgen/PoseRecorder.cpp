@@ -23,7 +23,7 @@ bool RecordPoses(app::GameSession& session, const lv::LevelLayout& layout, const
   Prefs::SetInt(game::keys::kLevel, layout.index);
   Prefs::SetInt(game::keys::kCar, proof.vehicle);
   Prefs::SetInt(game::keys::kCoins, 0);
-  lv::ReplaceSceneLayout(game::LevelSceneName(layout.index), layout);
+  lv::ReplaceSceneLayout(layout);
   out = {layout.index, proof.vehicle, lv::ProofHash(proof.inputs), lv::FirstInputStep(*inputs), {}};
   // Sample k is the vehicle after k x steps frames; before the level start has placed
   // it (the scene switches in the first frame), the spawn pose it is about to get.

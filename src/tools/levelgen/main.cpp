@@ -8,6 +8,9 @@
 //   kerbwise-levelgen poses    [--dir DIR] [--scene S] [--from I --to J] [--out DIR]
 //                              records the chassis poses of the committed proof drives
 //                              (the ghost that shows the line) into S.poses
+//   kerbwise-levelgen certify  FILE                       certifies one layout file (made by
+//                              hand): its proof drives, poses and table line are written
+//                              beside it in its levels folder
 //   verify --real: through the replay of the drive-proof script command
 #include <algorithm>
 #include <chrono>
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,7 +127,11 @@ int Generate(const Args& a) {
       if (!a.quiet)
         std::cout << CertificationLine(c) << std::endl;
     }
-    std::ofstream(out + "/" + std::string(sc.name) + ".json") << lv::WriteLevelFile(file);
+    std::string error;
+    if (!lv::WriteLevels(out, file, error)) {
+      std::cerr << "kerbwise-levelgen: " << error << "\n";
+      return 1;
+    }
     // The ghost's poses of the new proof drives.
     failures += RecordScenePoses(file, a.from, a.to, {}, out + "/" + std::string(sc.name) + ".poses");
   }
@@ -138,7 +146,7 @@ bool ReplayInScene(kw::app::GameSession& session, const lv::LevelLayout& l, cons
   kw::engine::Prefs::SetInt(kw::game::keys::kLevel, l.index);
   kw::engine::Prefs::SetInt(kw::game::keys::kCar, p.vehicle);
   kw::engine::Prefs::SetInt(kw::game::keys::kCoins, 0);
-  lv::ReplaceSceneLayout(kw::game::LevelSceneName(l.index), l);
+  lv::ReplaceSceneLayout(l);
   kw::app::ProofRun r = kw::app::DriveProof(session, why);
   if (!why.empty()) return false;
   seconds += r.steps * 0.02;
@@ -167,8 +175,9 @@ int Verify(const Args& a) {
   double game = 0;
   for (const SceneRange& sc : kScenes) {
     if (!a.scene.empty() && a.scene != sc.name) continue;
-    lv::LevelFile f = lv::LoadLevelFile(a.dir + "/" + sc.name + ".json");
+    lv::LevelFile f = lv::LoadLevels(a.dir, sc.name, sc.first, sc.last, true);
     for (const std::string& e : f.errors) std::cerr << e << "\n";
+    bad += static_cast<int>(f.errors.size());
     for (const auto& l : f.layouts) {
       if (!l) continue;
       if (l->index < a.from || l->index > a.to) continue;
@@ -225,7 +234,7 @@ int Poses(const Args& a) {
   int bad = 0;
   for (const SceneRange& sc : kScenes) {
     if (!a.scene.empty() && a.scene != sc.name) continue;
-    lv::LevelFile f = lv::LoadLevelFile(a.dir + "/" + sc.name + ".json");
+    lv::LevelFile f = lv::LoadLevels(a.dir, sc.name, sc.first, sc.last, true);
     for (const std::string& e : f.errors) std::cerr << e << "\n";
     std::string path = out + "/" + sc.name + ".poses";
     bad += RecordScenePoses(f, a.from, a.to, ReadPoses(path), path);
@@ -247,7 +256,7 @@ int Merge(const Args& a) {
     std::vector<std::pair<int, std::string>> lines;
     std::vector<lv::PoseRecord> poses;
     for (const std::string& dir : a.parts) {
-      lv::LevelFile part = lv::LoadLevelFile(dir + "/" + sc.name + ".json");
+      lv::LevelFile part = lv::LoadLevels(dir, sc.name, sc.first, sc.last, true);
       for (const std::string& e : part.errors) std::cerr << e << "\n";
       for (const auto& l : part.layouts) {
         if (!l) continue;
@@ -264,7 +273,11 @@ int Merge(const Args& a) {
     std::sort(lines.begin(), lines.end());
     std::string tsv = CertificationHeader() + "\n";
     for (const auto& l : lines) tsv += l.second + "\n";
-    std::ofstream(out + "/" + sc.name + ".json") << lv::WriteLevelFile(file);
+    std::string error;
+    if (!lv::WriteLevels(out, file, error)) {
+      std::cerr << "kerbwise-levelgen: " << error << "\n";
+      return 1;
+    }
     std::ofstream(out + "/" + sc.name + ".certified.tsv") << tsv;
     std::stable_sort(poses.begin(), poses.end(), [](const lv::PoseRecord& x, const lv::PoseRecord& y) {
       return x.levelIndex != y.levelIndex ? x.levelIndex < y.levelIndex : x.vehicle < y.vehicle;
@@ -274,6 +287,77 @@ int Merge(const Args& a) {
   }
   std::cerr << "kerbwise-levelgen: merge needs --scene 1, 2 or 3\n";
   return 2;
+}
+
+// The levels folder of a layout file: ".../levels" for ".../levels/layouts/007.level".
+std::string LevelsFolderOf(const std::string& file) {
+  std::filesystem::path p = std::filesystem::path(file).parent_path();
+  if (p.filename() == "layouts") p = p.parent_path();
+  return p.empty() ? "." : p.string();
+}
+
+int CertifyFile(const Args& a) {
+  if (a.parts.size() != 1) {
+    std::cerr << "usage: kerbwise-levelgen certify FILE (a layout file, e.g. assets/levels/layouts/123.level)\n";
+    return 2;
+  }
+  const std::string& path = a.parts[0];
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << path << ": cannot be read\n";
+    return 1;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  std::optional<lv::LevelLayout> layout = lv::ParseLayout(text.str(), path, error);
+  if (!layout) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  if (layout->course.empty()) {
+    std::cerr << path << ": no course line: certification drives the course it names (see docs/levels.md)\n";
+    return 1;
+  }
+  LevelPlan plan;
+  plan.layout = *layout;
+  plan.kind = layout->name.empty() ? "hand-made" : layout->name;
+  plan.clearance = 0;
+  Certified c = CertifyPlan(std::move(plan));
+  if (!c.ok) {
+    std::cerr << path << ": not certified: " << c.why << "\n";
+    return 1;
+  }
+  const lv::LevelLayout& l = c.plan.layout;
+  std::string dir = LevelsFolderOf(path);
+  std::string scene = kw::game::LevelSceneName(l.index);
+  // The layout as certified (rounded as the files keep it), its proofs, poses and line.
+  lv::LevelFile one;
+  one.scene = scene;
+  one.firstIndex = l.index;
+  one.layouts.push_back(l);
+  if (!lv::WriteLevels(dir, one, error)) {
+    std::cerr << "kerbwise-levelgen: " << error << "\n";
+    return 1;
+  }
+  std::string poses = dir + "/" + scene + ".poses";
+  if (RecordScenePoses(one, l.index, l.index, ReadPoses(poses), poses) != 0) return 1;
+  std::string tsv = dir + "/" + scene + ".certified.tsv";
+  std::vector<std::pair<int, std::string>> lines{{l.index, CertificationLine(c)}};
+  {
+    std::ifstream old(tsv);
+    std::string line;
+    std::getline(old, line);
+    while (std::getline(old, line))
+      if (std::atoi(line.c_str()) != l.index) lines.push_back({std::atoi(line.c_str()), line});
+  }
+  std::sort(lines.begin(), lines.end());
+  std::ofstream table(tsv);
+  table << CertificationHeader() << "\n";
+  for (const auto& line : lines) table << line.second << "\n";
+  std::cout << CertificationLine(c) << "\n" << path << ": certified; proofs in " << lv::ProofFileName(dir, l.index)
+            << ", poses in " << poses << "\n";
+  return 0;
 }
 
 int Table(const Args& a) {
@@ -293,7 +377,7 @@ int Plans(const Args& a) {
   int sheets = 0;
   for (const SceneRange& sc : kScenes) {
     if (!a.scene.empty() && a.scene != sc.name) continue;
-    lv::LevelFile f = lv::LoadLevelFile(a.dir + "/" + sc.name + ".json");
+    lv::LevelFile f = lv::LoadLevels(a.dir, sc.name, sc.first, sc.last, false);
     std::vector<const lv::LevelLayout*> all;
     for (const auto& l : f.layouts)
       if (l && l->index >= a.from && l->index <= a.to) all.push_back(&*l);
@@ -322,6 +406,7 @@ const char kUsage[] =
     "  merge --scene S --out DIR PART...         join runs over parts of a scene\n"
     "  poses [--dir DIR] [--scene S] [--from I --to J] [--out DIR]\n"
     "                       record the chassis poses of the committed proof drives\n"
+    "  certify FILE         certify one layout file made by hand (see docs/levels.md)\n"
     "  --quiet              less progress output; --help: this text\n"
     "exit status: 0 done, 1 a layout failed or a file could not be written, 2 usage\n";
 
@@ -345,6 +430,7 @@ int main(int argc, char** argv) {
   if (a.command == "merge") return Merge(a);
   if (a.command == "plans") return Plans(a);
   if (a.command == "poses") return Poses(a);
+  if (a.command == "certify") return CertifyFile(a);
   std::cerr << "kerbwise-levelgen: unknown command " << a.command << "\n" << kUsage;
   return 2;
 }

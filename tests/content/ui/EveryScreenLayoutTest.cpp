@@ -111,17 +111,18 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
     for (Transform* child : o.transform().children()) Walk(child->gameObject(), visit);
   }
 
-  void Check(const std::string& where) {
+  // `banners`: the top banners are on screen (every screen after the splash).
+  void Check(const std::string& where, bool banners = true) {
     SCOPED_TRACE(where);
     UiSystem* uiSystem = UiSystem::Current();
     ASSERT_NE(uiSystem, nullptr);
     const Rect root = RectTransform::RootRect(), frame = ui::FrameRect();
-    std::vector<Rect> banners;
-    for (Object* b : Banners()) {
+    std::vector<Rect> bannerRects;
+    for (Object* b : banners ? Banners() : std::vector<Object*>{}) {
       ASSERT_TRUE(b->activeInHierarchy()) << b->name() << " is not on screen";
-      banners.push_back(b->GetComponent<RectTransform>()->WorldRect());
+      bannerRects.push_back(b->GetComponent<RectTransform>()->WorldRect());
     }
-    ASSERT_EQ(banners.size(), 2u);
+    ASSERT_EQ(bannerRects.size(), banners ? 2u : 0u);
     std::vector<Canvas*> canvases;
     UiSystem::CanvasesInDrawOrder(canvases);
     struct Placed {
@@ -207,7 +208,7 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
       const std::string& name = a.control->name();
       EXPECT_TRUE(Within(a.rect, frame)) << name << " at " << Describe(a.rect) << " leaves the frame "
                                          << Describe(frame);
-      for (const Rect& b : banners) EXPECT_FALSE(Overlap(a.rect, b)) << name << " is under a banner";
+      for (const Rect& b : bannerRects) EXPECT_FALSE(Overlap(a.rect, b)) << name << " is under a banner";
       EXPECT_GE(std::min(a.rect.w, a.rect.h), ui::style::kTouch - 0.5f) << name << " is smaller than a fingertip";
       for (size_t j = i + 1; j < inPlay.size(); ++j) {
         const Placed& b = inPlay[j];
@@ -255,7 +256,11 @@ TEST_P(EveryScreenLayoutTest, EveryControlIsPressableAndEveryTextFits) {
   const Screen screens[] = {
       {"main menu", "MainMenu", player, {}},
       {"main menu settings", nullptr, {}, Presses({"Settings"})},
+      {"game settings", nullptr, {}, Presses({"MoreSettings"})},
+      {"game settings, keys", nullptr, {}, Presses({"KeysTab"})},
       {"quit panel", "MainMenu", {}, Presses({"Quit"})},
+      {"game settings", "MainMenu", {}, Presses({"Settings", "MoreSettings"})},
+      {"game settings, keys", nullptr, {}, Presses({"KeysTab"})},
       {"main menu loading", "MainMenu", {}, Activates("LoadongImagey")},
       {"level grid", "levelSelect", player, {}},
       {"level grid, last page", nullptr, {}, Presses({"PreviouisLEvel"})},
@@ -284,6 +289,7 @@ TEST_P(EveryScreenLayoutTest, EveryControlIsPressableAndEveryTextFits) {
        }},
       {"pause", "1", hud(3, 2), Presses({"pause"})},
       {"level settings", nullptr, {}, Presses({"SettingOPen"})},
+      {"level game settings", "1", hud(3, 2), Presses({"pause", "GameSettingsOpen"})},
       {"level failed", "1", hud(3, 2), Shows(&FS::FailedCanvass)},
       {"level failed, the line offered", nullptr, {},
        [](EveryScreenLayoutTest&) {
@@ -299,7 +305,11 @@ TEST_P(EveryScreenLayoutTest, EveryControlIsPressableAndEveryTextFits) {
   };
 
   const std::string size = std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h);
-  ASSERT_TRUE(ThroughSplash());
+  // The splash comes before any advert.
+  ASSERT_TRUE(Boot("Splash"));
+  StepSeconds(1.5f);
+  Check("splash at " + size, false);
+  ASSERT_TRUE(WaitForScene("MainMenu"));
   ShowBanners();
   for (const Screen& s : screens) {
     if (s.scene) {

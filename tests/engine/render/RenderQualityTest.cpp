@@ -54,6 +54,7 @@ TEST(RenderQualityTest, StepsFollowTheLoad) {
       {"a fast machine stays at High", 0.004, 0, RenderQuality::kHigh},
       {"vsync at 60 Hz with headroom stays at High", 1.0 / 60, 1.0 / 60, RenderQuality::kHigh},
       {"hopelessly slow ends at the lowest step", 0.080, 0, kLowest},
+      {"a third of a second a frame gets there too", 0.340, 0, kLowest},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,7 +83,7 @@ TEST(RenderQualityTest, HitchesAndSceneLoadsDoNotMoveIt) {
   Frames r;
   for (int i = 0; i < 20; ++i) {
     r.Add(1, 0.005);
-    EXPECT_FALSE(r.g.AddFrame(0.9, r.t));  // a load: one long frame
+    EXPECT_FALSE(r.g.AddFrame(1.5, r.t));  // a load: one long frame
     r.g.Settle();
     r.Add(0.1, 0.030);                 // and a few slow ones after it
   }

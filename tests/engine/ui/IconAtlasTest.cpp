@@ -21,7 +21,7 @@ const char* const kNames[] = {"lock",         "coin",          "sound_on",      
                               "gear_forward", "gear_reverse",  "warning",        "white",        "circle",
                               "rounded_panel", "pause",        "play",           "restart",      "home",
                               "settings",     "ring",          "check",        "music",         "share",         "star",         "shield",
-                              "close",        "video",         "more",          "car",          "facebook",
+                              "close",        "video",         "camera",        "more",          "car",          "facebook",
                               "instagram",    "twitter"};
 
 uint8_t Alpha(const Sprite& s, int x, int y) {

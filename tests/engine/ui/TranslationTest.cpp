@@ -42,6 +42,8 @@ TEST(TranslationTest, CatalogueTranslatesExactTextsAndTextsWithPlaceholders) {
                                  {"Page {0} of {1}", "Seite {0} von {1}"},
                                  {"Mode: {0}", "Modus: {0}"},
                                  {"Steering wheel", "Lenkrad"},
+                                 {"{0} No. {1}", "{0} Nr. {1}"},
+                                 {"Paint", "Lack"},
                                  {std::string("coin\0coins", 10), std::string("Münze\0Münzen", 14)}}),
                              error);
   ASSERT_TRUE(c) << error;
@@ -52,6 +54,8 @@ TEST(TranslationTest, CatalogueTranslatesExactTextsAndTextsWithPlaceholders) {
       {"Mode: Steering wheel", "Modus: Lenkrad"},  // the value is a text of its own
       {"Mode: Joystick", "Modus: Joystick"},        // one without an entry stays
       {"coin", "Münze"},
+      {"Paint No. 3 \nPaint No. 12 \n", "Lack Nr. 3 \nLack Nr. 12 \n"},  // line by line, spaces kept
+      {"  Play ", "  Spielen "},
       {"HITS: ", "HITS: "},                         // a placeholder stands for something
       {"Stay", "Stay"},
   };

@@ -28,7 +28,7 @@ class LooseObstacleTest : public GameFixture {
     ob.size = size;
     ob.pose.pos = {0, 0, 26};
     l.obstacles.push_back(ob);
-    lv::ReplaceSceneLayout("1", l);
+    lv::ReplaceSceneLayout(l);
     engine::Prefs::SetInt(game::keys::kLevel, 5);
     EXPECT_TRUE(Boot("1"));
     StepSeconds(0.3f);

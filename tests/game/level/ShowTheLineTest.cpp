@@ -19,6 +19,7 @@
 #include "game/level/finishscript.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
+#include "platform/carkit.h"
 #include "support/GameFixture.h"
 
 namespace kw::test {
@@ -95,7 +96,7 @@ TEST_F(ShowTheLineTest, OfferedFromTheSecondFailureInARowUntilACompletion) {
   StepFrames(2);
   EXPECT_EQ(SceneName(), "1");
   ASSERT_NE(Ghost(), nullptr);
-  EXPECT_TRUE(LogHas("Level 2 shows the line"));
+  EXPECT_TRUE(LogHas("Level 3 shows the line")) << "the log names the level number the HUD shows";
   EXPECT_EQ(fs()->hitCount, 4);
   Restart();
   EXPECT_EQ(Ghost(), nullptr) << "a plain restart drives without the ghost";
@@ -113,7 +114,7 @@ TEST_F(ShowTheLineTest, OfferedFromTheSecondFailureInARowUntilACompletion) {
 // player's vehicle's when the proof is driven, within the quantisation.
 TEST_F(ShowTheLineTest, GhostPosesMatchTheProofDrive) {
   for (int level : {2, 120, 333}) {
-    const lv::LevelLayout* layout = lv::SceneLevelFile(game::LevelSceneName(level)).Find(level);
+    const lv::LevelLayout* layout = lv::SceneLayout(level, true);
     ASSERT_NE(layout, nullptr);
     for (const lv::ProofDrive& proof : layout->proofDrives) {
       auto track = lv::SceneGhostTrack(game::LevelSceneName(level), *layout, proof.vehicle);
@@ -139,8 +140,9 @@ TEST_F(ShowTheLineTest, GhostPosesMatchTheProofDrive) {
   }
 }
 
-// With the player standing a step from the spawn, the ghost drives the whole line and
-// waits in the finish; it hits nothing, sets off no trigger and pays nothing.
+// The ghost leaves the spawn with the level start, ahead of the player standing there,
+// drives the whole line and waits in the finish; it hits nothing, sets off no trigger
+// and pays nothing. Near the camera it is not drawn.
 TEST_F(ShowTheLineTest, TheGhostDrivesTheLineAndTouchesNothing) {
   Prefs::SetInt(keys::kCoins, 0);
   ASSERT_EQ(app::RunScriptText("pref set level int 2\nshow-line\n", "line.kws", session(), log(), kFrame, std::cerr), 0);
@@ -151,17 +153,30 @@ TEST_F(ShowTheLineTest, TheGhostDrivesTheLineAndTouchesNothing) {
   EXPECT_GT(ghost->rendererCount(), 5);
   EXPECT_TRUE(ghost->gameObject().GetComponentsInChildren<engine::Collider>(true).empty());
   EXPECT_EQ(ghost->gameObject().GetComponent<engine::Rigidbody>(), nullptr);
-  StepSeconds(2.0f);
-  EXPECT_FALSE(ghost->started()) << "it waits for the player";
-  EXPECT_FLOAT_EQ(ghost->driveSeconds(), lv::FirstInputStep(*lv::DecodeInputs(
-                                             lv::SceneLevelFile("1").Find(2)->proofDrives[0].inputs)) * game::GhostTrack::kStep);
+  auto alpha = [&] {
+    return ghost->gameObject().GetComponentsInChildren<engine::MeshRenderer>().front()->materials.front()->color().a;
+  };
+  EXPECT_LT(alpha(), 0.01f) << "drawn through the player's vehicle at the spawn";
+  const float first = lv::FirstInputStep(*lv::DecodeInputs(lv::SceneLayout(2, true)->proofDrives[0].inputs)) *
+                      game::GhostTrack::kStep;
+  StepSeconds(first + 2.0f);
+  EXPECT_TRUE(ghost->started()) << "it waited for the player";
+  EXPECT_GT(ghost->driveSeconds(), first + 1.5f);
+  EXPECT_GT(engine::Vector3::Distance(ghost->transform().position(), fs()->CarPlayer->transform().position()), 3.0f);
+  EXPECT_GT(alpha(), 0.3f) << "ahead of the player it shows";
+  {
+    // The camera put right behind it: faded out, no see-through box over the picture.
+    auto* cam = engine::Object::FindWithTag("MainCamera");
+    cam->GetComponent<kit::VehicleCamera>()->SetEnabled(false);
+    cam->transform().SetPosition(ghost->transform().position() + engine::Vector3{0, 1.5f, -1.5f});
+    StepFrames(1);
+    EXPECT_LT(alpha(), 0.01f);
+    cam->GetComponent<kit::VehicleCamera>()->SetEnabled(true);
+  }
 
   const size_t obstacles = ObstacleCount();
   ASSERT_GT(obstacles, 0u);
-  Hold({engine::KeyCode::Up}, 0.4f);
-  Hold({engine::KeyCode::Space}, 1.0f);
-  EXPECT_TRUE(ghost->started());
-  const auto* layout = lv::SceneLevelFile("1").Find(2);
+  const auto* layout = lv::SceneLayout(2, true);
   auto track = lv::SceneGhostTrack("1", *layout, 0);
   StepSeconds(track->endSeconds() + 1.0f);
   auto* f = fs();
@@ -196,7 +211,7 @@ TEST_F(ShowTheLineTest, TheGhostDrivesTheLineAndTouchesNothing) {
 TEST_F(ShowTheLineTest, MissingOrBrokenPosesShowNoGhost) {
   auto dir = std::filesystem::temp_directory_path() / "kerbwise-poses-test";
   std::filesystem::create_directories(dir / "levels");
-  const lv::LevelLayout& layout = *lv::SceneLevelFile("1").Find(2);
+  const lv::LevelLayout& layout = *lv::SceneLayout(2, true);
   lv::PoseRecord stale{2, 0, lv::ProofHash(layout.proofDrives[0].inputs) + 1, 0, {{}, {}}};
   std::string good = lv::WriteGhostPoses({stale});
   struct Case {

@@ -1,3 +1,4 @@
+#include "engine/render/RenderQuality.h"
 #include "game/state/PrefKeys.h"
 #include "game/menus/MenuFixture.h"
 

@@ -247,8 +247,10 @@ TEST_F(AnalyticsServiceTest, FullQueueDropsTheOldestWithOneLogLineAndNeverBlocks
   ASSERT_GE(reader, 0);
   int filler = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
   ASSERT_GE(filler, 0);
+  // A pipe holds at most 1 MiB: should the path be anything else (another run of the
+  // suite sharing this folder), the loop stops instead of filling the disk.
   const std::string chunk(4096, 'x');
-  while (::write(filler, chunk.data(), chunk.size()) > 0) {
+  for (int i = 0; i < 512 && ::write(filler, chunk.data(), chunk.size()) > 0; ++i) {
   }
   ::close(filler);
 

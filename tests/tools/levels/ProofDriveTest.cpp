@@ -37,34 +37,31 @@ TEST_P(ProofDriveTest, EveryProofDriveFinishesWithoutAHit) {
   auto session = app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
   ASSERT_TRUE(session) << error;
   int replayed = 0;
-  for (const char* scene : {"1", "2", "3"}) {
-    const lv::LevelFile& file = lv::SceneLevelFile(scene);
-    ASSERT_TRUE(file.errors.empty()) << file.errors.front();
-    for (const auto& layout : file.layouts) {
-      ASSERT_TRUE(layout.has_value()) << "a level of scene " << scene << " has no layout";
-      if (layout->index % kShards != GetParam()) continue;
-      ASSERT_EQ(layout->proofDrives.size(), 2u) << "level " << layout->index;
-      for (const lv::ProofDrive& proof : layout->proofDrives) {
-        Prefs::SetInt(keys::kLevel, layout->index);
-        Prefs::SetInt(keys::kCar, proof.vehicle);
-        Prefs::SetInt(keys::kCoins, 0);
-        std::string where = "level " + std::to_string(layout->index) + ", vehicle " + std::to_string(proof.vehicle);
-        auto track = lv::SceneGhostTrack(scene, *layout, proof.vehicle);
-        ASSERT_TRUE(track && track->vehicle == proof.vehicle) << where << ": no poses (kerbwise-levelgen poses)";
-        float worst = 0;
-        std::string why;
-        app::ProofRun run = app::DriveProof(*session, why, [&](int steps, engine::Object* car) {
-          size_t k = static_cast<size_t>(steps / track->stepsPerSample);
-          if (!car || steps % track->stepsPerSample != 0 || k >= track->samples.size()) return;
-          worst = std::max(worst, engine::Vector3::Distance(car->transform().position(), track->samples[k].position));
-        });
-        EXPECT_LT(worst, 0.02f) << where << ": the poses are not this proof drive's (kerbwise-levelgen poses)";
-        ASSERT_TRUE(why.empty()) << where << ": " << why;
-        EXPECT_TRUE(run.finished) << where;
-        EXPECT_EQ(run.hitsLeft, game::HitAllowance(layout->index)) << where;
-        EXPECT_EQ(Prefs::GetInt(keys::kCoins), 600) << where;
-        ++replayed;
-      }
+  for (int index = GetParam(); index <= 500; index += kShards) {
+    const lv::LevelLayout* layout = lv::SceneLayout(index, true);
+    ASSERT_TRUE(layout) << "level " << index << " has no layout";
+    std::string scene = game::LevelSceneName(index);
+    ASSERT_EQ(layout->proofDrives.size(), 2u) << "level " << layout->index;
+    for (const lv::ProofDrive& proof : layout->proofDrives) {
+      Prefs::SetInt(keys::kLevel, layout->index);
+      Prefs::SetInt(keys::kCar, proof.vehicle);
+      Prefs::SetInt(keys::kCoins, 0);
+      std::string where = "level " + std::to_string(layout->index) + ", vehicle " + std::to_string(proof.vehicle);
+      auto track = lv::SceneGhostTrack(scene, *layout, proof.vehicle);
+      ASSERT_TRUE(track && track->vehicle == proof.vehicle) << where << ": no poses (kerbwise-levelgen poses)";
+      float worst = 0;
+      std::string why;
+      app::ProofRun run = app::DriveProof(*session, why, [&](int steps, engine::Object* car) {
+        size_t k = static_cast<size_t>(steps / track->stepsPerSample);
+        if (!car || steps % track->stepsPerSample != 0 || k >= track->samples.size()) return;
+        worst = std::max(worst, engine::Vector3::Distance(car->transform().position(), track->samples[k].position));
+      });
+      EXPECT_LT(worst, 0.02f) << where << ": the poses are not this proof drive's (kerbwise-levelgen poses)";
+      ASSERT_TRUE(why.empty()) << where << ": " << why;
+      EXPECT_TRUE(run.finished) << where;
+      EXPECT_EQ(run.hitsLeft, game::HitAllowance(layout->index)) << where;
+      EXPECT_EQ(Prefs::GetInt(keys::kCoins), 600) << where;
+      ++replayed;
     }
   }
   // 501 layouts, two proofs each, dealt round the shards by level index.

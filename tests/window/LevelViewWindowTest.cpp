@@ -1,0 +1,66 @@
+// Level 2 in a real window, driven by the keyboard from a script: the pictures of the
+// chase, high chase and top-down views show the red starter car as a small part of the
+// picture, the cones ahead, and (from the high view) the amber outline of the bay.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "window/WindowRun.h"
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shares {
+  float car = 0, cones = 0, bay = 0;  // of the picture's pixels
+};
+
+Shares Measure(const Picture& p) {
+  long car = 0, cones = 0, bay = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      auto [r, g, b] = p.At(x, y);
+      if (r > 170 && g < 60 && b < 60) ++car;                       // the hatchback's red paint
+      else if (r > 190 && g > 70 && g < 150 && b < 70) ++cones;     // traffic orange
+      else if (r > 200 && g > 160 && g < 235 && b < 90) ++bay;      // the bay's amber outline
+    }
+  float n = static_cast<float>(p.w) * static_cast<float>(p.h);
+  return {car / n, cones / n, bay / n};
+}
+
+TEST(LevelViewWindowTest, EachViewShowsTheRoadAheadAndTheCarSmall) {
+  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs xvfb)";
+  fs::path dir = fs::temp_directory_path() / ("kw-window-views-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const char* views[] = {"chase", "high", "top"};
+  {
+    std::ofstream script(dir / "views.kws");
+    script << "pref set level int 1\npref set car int 0\npref set CameraView int 0\npref set KeysHint int 1\n"
+              "scene 1\nwait 0.5\nkey Up 1.2\nkey Space 1.0\n";
+    for (int i = 0; i < 3; ++i) {
+      if (i > 0) script << "key C 0.05\nwait 1.2\n";
+      script << "screenshot " << (dir / (std::string(views[i]) + ".png")).string() << "\n";
+    }
+    script << "pref expect CameraView 2\n";
+  }
+  ProcessRun r = Shell(UnderXvfb("", "--size 1280x720 --frame-time 0.0166667 --script " + (dir / "views.kws").string() +
+                                         " --data-dir " + dir.string()));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(views[i]);
+    Picture pic;
+    ASSERT_TRUE(pic.Load((dir / (std::string(views[i]) + ".png")).string()));
+    Shares s = Measure(pic);
+    EXPECT_GT(s.car, 0.003f) << "no car in the picture";
+    EXPECT_LT(s.car, 0.25f) << "the car covers the road";
+    EXPECT_GT(s.cones, 0.0005f) << "no cones ahead in sight";
+    if (i == 1) EXPECT_GT(s.bay, 0.00003f) << "the bay's outline is not in sight";
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kw::test
