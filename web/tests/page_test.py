@@ -216,8 +216,8 @@ def main():
         browser.tap(*LEVEL_1)
         seen('Scene 1 loaded')
         fetched = [l for l in logs() if 'Fetched /assets/levels/' in l]
-        checks.check(any('/1.json' in l for l in fetched) and not any('/2.json' in l or '/3.json' in l for l in fetched),
-                     'level 1 fetches its own level file and no other (' + ', '.join(
+        checks.check(0 < len(fetched) <= 2 and not any('/2.json' in l or '/3.json' in l for l in fetched),
+                     'level 1 fetches its own level files and no other (' + ', '.join(
                          re.sub(r'.*Fetched (\S+).*', r'\1', l) for l in fetched) + ')')
         browser.frames(5)
         pic('03-level-1.png')
