@@ -259,8 +259,6 @@ TEST_P(EveryScreenLayoutTest, EveryControlIsPressableAndEveryTextFits) {
       {"game settings", nullptr, {}, Presses({"MoreSettings"})},
       {"game settings, keys", nullptr, {}, Presses({"KeysTab"})},
       {"quit panel", "MainMenu", {}, Presses({"Quit"})},
-      {"game settings", "MainMenu", {}, Presses({"Settings", "MoreSettings"})},
-      {"game settings, keys", nullptr, {}, Presses({"KeysTab"})},
       {"main menu loading", "MainMenu", {}, Activates("LoadongImagey")},
       {"level grid", "levelSelect", player, {}},
       {"level grid, last page", nullptr, {}, Presses({"PreviouisLEvel"})},
