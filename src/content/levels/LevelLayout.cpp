@@ -63,7 +63,7 @@ class Fields {
     if (Done()) throw LineError(std::string(key) + ": expected a number");
     std::string_view w = words_[at_];
     double v = 0;
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    auto [end, ec] = engine::ReadDouble(w.data(), w.data() + w.size(), v);
     if ((ec != std::errc() && ec != std::errc::result_out_of_range) || end != w.data() + w.size())
       throw LineError(std::string(key) + ": \"" + std::string(w) + "\" is not a number");
     if (ec == std::errc::result_out_of_range || !std::isfinite(v) || v < -limit || v > limit)
@@ -116,7 +116,7 @@ class Fields {
  private:
   static bool IsNumber(std::string_view w) {
     double v = 0;
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    auto [end, ec] = engine::ReadDouble(w.data(), w.data() + w.size(), v);
     return (ec == std::errc() || ec == std::errc::result_out_of_range) && end == w.data() + w.size();
   }
   static std::string Limit(double v) {

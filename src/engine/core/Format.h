@@ -1,7 +1,9 @@
 #pragma once
 // "{0} of {1}" style formatting: the game's messages are written with numbered
 // placeholders, so the text of a message reads the same here as in its design.
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -34,6 +36,28 @@ void AppendArg(std::string& out, T v) {
   }
 }
 }  // namespace detail
+
+// std::from_chars for a double, also where the standard library has none (libc++ 13,
+// the browser build's): the same text is accepted ([-]digits[.digits][e[+-]digits]),
+// read by strtod in the C locale; no leading space, '+' or hexadecimal.
+inline std::from_chars_result ReadDouble(const char* first, const char* last, double& v) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+  std::string s(first, last);
+  for (char& c : s)
+    if (c == 'x' || c == 'X' || c == ' ' || c == '\t' || c == '\n') c = '#';  // strtod stops there
+  if (s.empty() || s[0] == '+' || s[0] == '#') return {first, std::errc::invalid_argument};
+  char* end = nullptr;
+  errno = 0;
+  double r = std::strtod(s.c_str(), &end);
+  if (end == s.c_str()) return {first, std::errc::invalid_argument};
+  const char* stop = first + (end - s.c_str());
+  if (errno == ERANGE) return {stop, std::errc::result_out_of_range};
+  v = r;
+  return {stop, std::errc()};
+#else
+  return std::from_chars(first, last, v);
+#endif
+}
 
 // Shortest round-trip text of a number, as the log shows it.
 template <class T>
