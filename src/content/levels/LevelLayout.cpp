@@ -656,8 +656,8 @@ std::string LevelsDir() {
 #if defined(KW_WEB_ASSETS) && defined(KW_SOURCE_ASSETS)
   // The browser build: under node the machine's own files hold the sources' assets; in a
   // page, the server's folder does, each file fetched when first opened.
-  if (fs::is_directory(KW_SOURCE_ASSETS, ec)) return (fs::path(KW_SOURCE_ASSETS) / name).string();
-  return (fs::path(KW_WEB_ASSETS) / name).string();
+  if (fs::is_directory(KW_SOURCE_ASSETS, ec)) return (fs::path(KW_SOURCE_ASSETS) / "levels").string();
+  return (fs::path(KW_WEB_ASSETS) / "levels").string();
 #endif
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
 #if defined(KW_BUILD_TREE) && defined(KW_SOURCE_ASSETS)
