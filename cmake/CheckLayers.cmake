@@ -1,14 +1,14 @@
 # Fails the build when a fenced layer includes, by name, anything but its allowed
-# folders, the public headers (platform/) and the standard library. Library headers (say
+# folders, the public headers (api/) and the standard library. Library headers (say
 # <SDL2/SDL.h> or <sqlite3.h>) are reachable from /usr/include whatever the include roots
 # say, so their names are checked here; paths that walk round the include roots are
 # caught on the files really read (FenceCompile.sh).
 # Run as: cmake -DSRC=<src dir> -P CheckLayers.cmake
 # Per layer: the quoted includes allowed, and the library headers it may use on purpose.
-set(quoted_game "^(platform|game|content)/")
-set(quoted_content "^(platform|game|content)/")
-set(quoted_carkit "^(platform|carkit)/|^engine/physics/BulletBridge\\.h$")
-set(quoted_sdk "^(platform|sdk)/")
+set(quoted_game "^(api|game|content)/")
+set(quoted_content "^(api|game|content)/")
+set(quoted_carkit "^(api|carkit)/|^engine/physics/BulletBridge\\.h$")
+set(quoted_sdk "^(api|sdk)/")
 set(angled_game "^$")
 set(angled_content "^nlohmann/json\\.hpp$")                 # the level files' parser
 set(angled_carkit "^btBulletDynamicsCommon\\.h$")           # the kit's own backend
@@ -35,7 +35,7 @@ foreach(layer game content carkit sdk)
   endforeach()
 endforeach()
 if(errors)
-  message(FATAL_ERROR "game/, content/, carkit/ and sdk/ may include only the public headers (platform/), "
+  message(FATAL_ERROR "game/, content/, carkit/ and sdk/ may include only the public headers (api/), "
                       "their own folders, the standard library and their own backend; these includes cross "
                       "the fence:\n${errors}")
 endif()

@@ -5,7 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "game/ads/AdsCallerManager.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "sdk/ads/AdsService.h"
 #include "support/AllocCounter.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/analytics/CustomAnalytics.h"
-#include "platform/analytics_sdk.h"
-#include "platform/engine.h"
+#include "api/analytics_sdk.h"
+#include "api/engine.h"
 
 namespace fs = std::filesystem;
 namespace sdk = kw::sdk;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "support/AllocCounter.h"
 #include "support/RecordingReporter.h"
 

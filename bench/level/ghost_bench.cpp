@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "app/lib/GameSession.h"
-#include "game/level/GhostDriver.h"
-#include "game/level/GhostTrail.h"
-#include "game/level/LevelAttempts.h"
+#include "game/level/ghost/GhostDriver.h"
+#include "game/level/ghost/GhostTrail.h"
+#include "game/level/run/LevelAttempts.h"
 #include "game/state/PrefKeys.h"
-#include "platform/carkit.h"
-#include "platform/engine.h"
+#include "api/carkit.h"
+#include "api/engine.h"
 #include "support/AllocCounter.h"
 
 namespace {

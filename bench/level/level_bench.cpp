@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "app/lib/GameSession.h"
-#include "engine/backends/headless/NullRenderer.h"
+#include "platforms/headless/NullRenderer.h"
 #include "content/levels/LevelLayout.h"
 #include "game/state/PrefKeys.h"
-#include "platform/carkit.h"
-#include "platform/engine.h"
+#include "api/carkit.h"
+#include "api/engine.h"
 #include "support/AllocCounter.h"
 
 namespace {

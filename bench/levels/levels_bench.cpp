@@ -12,7 +12,7 @@
 #include "content/levels/LayoutBuilder.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "tools/levelgen/Certifier.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
-#include "platform/carkit.h"
+#include "api/carkit.h"
 #include "engine/physics/BulletArena.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "support/AllocCounter.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/lib/GameSession.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "support/AllocCounter.h"
 
 namespace {

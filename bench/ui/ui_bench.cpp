@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/core/Runtime.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "support/AllocCounter.h"
 
 using namespace kw::engine;

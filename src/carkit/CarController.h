@@ -18,7 +18,7 @@
 
 #include "carkit/VehicleRaycaster.h"
 #include "carkit/WheelCollider.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::kit {
 

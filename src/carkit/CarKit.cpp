@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "carkit/MobileControls.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::kit {
 

@@ -2,7 +2,7 @@
 // An on-screen joystick: dragging from where the finger went down steers (sideways)
 // and drives or brakes (up or down); it centres when let go. Needs PointerEvents on
 // its object (added if missing); `knob`, when set, follows the finger.
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::kit {
 

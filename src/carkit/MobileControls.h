@@ -8,7 +8,7 @@
 //   3 joystick        joystick (up drives, down brakes, sideways steers)
 // The gear button, when set, is shown in every mode and toggles the player's gear.
 #include "carkit/CarKit.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::kit {
 

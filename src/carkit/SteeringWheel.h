@@ -2,7 +2,7 @@
 // An on-screen steering wheel: dragging around its centre turns it, and it springs
 // back to straight when let go. Needs a RectTransform and PointerEvents on its object
 // (added if missing).
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::kit {
 

@@ -7,7 +7,7 @@
 // secondary mouse button) swings it around the car; a few seconds after the last drag
 // it drifts back behind. The view chooses between this chase view, a higher one
 // further back, and a top-down view over the vehicle; changes glide.
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::kit {
 class CarController;

@@ -1,7 +1,7 @@
 #pragma once
 // Where a vehicle's wheels find the ground. The controller casts one ray per wheel per
 // physics step, down its suspension; tests and tools can swap in their own ground.
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::kit {
 

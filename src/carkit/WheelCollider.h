@@ -1,7 +1,7 @@
 #pragma once
 // One wheel of a vehicle, on its own child object, so a component on a wheel can reach
 // its suspension. The vehicle's controller drives the wheel from these values.
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::kit {
 

@@ -1,7 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/scenes/SaveNoticeCanvas.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content {
 

@@ -10,7 +10,7 @@
 
 #include "game/menus/CharacterSelector.h"
 #include "game/menus/MenuCamera.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "support/DesktopSessionFixture.h"
 
 namespace kw::test {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/lib/BackendTable.h"
-#include "engine/backends/sdl/DesktopBackends.h"
-#include "platform/engine.h"
+#include "platforms/sdl/DesktopBackends.h"
+#include "api/engine.h"
 #include "support/DesktopSessionFixture.h"
 
 namespace kw::test {

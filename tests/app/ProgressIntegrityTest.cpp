@@ -18,8 +18,8 @@
 
 #include "app/lib/GameSession.h"
 #include "app/lib/HeadlessDriver.h"
-#include "game/level/finishscript.h"
-#include "platform/engine.h"
+#include "game/level/run/finishscript.h"
+#include "api/engine.h"
 #include "support/ChildProcess.h"
 #include "support/Shell.h"
 #include "support/WriteCountingVfs.h"

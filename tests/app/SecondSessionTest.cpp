@@ -9,7 +9,7 @@
 
 #include "app/lib/GameSession.h"
 #include "app/lib/ScriptRunner.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::test {
 namespace {

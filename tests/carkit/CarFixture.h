@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/physics/PhysicsFixture.h"
-#include "platform/carkit.h"
+#include "api/carkit.h"
 
 namespace kw::test {
 

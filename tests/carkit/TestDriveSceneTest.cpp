@@ -1,7 +1,7 @@
 // The test-drive scene, played headless through the whole game session.
-#include "platform/carkit.h"
+#include "api/carkit.h"
 #include "support/GameFixture.h"
-#include "engine/backends/headless/NullRenderer.h"
+#include "platforms/headless/NullRenderer.h"
 
 namespace kw::test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/lib/BackendTable.h"
 #include "app/lib/GameSession.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::test {
 

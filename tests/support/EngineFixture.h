@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/core/RunContext.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::test {
 

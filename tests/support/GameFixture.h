@@ -9,7 +9,7 @@
 
 #include "app/lib/GameSession.h"
 #include "app/lib/HeadlessDriver.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::test {
 

@@ -13,7 +13,7 @@
 #include "app/lib/DesktopRunner.h"
 #include "app/lib/GameSession.h"
 #include "app/lib/ScriptRunner.h"
-#include "engine/backends/sdl/SdlWindow.h"
+#include "platforms/sdl/SdlWindow.h"
 
 namespace kw::app {
 

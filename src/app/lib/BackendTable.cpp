@@ -1,11 +1,11 @@
 #include "app/lib/BackendTable.h"
 
-#include "engine/backends/headless/HeadlessBackends.h"
+#include "platforms/headless/HeadlessBackends.h"
 #include "app/lib/GameSession.h"
-#include "engine/backends/sdl/DesktopBackends.h"
+#include "platforms/sdl/DesktopBackends.h"
 #include "engine/prefs/UserSettings.h"
 #ifdef __EMSCRIPTEN__
-#include "engine/backends/web/WebBackends.h"
+#include "platforms/web/WebBackends.h"
 #endif
 
 namespace kw::app {

@@ -10,7 +10,7 @@
 
 #include "app/lib/CommandLine.h"
 #include "engine/core/EngineHost.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::engine::headless {
 class HeadlessInput;

@@ -4,7 +4,7 @@
 
 #include "app/lib/GameSession.h"
 #include "app/lib/StopSignal.h"
-#include "engine/backends/headless/HeadlessBackends.h"
+#include "platforms/headless/HeadlessBackends.h"
 
 namespace kw::app {
 

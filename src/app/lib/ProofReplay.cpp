@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "app/lib/GameSession.h"
-#include "engine/backends/headless/HeadlessInput.h"
+#include "platforms/headless/HeadlessInput.h"
 #include "content/levels/LayoutBuilder.h"
-#include "game/level/FailAndComplete.h"
-#include "game/level/finishscript.h"
+#include "game/level/triggers/FailAndComplete.h"
+#include "game/level/run/finishscript.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
-#include "platform/carkit.h"
+#include "api/carkit.h"
 
 namespace kw::app {
 

@@ -15,8 +15,8 @@
 #include "app/lib/StopSignal.h"
 #include "app/lib/HeadlessDriver.h"
 #include "app/lib/ProofReplay.h"
-#include "game/level/GhostDriver.h"
-#include "game/level/LevelAttempts.h"
+#include "game/level/ghost/GhostDriver.h"
+#include "game/level/run/LevelAttempts.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "content/vehicles/VehicleCatalogue.h"
-#include "platform/engine/core.h"
+#include "api/engine/core.h"
 
 namespace kw::content::levels {
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "content/levels/LevelLayout.h"
-#include "game/level/GhostTrack.h"
+#include "game/level/ghost/GhostTrack.h"
 
 namespace kw::content::levels {
 

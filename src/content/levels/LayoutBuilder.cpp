@@ -7,21 +7,21 @@
 #include <mutex>
 #include <string>
 
-#include "game/level/ActiveObj.h"
-#include "game/level/FailAndComplete.h"
-#include "game/level/CheckPointLogic.h"
-#include "game/level/Fade.h"
-#include "game/level/FinishBay.h"
-#include "game/level/LoadRestart.h"
-#include "game/level/LooseObstacle.h"
-#include "game/level/MathScript.h"
-#include "game/level/RotateItAll.h"
-#include "game/level/RotattionScript.h"
-#include "game/level/UpDownMovements.h"
-#include "game/level/checkpoint.h"
-#include "game/level/forceBlast.h"
-#include "game/level/savepoints.h"
-#include "game/level/zerpos.h"
+#include "game/level/triggers/ActiveObj.h"
+#include "game/level/triggers/FailAndComplete.h"
+#include "game/level/triggers/CheckPointLogic.h"
+#include "game/level/props/Fade.h"
+#include "game/level/props/FinishBay.h"
+#include "game/level/triggers/LoadRestart.h"
+#include "game/level/props/LooseObstacle.h"
+#include "game/level/props/MathScript.h"
+#include "game/level/props/RotateItAll.h"
+#include "game/level/props/RotattionScript.h"
+#include "game/level/props/UpDownMovements.h"
+#include "game/level/triggers/checkpoint.h"
+#include "game/level/triggers/forceBlast.h"
+#include "game/level/triggers/savepoints.h"
+#include "game/level/props/zerpos.h"
 
 namespace kw::content::levels {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "content/levels/LevelLayout.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content::levels {
 

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 
-#include "platform/engine/core.h"
+#include "api/engine/core.h"
 
 namespace kw::content::levels {
 

@@ -67,7 +67,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content::levels {
 

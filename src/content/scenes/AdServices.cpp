@@ -3,7 +3,7 @@
 #include "game/ads/AdsCallerManager.h"
 #include "game/ads/PlayservicesChecker.h"
 #include "game/ads/UmpManagerz.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content {
 

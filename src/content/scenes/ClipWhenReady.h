@@ -5,7 +5,7 @@
 #include <functional>
 #include <future>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/carkit.h"
+#include "api/carkit.h"
 
 namespace kw::content {
 

@@ -2,7 +2,7 @@
 // The desktop settings a player expects, on one screen over any scene: the window
 // (fullscreen), vertical sync and a frame cap, the text size, the language, and the
 // driving keys. Every control is a button, so keyboard, gamepad and touch reach them all.
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content {
 

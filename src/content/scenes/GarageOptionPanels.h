@@ -10,7 +10,7 @@
 
 #include "game/garage/ModificationsController.h"
 #include "game/garage/VehiclesSpecification.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content {
 

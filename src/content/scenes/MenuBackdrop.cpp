@@ -4,7 +4,7 @@
 
 #include "content/scenes/SceneKit.h"
 #include "content/vehicles/VehicleBuilder.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content {
 

@@ -4,7 +4,7 @@
 #include "game/menus/MusicLogic.h"
 #include "game/menus/manager.h"
 #include "game/state/PrefKeys.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content {
 

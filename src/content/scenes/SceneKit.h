@@ -2,7 +2,7 @@
 // Building blocks of 3D scene content shared by the scene builders.
 #include <vector>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content {
 

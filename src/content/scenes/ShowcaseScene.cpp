@@ -8,7 +8,7 @@
 #include "content/Scenes.h"
 #include "content/scenes/SceneKit.h"
 #include "content/ui/Ui.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content {
 

@@ -13,8 +13,8 @@
 #include "content/scenes/SceneKit.h"
 #include "content/ui/Ui.h"
 #include "content/vehicles/VehicleBuilder.h"
-#include "platform/carkit.h"
-#include "platform/engine.h"
+#include "api/carkit.h"
+#include "api/engine.h"
 
 namespace kw::content {
 

@@ -10,10 +10,10 @@
 #include "content/scenes/SceneKit.h"
 #include "content/ui/Layout.h"
 #include "content/ui/Ui.h"
-#include "game/level/ControlScheme.h"
+#include "game/level/run/ControlScheme.h"
 #include "content/vehicles/VehicleBuilder.h"
 #include "game/state/PrefKeys.h"
-#include "platform/carkit.h"
+#include "api/carkit.h"
 
 namespace kw::content {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "content/ui/Ui.h"
-#include "platform/ads_sdk.h"
+#include "api/ads_sdk.h"
 
 namespace kw::content::ui {
 

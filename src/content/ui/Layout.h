@@ -14,7 +14,7 @@
 // 21:9; the driving controls keep their distance to their own side (SideRow).
 #include <string>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content::ui {
 

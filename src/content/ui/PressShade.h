@@ -1,7 +1,7 @@
 #pragma once
 // The renderer darkens a pressed control's own image; an icon or caption drawn on top
 // of it, as a child, follows here so the whole control reads as held.
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content::ui {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content::ui {
 

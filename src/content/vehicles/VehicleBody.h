@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "content/vehicles/VehicleCatalogue.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content {
 

@@ -13,7 +13,7 @@
 // The root's origin is on the ground under the middle of the body, facing +Z.
 #include "content/vehicles/VehicleCatalogue.h"
 #include "game/garage/VehiclesSpecification.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::content {
 

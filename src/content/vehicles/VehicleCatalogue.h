@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/carkit.h"
-#include "platform/engine.h"
+#include "api/carkit.h"
+#include "api/engine.h"
 
 namespace kw::content {
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ads_sdk.h"
-#include "platform/engine.h"
+#include "api/ads_sdk.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "game/state/PrefKeys.h"
-#include "platform/android_bridge.h"
+#include "api/android_bridge.h"
 
 namespace kw::game {
 

@@ -3,7 +3,7 @@
 // 1 when it is not (and off Android, where the bridge cannot ask).
 #include <string_view>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

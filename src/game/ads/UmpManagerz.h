@@ -4,8 +4,8 @@
 // each answer a fresh form is loaded; it shows again only while still required.
 #include <memory>
 
-#include "platform/consent_sdk.h"
-#include "platform/engine.h"
+#include "api/consent_sdk.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

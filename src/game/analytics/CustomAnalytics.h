@@ -10,8 +10,8 @@
 
 #include "game/analytics/CurrencySourceOfGain.h"
 #include "game/analytics/CurrencySourceOfLoss.h"
-#include "platform/analytics_sdk.h"
-#include "platform/engine.h"
+#include "api/analytics_sdk.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Initialises the analytics SDK when it starts, whatever CustomAnalytics has done; the
 // SDK itself ignores (and logs) a second initialisation. No per-frame work.
-#include "platform/analytics_sdk.h"
-#include "platform/engine.h"
+#include "api/analytics_sdk.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

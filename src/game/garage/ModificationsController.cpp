@@ -5,8 +5,8 @@
 #include "game/garage/VehiclesSpecification.h"
 #include "game/state/Counters.h"
 #include "game/state/PrefKeys.h"
-#include "platform/carkit.h"
-#include "platform/tween.h"
+#include "api/carkit.h"
+#include "api/tween.h"
 
 namespace kw::game {
 

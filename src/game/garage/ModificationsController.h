@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "game/garage/ModificationType.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

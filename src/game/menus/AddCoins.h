@@ -1,6 +1,6 @@
 #pragma once
 // Widget target: sets the coin balance to an amount.
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

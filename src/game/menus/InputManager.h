@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

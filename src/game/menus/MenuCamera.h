@@ -3,7 +3,7 @@
 // turns the view round `target`, the scroll wheel changes the distance, and every frame
 // the camera moves part of the way from its current angles and distance to the
 // requested ones, so it glides after the drag instead of jumping.
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

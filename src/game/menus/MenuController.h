@@ -4,7 +4,7 @@
 // confirmation. A rewarded video's outcome comes back through "RewardWacthed", which
 // the frame hook takes up (1 reward, 2 failure) and resets.
 #include "game/menus/MenuLinks.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

@@ -3,7 +3,7 @@
 // where the showroom stores 0-based indices) and loading the level scene at once.
 #include <string>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

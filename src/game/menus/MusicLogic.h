@@ -3,7 +3,7 @@
 // load and keeps playing; one placed in a later scene destroys itself at creation, so
 // a scene change never restarts or doubles the music. The clip, its looping and its
 // volume until SoundChecker runs are set in the scene.
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

@@ -4,8 +4,8 @@
 // its caption. The choice is stored under "graphics" and applies at once.
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/engine/quality.h"
+#include "api/engine.h"
+#include "api/engine/quality.h"
 
 namespace kw::game {
 

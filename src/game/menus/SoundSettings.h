@@ -2,7 +2,7 @@
 // The settings panel's two volumes: effects ("sound") and music ("music"), each on a
 // slider. A change is stored at once; the music player follows its volume at once, and
 // the panel's own click source follows the effects volume so the player hears it.
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

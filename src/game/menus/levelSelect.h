@@ -1,7 +1,7 @@
 #pragma once
 // The compact nine-level selection: each button writes a fixed level number (the
 // number itself, not an index) to "level"; `next` opens the garage.
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

@@ -5,7 +5,7 @@
 // of the pressed button, whose object name is its level number.
 #include <vector>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The per-scene sound applier: when its scene starts it lets the sound play again and
 // the clock run, then applies the stored sound switch ("Sound" 2 silences everything).
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

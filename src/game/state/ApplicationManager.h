@@ -1,6 +1,6 @@
 #pragma once
 // Widget target: ends the application.
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Widget targets: a button bound to OnPressButton loads the scene with that build index.
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

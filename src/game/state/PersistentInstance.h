@@ -1,7 +1,7 @@
 #pragma once
 // The two ways a component that lives for the whole run keeps itself unique across
 // scene loads. Each is called from the component's Awake with its class-wide handle.
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

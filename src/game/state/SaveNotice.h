@@ -5,7 +5,7 @@
 // so a notice raised just before a scene change stays on screen.
 #include <string>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

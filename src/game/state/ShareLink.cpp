@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/android_bridge.h"
-#include "platform/engine.h"
+#include "api/android_bridge.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::game {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::sdk {
 

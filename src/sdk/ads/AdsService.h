@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "sdk/ads/AdRequest.h"
 #include "sdk/ads/AdTypes.h"
 #include "sdk/ads/AdsSettings.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "sdk/ads/AdTypes.h"
 
 namespace kw::sdk {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "sdk/ads/AdTypes.h"
 #include "sdk/ads/HouseAds.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::sdk {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::sdk {
 

@@ -1,6 +1,6 @@
 #include "sdk/ads/MobileAds.h"
 
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "sdk/ads/AdsService.h"
 
 namespace kw::sdk {

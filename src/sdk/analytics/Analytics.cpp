@@ -1,6 +1,6 @@
 #include "sdk/analytics/Analytics.h"
 
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::sdk {
 

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "platform/engine/core.h"
+#include "api/engine/core.h"
 #include "sdk/analytics/EventValidator.h"
 
 namespace kw::sdk {

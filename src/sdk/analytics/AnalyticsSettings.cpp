@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/engine/core.h"
+#include "api/engine/core.h"
 #include "sdk/analytics/EventValidator.h"
 
 namespace kw::sdk {

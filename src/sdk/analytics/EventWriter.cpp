@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/engine/core.h"
+#include "api/engine/core.h"
 
 namespace kw::sdk {
 

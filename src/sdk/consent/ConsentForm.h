@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "sdk/consent/ConsentTypes.h"
 
 namespace kw::sdk {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/engine/core.h"
+#include "api/engine/core.h"
 
 namespace kw::sdk {
 

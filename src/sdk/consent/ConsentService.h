@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "sdk/consent/ConsentTypes.h"
 
 namespace kw::sdk {

@@ -6,15 +6,15 @@
 #include <cstdlib>
 
 #include "app/lib/GameSession.h"
-#include "engine/backends/headless/HeadlessInput.h"
+#include "platforms/headless/HeadlessInput.h"
 #include "app/lib/ProofReplay.h"
 #include "content/levels/LayoutBuilder.h"
-#include "game/level/FailAndComplete.h"
-#include "game/level/finishscript.h"
+#include "game/level/triggers/FailAndComplete.h"
+#include "game/level/run/finishscript.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
-#include "platform/carkit.h"
-#include "platform/engine.h"
+#include "api/carkit.h"
+#include "api/engine.h"
 #include "tools/autopilot/Vehicles.h"
 
 namespace kw::tools {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <numbers>
 
-#include "game/level/finishscript.h"
+#include "game/level/run/finishscript.h"
 #include "tools/autopilot/Vehicles.h"
 #include "tools/levelgen/Envelope.h"
 

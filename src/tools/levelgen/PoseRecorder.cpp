@@ -8,8 +8,8 @@
 #include "content/levels/LayoutBuilder.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
-#include "platform/carkit.h"
-#include "platform/engine.h"
+#include "api/carkit.h"
+#include "api/engine.h"
 
 namespace kw::tools {
 

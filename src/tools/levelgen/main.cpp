@@ -31,7 +31,7 @@
 #include "content/levels/LayoutBuilder.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "tools/autopilot/DriveWorld.h"
 #include "tools/autopilot/Vehicles.h"
 #include "tools/levelgen/Certifier.h"

@@ -2,7 +2,7 @@
 // defaults, so the main menu looks the same fresh and after the garage's close fog.
 #include <gtest/gtest.h>
 
-#include "engine/backends/headless/NullRenderer.h"
+#include "platforms/headless/NullRenderer.h"
 #include "support/GameFixture.h"
 
 namespace kw::test {

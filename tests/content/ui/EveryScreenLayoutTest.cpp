@@ -11,11 +11,11 @@
 
 #include "content/ui/Layout.h"
 #include "content/ui/Ui.h"
-#include "engine/backends/sdl/SdlFont.h"
+#include "platforms/sdl/SdlFont.h"
 #include "engine/render/TextLayout.h"
 #include "game/ads/AdsCallerManager.h"
-#include "game/level/LineOffer.h"
-#include "game/level/finishscript.h"
+#include "game/level/ghost/LineOffer.h"
+#include "game/level/run/finishscript.h"
 #include "game/menus/MenuFixture.h"
 #include "game/state/PrefKeys.h"
 

@@ -4,10 +4,10 @@
 
 #include "engine/core/Runtime.h"
 #include "content/vehicles/VehicleBody.h"
-#include "engine/backends/headless/NullRenderer.h"
+#include "platforms/headless/NullRenderer.h"
 #include "content/vehicles/VehicleBuilder.h"
 #include "game/garage/ModificationsController.h"
-#include "platform/carkit.h"
+#include "api/carkit.h"
 #include "support/EngineFixture.h"
 
 using namespace kw::engine;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/Runtime.h"
-#include "engine/backends/sdl/SdlAudio.h"
+#include "platforms/sdl/SdlAudio.h"
 #include "support/EngineFixture.h"
 
 namespace kw::test {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "support/EngineFixture.h"
 
 using namespace kw::engine;

@@ -5,9 +5,9 @@
 
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/core/RunContext.h"
-#include "platform/ads_sdk.h"
-#include "platform/carkit.h"
-#include "platform/engine.h"
+#include "api/ads_sdk.h"
+#include "api/carkit.h"
+#include "api/engine.h"
 #include "sdk/ads/AdsService.h"
 
 namespace kw::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "support/EngineFixture.h"
 
 using namespace kw::engine;

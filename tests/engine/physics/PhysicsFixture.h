@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "support/EngineFixture.h"
 
 namespace kw::test {

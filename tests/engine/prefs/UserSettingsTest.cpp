@@ -12,7 +12,7 @@
 #include "engine/input/KeyBindings.h"
 #include "engine/prefs/UserSettings.h"
 #include "engine/core/Runtime.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "support/EngineFixture.h"
 
 namespace kw::test {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "engine/core/Runtime.h"
-#include "engine/backends/headless/NullRenderer.h"
+#include "platforms/headless/NullRenderer.h"
 #include "engine/render/FrameCollector.h"
 #include "engine/ui/UiSystem.h"
 #include "support/EngineFixture.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/backends/headless/NullRenderer.h"
+#include "platforms/headless/NullRenderer.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/ShadowFit.h"
 #include "support/EngineFixture.h"

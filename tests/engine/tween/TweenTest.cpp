@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.h"
-#include "platform/tween.h"
+#include "api/tween.h"
 #include "support/EngineFixture.h"
 
 using namespace kw::engine;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "support/EngineFixture.h"
 
 using namespace kw::engine;

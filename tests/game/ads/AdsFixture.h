@@ -6,7 +6,7 @@
 
 #include "game/ads/AdsCallerManager.h"
 #include "game/menus/MenuController.h"
-#include "platform/ads_sdk.h"
+#include "api/ads_sdk.h"
 #include "sdk/ads/AdsService.h"
 #include "support/EngineFixture.h"
 

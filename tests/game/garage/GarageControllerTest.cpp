@@ -12,7 +12,7 @@
 #include "game/garage/VehiclesSpecification.h"
 #include "game/menus/CharacterSelector.h"
 #include "game/state/PrefKeys.h"
-#include "platform/carkit.h"
+#include "api/carkit.h"
 #include "support/GameFixture.h"
 
 using namespace kw::engine;

@@ -7,7 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "game/garage/ModificationsController.h"
 #include "game/garage/VehiclesSpecification.h"
-#include "platform/carkit.h"
+#include "api/carkit.h"
 #include "support/EngineFixture.h"
 
 using namespace kw::engine;

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "app/lib/ProofReplay.h"
-#include "game/level/Fade.h"
-#include "game/level/FailAndComplete.h"
-#include "game/level/FinishBay.h"
-#include "game/level/WarningSprite.h"
-#include "game/level/finishscript.h"
+#include "game/level/props/Fade.h"
+#include "game/level/triggers/FailAndComplete.h"
+#include "game/level/props/FinishBay.h"
+#include "game/level/props/WarningSprite.h"
+#include "game/level/run/finishscript.h"
 #include "game/state/PrefKeys.h"
-#include "platform/carkit.h"
+#include "api/carkit.h"
 #include "support/GameFixture.h"
 
 namespace kw::test {

@@ -4,17 +4,17 @@
 #include <iostream>
 #include <string>
 
-#include "game/level/FailAndComplete.h"
-#include "game/level/Fade.h"
-#include "game/level/HitThump.h"
-#include "game/level/WarningSprite.h"
-#include "game/level/finishscript.h"
+#include "game/level/triggers/FailAndComplete.h"
+#include "game/level/props/Fade.h"
+#include "game/level/run/HitThump.h"
+#include "game/level/props/WarningSprite.h"
+#include "game/level/run/finishscript.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
 #include "app/lib/ScriptRunner.h"
 #include "engine/audio/HeadlessAudio.h"
-#include "engine/backends/headless/HeadlessInput.h"
-#include "platform/carkit.h"
+#include "platforms/headless/HeadlessInput.h"
+#include "api/carkit.h"
 #include "support/GameFixture.h"
 
 namespace kw::test {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "content/levels/LayoutBuilder.h"
-#include "game/level/LooseObstacle.h"
-#include "game/level/finishscript.h"
+#include "game/level/props/LooseObstacle.h"
+#include "game/level/run/finishscript.h"
 #include "game/state/PrefKeys.h"
-#include "platform/carkit.h"
+#include "api/carkit.h"
 #include "support/GameFixture.h"
 
 namespace kw::test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.h"
-#include "game/level/RotateItAll.h"
+#include "game/level/props/RotateItAll.h"
 #include "support/EngineFixture.h"
 
 namespace kw::test {

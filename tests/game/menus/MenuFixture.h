@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "engine/audio/HeadlessAudio.h"
 #include "sdk/ads/AdOverlay.h"
 #include "sdk/ads/AdsService.h"

@@ -4,7 +4,7 @@
 #include "game/state/PersistentInstance.h"
 #include "game/state/startingLevel.h"
 #include "support/GameFixture.h"
-#include "engine/backends/headless/NullRenderer.h"
+#include "platforms/headless/NullRenderer.h"
 
 using namespace kw::engine;
 using kw::game::LevelSceneFirstIndex;

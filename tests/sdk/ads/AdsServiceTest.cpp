@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "engine/core/Runtime.h"
-#include "platform/ads_sdk.h"
+#include "api/ads_sdk.h"
 #include "sdk/ads/AdsService.h"
 #include "support/EngineFixture.h"
 

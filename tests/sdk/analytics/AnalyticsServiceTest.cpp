@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine.h"
+#include "api/engine.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/AnalyticsService.h"
 #include "sdk/analytics/EventWriter.h"

@@ -11,10 +11,10 @@
 #include "app/lib/ScriptRunner.h"
 #include "content/levels/GhostPoses.h"
 #include "content/levels/LayoutBuilder.h"
-#include "game/level/finishscript.h"
+#include "game/level/run/finishscript.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
-#include "platform/engine.h"
+#include "api/engine.h"
 
 namespace kw::test {
 namespace {

@@ -1,7 +1,0 @@
-#include "game/level/DestroyThis.h"
-
-namespace kw::game {
-
-void DestroyThis::Start() { Object::Destroy(&gameObject(), DestroyTime); }
-
-}  // namespace kw::game

@@ -1,0 +1,11 @@
+#include "game/level/props/MathScript.h"
+
+#include "game/level/props/PingPong.h"
+
+namespace kw::game {
+
+void MathScript::Update() {
+  transform().SetPosition({PingPong(Time::time * speed, magnitude), 0, 0});
+}
+
+}  // namespace kw::game

@@ -1,9 +1,0 @@
-#pragma once
-// Marks a checkpoint position; `checkpoint` collects them.
-#include "platform/engine.h"
-
-namespace kw::game {
-
-class savepoints : public Behaviour {};
-
-}  // namespace kw::game
