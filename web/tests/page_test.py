@@ -94,6 +94,15 @@ PLAY, LEVEL_1, MAIN_MENU_BUTTON = (0.85 * W, 0.40 * H), (162, 172), (247, 323)
 PEDALS = {'g': (733, 392), 'b': (620, 405)}
 
 
+def proof_inputs(path, vehicle):
+    """A level's recorded drive for one vehicle: its line 'vehicle N <count><flags> ...'."""
+    for line in open(path):
+        words = line.split(None, 2)
+        if len(words) == 3 and words[0] == 'vehicle' and words[1] == str(vehicle):
+            return words[2]
+    raise ValueError(f'{path} has no drive for vehicle {vehicle}')
+
+
 class Checks:
     def __init__(self):
         self.passed, self.failed = 0, 0
@@ -216,15 +225,14 @@ def main():
         browser.tap(*LEVEL_1)
         seen('Scene 1 loaded')
         fetched = [l for l in logs() if 'Fetched /assets/levels/' in l]
-        checks.check(0 < len(fetched) <= 2 and not any('/2.json' in l or '/3.json' in l for l in fetched),
+        checks.check(0 < len(fetched) <= 2 and all(re.search(r'/(layouts|proofs)/000\.(level|proof) ', l) for l in fetched),
                      'level 1 fetches its own level files and no other (' + ', '.join(
                          re.sub(r'.*Fetched (\S+).*', r'\1', l) for l in fetched) + ')')
         browser.frames(5)
         pic('03-level-1.png')
 
         # Drive the level's proof drive with a finger on the pedals, frame by frame.
-        layout = json.load(open(os.path.join(SOURCE, 'assets', 'levels', '1.json')))['layouts'][0]
-        inputs = next(d for d in layout['proofDrives'] if d['vehicle'] == 0)['inputs']
+        inputs = proof_inputs(os.path.join(SOURCE, 'assets', 'levels', 'proofs', '000.proof'), vehicle=0)
         held, t0, steps = None, time.time(), 0
         for count, flags in re.findall(r'(\d+)(\S+)', inputs):
             want = 'g' if 'g' in flags else 'b' if 'b' in flags else None
