@@ -112,37 +112,7 @@ const GlyphInfo* SdlFont::Glyph(char32_t cp, int pixelSize, bool bold) {
     SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (raw) SDL_FreeSurface(raw);
     if (s) {
-      int w = s->w, h = s->h;
-      if (penX_ + w + 1 > kAtlasSize) {
-        penX_ = 0;
-        penY_ += rowH_ + 1;
-        rowH_ = 0;
-      }
-      if (penY_ + h + 1 > kAtlasSize) {
-        // Full: start over; the glyphs in use come back as they are asked for again.
-        ClearAtlas();
-      }
-      if (w < kAtlasSize && h < kAtlasSize) {
-        SDL_LockSurface(s);
-        for (int y = 0; y < h; ++y) {
-          const uint8_t* src = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-          uint8_t* dst = atlas_->pixels.data() + (static_cast<size_t>(penY_ + y) * kAtlasSize + penX_) * 4;
-          for (int x = 0; x < w; ++x) {
-            dst[x * 4 + 0] = 255;
-            dst[x * 4 + 1] = 255;
-            dst[x * 4 + 2] = 255;
-            dst[x * 4 + 3] = src[x * 4 + 3];
-          }
-        }
-        SDL_UnlockSurface(s);
-        gi.x = penX_;
-        gi.y = penY_;
-        gi.w = w;
-        gi.h = h;
-        penX_ += w + 1;
-        rowH_ = std::max(rowH_, h);
-        ++atlas_->version;
-      }
+      Place(s, gi);
       SDL_FreeSurface(s);
     }
   }
@@ -175,7 +145,7 @@ bool SdlFont::Place(SDL_Surface* s, GlyphInfo& gi) {
     penY_ += rowH_ + 1;
     rowH_ = 0;
   }
-  // Full: start over; the words in use come back as they are asked for again.
+  // Full: start over; the glyphs and words in use come back as they are asked for again.
   if (penY_ + h + 1 > kAtlasSize) ClearAtlas();
   SDL_LockSurface(s);
   for (int y = 0; y < h; ++y) {
