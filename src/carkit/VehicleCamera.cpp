@@ -90,16 +90,19 @@ engine::Vector3 VehicleCamera::TopDownOffset(const CarController& car, float dt,
                                                       i & 2 ? size.z * 0.5f : -size.z * 0.5f}));
   };
   footprint(t, bounds_.center, bounds_.size);
-  // The way the vehicle goes, further at speed; behind it when it reverses.
+  // The way the vehicle goes, further at speed; behind it when it reverses. Near the
+  // goal it reaches no further than the goal, so the vehicle and the bay fill the frame.
+  const engine::BoxCollider* g = goal.Get();
+  if (g && !g->gameObject().activeInHierarchy()) g = nullptr;
+  float toGoal = g ? engine::Vector3::Distance(g->transform().position(), origin) : 1e9f;
+  if (toGoal >= goalReach) g = nullptr;
   float speed = car.speedKmh() / 3.6f;
-  float ahead = std::min(topAhead + std::fabs(speed) * topAheadTime, topAheadMax) * (speed < -0.3f ? -1.0f : 1.0f);
+  float ahead = std::min({topAhead + std::fabs(speed) * topAheadTime, topAheadMax, std::max(3.0f, toGoal)}) *
+                (speed < -0.3f ? -1.0f : 1.0f);
   aheadNow_ = snap ? ahead : engine::Mathf::Lerp(aheadNow_, ahead, engine::Mathf::Clamp01(topGlide * dt));
   float end = aheadNow_ >= 0 ? bounds_.max().z : bounds_.min().z;
   take(t.TransformPoint({bounds_.center.x, 0, end + aheadNow_}));
-  if (const engine::BoxCollider* g = goal.Get(); g && g->gameObject().activeInHierarchy()) {
-    const engine::Transform& gt = g->transform();
-    if (engine::Vector3::Distance(gt.position(), origin) < goalReach) footprint(gt, {}, g->size);
-  }
+  if (g) footprint(g->transform(), {}, g->size);
   engine::Vector2 centre{(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f};
   engine::Vector2 half{(hi[0] - lo[0]) * 0.5f + topMargin, (hi[1] - lo[1]) * 0.5f + topMargin};
   float glide = snap ? 1.0f : engine::Mathf::Clamp01(topGlide * dt);
