@@ -74,7 +74,7 @@ void VehicleCamera::MeasureBounds(const CarController& car) {
 
 engine::Vector3 VehicleCamera::TopDownOffset(const CarController& car, float dt, bool snap, float aspect) {
   const engine::Transform& t = car.transform();
-  const float h = heading_ * engine::Mathf::Deg2Rad;
+  const float h = topYaw_ * engine::Mathf::Deg2Rad;
   const engine::Vector3 along{std::sin(h), 0, std::cos(h)}, across{std::cos(h), 0, -std::sin(h)};
   const engine::Vector3 origin = t.position();
   float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
@@ -105,9 +105,11 @@ engine::Vector3 VehicleCamera::TopDownOffset(const CarController& car, float dt,
   if (g) footprint(g->transform(), {}, g->size);
   engine::Vector2 centre{(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f};
   engine::Vector2 half{(hi[0] - lo[0]) * 0.5f + topMargin, (hi[1] - lo[1]) * 0.5f + topMargin};
-  float glide = snap ? 1.0f : engine::Mathf::Clamp01(topGlide * dt);
-  topCentre_ = topCentre_ + (centre - topCentre_) * glide;
-  topHalf_ = topHalf_ + (half - topHalf_) * glide;
+  // The frame widens faster than it narrows, so what it must hold stays in it.
+  auto glide = [&](float rate) { return snap ? 1.0f : engine::Mathf::Clamp01(rate * dt); };
+  topCentre_ = topCentre_ + (centre - topCentre_) * glide(topGlide * 2);
+  topHalf_.x += (half.x - topHalf_.x) * glide(half.x > topHalf_.x ? topGlide * 4 : topGlide);
+  topHalf_.y += (half.y - topHalf_.y) * glide(half.y > topHalf_.y ? topGlide * 4 : topGlide);
   // High enough that the frame fits the free part of the picture (its half size in
   // the projection's -1..1 is the part's size in 0..1).
   const engine::Camera* cam = GetComponent<engine::Camera>();
@@ -152,14 +154,24 @@ void VehicleCamera::Place(float dt, bool snap) {
     up = highHeight;
     wantPitch = highPitch + orbitPitch_;
   }
-  float yaw = heading_ + orbitYaw_;
+  float yaw = heading_ + orbitYaw_, frameYaw = heading_;
   engine::Vector3 offset;
   if (view == CameraView::TopDown) {
-    // Straight down, the vehicle's front towards the top of the picture.
-    yaw = heading_;
+    // Straight down, the vehicle's front towards the top of the picture; close to the
+    // goal the picture turns to the goal's own axis (the way into it upwards) and
+    // holds still there, so the bay does not swing round as the vehicle steers.
+    float want = heading_, rate = rotationSpeed;
+    if (const engine::BoxCollider* g = goal.Get(); g && g->gameObject().activeInHierarchy() &&
+                                                   engine::Vector3::Distance(g->transform().position(), t.position()) < goalAlignReach) {
+      engine::Vector3 gf = g->transform().forward();
+      if (gf.x * gf.x + gf.z * gf.z > 1e-6f) want = std::atan2(gf.x, gf.z) * engine::Mathf::Rad2Deg, rate = topGlide;
+    }
+    topYaw_ = snap ? want : LerpAngle(topYaw_, want, rate * dt);
+    yaw = frameYaw = topYaw_;
     wantPitch = 90.0f;
     offset = TopDownOffset(*car, dt, snap, aspect);
   } else {
+    topYaw_ = heading_;
     engine::Quaternion around = engine::Quaternion::Euler(orbitPitch_, yaw, 0);
     offset = engine::Vector3::Up() * (roof + up) - around * engine::Vector3::Forward() * (rear + back);
     // The top-down frame starts from here when the view changes to it.
@@ -167,9 +179,10 @@ void VehicleCamera::Place(float dt, bool snap) {
     topHalf_ = {2, 2};
     aheadNow_ = 0;
   }
-  // The place glides in the heading's own axes: a turn swings it round at once, a
-  // change of view or of the top-down frame moves it smoothly.
-  engine::Quaternion turn = engine::Quaternion::Euler(0, heading_, 0);
+  // The place glides in the view's own axes (the heading's, or the top-down picture's):
+  // a turn swings it round at once, a change of view or of the top-down frame moves it
+  // smoothly.
+  engine::Quaternion turn = engine::Quaternion::Euler(0, frameYaw, 0);
   engine::Vector3 local = turn.Inverse() * offset;
   offset_ = snap ? local : engine::Vector3::Lerp(offset_, local, glide);
   pitchNow_ = snap ? wantPitch : engine::Mathf::Lerp(pitchNow_, wantPitch, glide);

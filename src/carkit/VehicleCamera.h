@@ -11,7 +11,8 @@
 // vehicle are smoothed, so the vehicle does not fall behind or swing side-on after a
 // turn. The views are composed for `clearView`, the part of the screen a HUD leaves
 // free: the picture's centre moves there (the camera's lens shift), and the top-down
-// view rises until the vehicle, the way ahead of it and, once near, the `goal` fit in.
+// view rises until the vehicle, the way ahead of it and, once near, the `goal` fit in;
+// nearer still it turns to the goal's axis and holds still.
 #include "api/engine.h"
 
 namespace kw::kit {
@@ -40,6 +41,7 @@ class VehicleCamera : public engine::Behaviour {
   // goalReach metres of the vehicle: the finish.
   engine::Ref<engine::BoxCollider> goal;
   float goalReach = 40.0f;
+  float goalAlignReach = 20.0f;  // nearer, the top-down picture turns to the goal's axis
   // The free part of the screen, 0..1 from the bottom left; changes glide.
   engine::Rect clearView{0, 0, 1, 1};
   bool orbit = true;
@@ -75,6 +77,7 @@ class VehicleCamera : public engine::Behaviour {
   engine::Vector3 offset_;        // the camera's place relative to the vehicle and its heading, as it glides
   engine::Rect clearNow_{0, 0, 1, 1};
   float aheadNow_ = 0;            // the top-down view's look-ahead, signed
+  float topYaw_ = 0;              // which way is up in the top-down picture
   engine::Vector2 topCentre_, topHalf_;  // its frame in the heading's axes (across, along)
   const CarController* measured_ = nullptr;
   engine::Bounds bounds_;
