@@ -161,10 +161,16 @@ void VehicleCamera::Place(float dt, bool snap) {
     // goal the picture turns to the goal's own axis (the way into it upwards) and
     // holds still there, so the bay does not swing round as the vehicle steers.
     float want = heading_, rate = rotationSpeed;
-    if (const engine::BoxCollider* g = goal.Get(); g && g->gameObject().activeInHierarchy() &&
-                                                   engine::Vector3::Distance(g->transform().position(), t.position()) < goalAlignReach) {
+    const engine::BoxCollider* g = goal.Get();
+    engine::Vector3 toGoal = g ? g->transform().position() - t.position() : engine::Vector3{};
+    if (g && g->gameObject().activeInHierarchy() && toGoal.Magnitude() < goalAlignReach) {
+      // Its axis, pointing away from where the vehicle came in: the way in is upwards.
       engine::Vector3 gf = g->transform().forward();
+      if (alignSign_ == 0) alignSign_ = engine::Vector3::Dot(gf, toGoal) >= 0 ? 1 : -1;
+      gf = gf * static_cast<float>(alignSign_);
       if (gf.x * gf.x + gf.z * gf.z > 1e-6f) want = std::atan2(gf.x, gf.z) * engine::Mathf::Rad2Deg, rate = topGlide;
+    } else {
+      alignSign_ = 0;
     }
     topYaw_ = snap ? want : LerpAngle(topYaw_, want, rate * dt);
     yaw = frameYaw = topYaw_;

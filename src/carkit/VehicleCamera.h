@@ -78,6 +78,7 @@ class VehicleCamera : public engine::Behaviour {
   engine::Rect clearNow_{0, 0, 1, 1};
   float aheadNow_ = 0;            // the top-down view's look-ahead, signed
   float topYaw_ = 0;              // which way is up in the top-down picture
+  int alignSign_ = 0;             // which end of the goal's axis is up (0: not near it)
   engine::Vector2 topCentre_, topHalf_;  // its frame in the heading's axes (across, along)
   const CarController* measured_ = nullptr;
   engine::Bounds bounds_;
