@@ -89,29 +89,36 @@ float Search(const Grid& g, int from, int to, const std::vector<uint8_t>* corrid
   static const int kMoves[16][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1},
                                     {2, 1}, {2, -1}, {-2, 1}, {-2, -1}, {1, 2}, {1, -2}, {-1, 2}, {-1, -2}};
   std::vector<float> dist(g.blocked.size(), 1e30f);
+  // A*: the straight line to the goal never overestimates, so the first arrival is the
+  // shortest.
+  const int ti = to / g.n, tj = to % g.n;
+  auto rest = [&](int c) { return std::hypot(static_cast<float>(c / g.n - ti), static_cast<float>(c % g.n - tj)); };
   using Item = std::pair<float, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
   dist[static_cast<size_t>(from)] = 0;
-  queue.push({0, from});
+  queue.push({rest(from), from});
   while (!queue.empty()) {
-    auto [d, c] = queue.top();
+    auto [f, c] = queue.top();
     queue.pop();
+    const float d = dist[static_cast<size_t>(c)];
     if (c == to) return d * Grid::kCell;
-    if (d > dist[static_cast<size_t>(c)]) continue;
+    if (f > d + rest(c) + 1e-3f) continue;
     int i = c / g.n, j = c % g.n;
     for (const auto& m : kMoves) {
       int ni = i + m[0], nj = j + m[1];
       if (ni < 0 || nj < 0 || ni >= g.n || nj >= g.n) continue;
       int nc = ni * g.n + nj;
       if (!open(nc)) continue;
-      // A knight's move passes the two cells beside its line.
+      // A knight's move passes the two cells beside its line: halves rounded towards
+      // and away from zero.
+      auto away = [](int v) { return (v + (v > 0) - (v < 0)) / 2; };
       if ((std::abs(m[0]) == 2 || std::abs(m[1]) == 2) &&
-          (!open((i + m[0] / 2) * g.n + (j + m[1] / 2)) || !open((i + (m[0] + (m[0] > 0) - (m[0] < 0)) / 2) * g.n + (j + (m[1] + (m[1] > 0) - (m[1] < 0)) / 2))))
+          (!open((i + m[0] / 2) * g.n + (j + m[1] / 2)) || !open((i + away(m[0])) * g.n + (j + away(m[1])))))
         continue;
       float nd = d + std::hypot(static_cast<float>(m[0]), static_cast<float>(m[1]));
       if (nd < dist[static_cast<size_t>(nc)]) {
         dist[static_cast<size_t>(nc)] = nd;
-        queue.push({nd, nc});
+        queue.push({nd + rest(nc), nc});
       }
     }
   }
