@@ -10,6 +10,7 @@
 #include "game/level/run/finishscript.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
+#include "api/carkit.h"
 
 namespace kw::app {
 
@@ -35,6 +36,8 @@ bool PlaceOnProof(float share, std::string& error) {
     body->SetVelocity({0, 0, 0});
     body->SetAngularVelocity({0, 0, 0});
   }
+  // The camera where it would be had it followed the vehicle there.
+  if (auto* camera = FindObjectOfType<kit::VehicleCamera>()) camera->SnapToTarget();
   return true;
 }
 

@@ -81,8 +81,8 @@ std::string Script(const std::vector<int>& levels, const fs::path& dir) {
     for (int v = 0; v < 2; ++v) {
       if (v > 0) s += "key C 0.05\n";
       for (int k = 0; k < 4; ++k) {
-        // Held on the brake while the camera settles behind the placed vehicle.
-        s += "place " + std::to_string(kShares[k]) + "\nkey Space 1.0\n";
+        // Held on the brake while the placed vehicle settles on its springs.
+        s += "place " + std::to_string(kShares[k]) + "\nkey Space 0.4\n";
         s += "screenshot-classes " + (dir / ShotName(level, v, k, false)).string() + " " +
              (dir / ShotName(level, v, k, true)).string() + "\n";
       }
