@@ -57,6 +57,13 @@ inline constexpr long kMinLinePixels = 30;
 std::array<std::optional<Sample>, lv::kSurfaceClasses> Measure(const Image& shot, const Image& classes, int ringPixels,
                                                              const Thresholds& t = {});
 
+// Two flat colours (channels 0-1 as a layout writes them) compared as Measure compares an
+// object's mean with the ground's: for choosing colours before any picture is taken.
+Sample FlatContrast(engine::Color object, engine::Color ground);
+// A parked car's paint that stands out from `ground` in the game's light: its sides
+// are in shade, so it needs a wide margin over what StandsOut asks of a picture.
+bool CarPaintStandsOut(engine::Color paint, engine::Color ground);
+
 // The look a layout is shown in: its scene and the fog (the generator shades the
 // ground, surroundings and sky of a look per layout, its fog not).
 struct ThemeKey {

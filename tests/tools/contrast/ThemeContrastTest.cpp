@@ -72,6 +72,24 @@ TEST(ThemeContrastTest, AnObjectStandsOutOnlyWhereAPlayerCanTellItFromTheGround)
   EXPECT_FALSE(Measure(tiny.shot, tiny.classes, 12)[static_cast<size_t>(lv::SurfaceClass::Cone)]);
 }
 
+// The generator's choice of parked cars' paint, on grounds of the looks (cases the
+// pictures showed).
+TEST(ThemeContrastTest, ParkedCarPaintKeepsAMarginForItsShadedSides) {
+  const engine::Color midGrey{0.29f, 0.29f, 0.3f, 1}, night{0.19f, 0.19f, 0.22f, 1}, concrete{0.42f, 0.41f, 0.38f, 1};
+  struct Case {
+    const char* name;
+    engine::Color paint, ground;
+    bool standsOut;
+  } cases[] = {
+      {"dark green on mid-grey (its shaded side vanished)", {0.25f, 0.5f, 0.3f, 1}, midGrey, false},
+      {"black on the night lot", {0.15f, 0.15f, 0.17f, 1}, night, false},
+      {"blue on the night lot", {0.2f, 0.35f, 0.7f, 1}, night, true},
+      {"silver on concrete", {0.75f, 0.75f, 0.78f, 1}, concrete, true},
+      {"black on concrete", {0.15f, 0.15f, 0.17f, 1}, concrete, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CarPaintStandsOut(c.paint, c.ground), c.standsOut) << c.name;
+}
+
 TEST(ThemeContrastTest, OneLayoutPerThemeTheOneWithMostKinds) {
   auto layout = [](int index, float fog, int kinds) {
     lv::LevelLayout l;
