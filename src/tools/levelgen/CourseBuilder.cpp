@@ -7,6 +7,7 @@
 
 #include "game/level/run/finishscript.h"
 #include "tools/autopilot/Vehicles.h"
+#include "tools/contrast/ThemeContrast.h"
 #include "tools/levelgen/Envelope.h"
 
 namespace kw::tools {
@@ -586,11 +587,6 @@ float PingPong(float t, float length) {
 
 Vector3 ToLayout(Vector3 metres) { return metres * (1.0f / lv::kLayoutScale); }
 
-float Luminance(Color c) {
-  auto lin = [](float v) { return std::pow(v, 2.2f); };
-  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
-}
-
 // The looks of a layout: each level scene is its own kind of place, seen at three times
 // of day on its own surfaces. The ground stays darker than the walls and the cones and
 // lighter than the dark cars, so that the route, its obstacles and the finish read.
@@ -794,7 +790,7 @@ bool Builder::Resolve(LevelPlan& plan) {
                                         {0.15f, 0.15f, 0.17f}, {0.9f, 0.9f, 0.88f}, {0.25f, 0.5f, 0.3f}};
           // A parked car stands out from the ground it stands on.
           int pick = rng_.Int(0, 5);
-          for (int k = 0; k < 6 && Contrast(kCars[(pick + k) % 6], l.theme.ground) < kMinContrast; ++k)
+          for (int k = 0; k < 6 && !contrast::CarPaintStandsOut(kCars[(pick + k) % 6], l.theme.ground); ++k)
             o.color = kCars[(pick + k + 1) % 6];
           if (!o.color) o.color = kCars[pick];
         }
@@ -1020,11 +1016,6 @@ Difficulty DifficultyOf(int index) {
 }
 
 int HitAllowance(int index) { return game::HitAllowance(index); }
-
-float Contrast(Color a, Color b) {
-  float la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
 
 LevelPlan BuildLevel(int index, uint32_t seed, int attempt) {
   Builder b(index, seed, attempt);

@@ -44,11 +44,6 @@ struct LevelPlan {
   std::string why;                      // when not valid
 };
 
-// The contrast of two colours, lighter over darker (1 to 21), and the least a parked car
-// keeps against the ground it stands on.
-float Contrast(engine::Color a, engine::Color b);
-inline constexpr float kMinContrast = 1.4f;
-
 // Deterministic: the same index, seed and attempt give the same plan.
 LevelPlan BuildLevel(int index, uint32_t seed, int attempt);
 
