@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/Runtime.h"
 #include "content/vehicles/VehicleBuilder.h"
