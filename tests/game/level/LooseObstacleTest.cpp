@@ -86,6 +86,13 @@ TEST_F(LooseObstacleTest, ABollardStaysWhereItStands) {
   EXPECT_EQ(bollard->GetComponent<engine::Rigidbody>(), nullptr);
   EXPECT_LT(Vector3::Distance(bollard->transform().position(), stood), 1e-4f);
   EXPECT_LT(Speed(), 3.0f) << "the car drove through a bollard";
+  // Pressed nose-on against it the car is stopped, not wedged: Down backs it away.
+  const Vector3 pressed = kit::CarKit::GetPlayerVehicle()->transform().position();
+  session().host().QueueInput([](engine::InputState& s) { s.SetKey(KeyCode::Down, true); });
+  StepSeconds(2.0f);
+  EXPECT_LT(Speed(), -3.0f);
+  EXPECT_GT(Vector3::Distance(kit::CarKit::GetPlayerVehicle()->transform().position(), pressed), 1.0f);
+  EXPECT_EQ(fs_->hitCount, 3) << "backing away counted another hit";
 }
 
 }  // namespace
