@@ -11,21 +11,20 @@
 // operations. The float functions evaluate in double and round once; the double ones are
 // accurate to about an ulp.
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
+__extension__ typedef unsigned __int128 u128;
 
 u64 Bits(double x) {
   u64 u;
-  std::memcpy(&u, &x, sizeof u);
+  __builtin_memcpy(&u, &x, sizeof u);
   return u;
 }
 double FromBits(u64 u) {
   double x;
-  std::memcpy(&x, &u, sizeof x);
+  __builtin_memcpy(&x, &u, sizeof x);
   return x;
 }
 // 2^k for k in the normal range.
@@ -147,11 +146,27 @@ double CosKernel(double x, double y) {  // cos(x + y)
   return w + (((1.0 - w) - hz) + (z * z * q - x * y));
 }
 
+// pi/2 in three parts, the first two short enough that n times them is exact for n < 2^20.
+constexpr double kPio2Part1 = 0x1.921fb544p+0, kPio2Part2 = 0x1.0b4611a6p-34, kPio2Part3 = 0x1.3198a2e037073p-69;
+constexpr double kInvPio2 = 0x1.45f306dc9c883p-1;
+
 // Quadrant and reduced argument of any finite x.
 int Reduce(double x, double& hi, double& lo) {
   if (Abs(x) <= 0x1.921fb54442d18p-1) {
     hi = x, lo = 0;
     return 0;
+  }
+  if (Abs(x) < 0x1p20) {
+    // The common case in three steps: x - n * part1 and n * part2 are exact; kept only
+    // when little cancels (the error is below 2^-100, the result above 2^-20).
+    double n = Round(x * kInvPio2);
+    double t = x - n * kPio2Part1, w = n * kPio2Part2;
+    double s = t - w, bw = t - s;
+    double err = (t - (s + bw)) + (bw - w);  // exact error of t - w
+    double l = err - n * kPio2Part3;
+    hi = s + l;
+    lo = l - (hi - s);
+    if (Abs(hi) >= 0x1p-20) return static_cast<int>(n) & 3;
   }
   int n = ReducePio2(x, hi, lo);  // of |x|
   if (!SignBit(x)) return n;
