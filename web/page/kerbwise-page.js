@@ -184,6 +184,7 @@
   // WebGL 2, checked while the downloads run: a first context starts the browser's GPU
   // process, which can take half a second.
   if (!document.createElement('canvas').getContext('webgl2')) {
+    starting.catch(function () {});  // the downloads end as aborted: nothing to report
     if (abort) abort.abort();
     problem('Your browser cannot draw with WebGL 2, which the game needs for its 3D view. ' +
             'Use a current version of Chrome, Firefox, Safari or Edge, and check that hardware ' +
