@@ -2,8 +2,10 @@
 // and desktops give, with the top banners shown: each control is pressed through the
 // real hit test (nothing covers it), sits in the frame (inside the safe margins, below
 // the banner band), overlaps no other control and is at least a touch target on its
-// short side; each text is at least the smallest type size and fits its box on its
-// lines, measured with the game's own font at the screen's pixel size.
+// short side; each text is at least the smallest type size and, in every shipped
+// language and at every text size, is set at a size no smaller than small print that
+// fits its box and lands inside the frame, measured with the game's own font at the
+// screen's pixel size. In English at 100 % each line fits without wrapping.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -33,7 +35,21 @@ struct Size {
 const Size kSizes[] = {{800, 480},  {1280, 720},  {1920, 1080},           {2400, 1080},
                        {2560, 1080}, {1024, 768}, {2400, 1080, {96, 0, 0, 0}}};
 
-class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::WithParamInterface<Size> {
+// A screen size with the player's text size and language.
+struct Case {
+  Size size;
+  int textSize = 100;
+  const char* language = "en";
+};
+std::vector<Case> Cases() {
+  std::vector<Case> out;
+  for (const Size& s : kSizes)
+    for (int percent : TextSize::kChoices)
+      for (const char* lang : {"en", "de", "es"}) out.push_back({s, percent, lang});
+  return out;
+}
+
+class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::WithParamInterface<Case> {
  protected:
   using Open = std::function<void(EveryScreenLayoutTest&)>;
   struct Screen {
@@ -44,12 +60,21 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
   };
 
   void SetUp() override {
-    Device::Headless().width = GetParam().w;
-    Device::Headless().height = GetParam().h;
-    Device::Headless().cutouts = GetParam().cutouts;
+    const Size& size = GetParam().size;
+    Device::Headless().width = size.w;
+    Device::Headless().height = size.h;
+    Device::Headless().cutouts = size.cutouts;
+    UserSettings::SetInt("text.size", GetParam().textSize);
+    Translation::SetSearchPath({std::string(KW_BUILD_DIR) + "/locale"});
+    ASSERT_TRUE(Translation::Use(GetParam().language));
     std::string error;
     ASSERT_TRUE(font_.Open(error)) << error;
   }
+  void TearDown() override {
+    Translation::Use("en");
+    UserSettings::SetInt("text.size", 100);
+  }
+  static bool Plain() { return GetParam().textSize == 100 && std::string_view(GetParam().language) == "en"; }
 
   // Full-screen adverts that a screen asked for are closed as a player closes them.
   void SettleAds() {
@@ -164,30 +189,39 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
         if (!t || !t->isActiveAndEnabled() || t->text.empty()) return;
         ++texts;
         EXPECT_GE(t->fontSize, ui::style::kSmall) << o.name() << " \"" << t->text << "\" is too small to read";
-        // Each line on one line, as wide and as tall as its box allows.
+        const std::string shown = Translation::Text(t->text);
         const int px = std::max(1, static_cast<int>(std::lround(t->fontSize * scale)));
-        const FontMetrics fm = font_.Metrics(px, t->bold);
-        int lines = 1;
-        float width = 0, widest = 0;
-        for (size_t i = 0; i < t->text.size();) {
-          char32_t cp = TextLayout::NextCodepoint(t->text, i);
-          if (cp == U'\n') {
-            ++lines;
-            widest = std::max(widest, width);
-            width = 0;
-            continue;
+        if (Plain()) {
+          // Each line on one line, as wide and as tall as its box allows.
+          const FontMetrics fm = font_.Metrics(px, t->bold);
+          int lines = 1;
+          float width = 0, widest = 0;
+          for (size_t i = 0; i < t->text.size();) {
+            char32_t cp = TextLayout::NextCodepoint(t->text, i);
+            if (cp == U'\n') {
+              ++lines;
+              widest = std::max(widest, width);
+              width = 0;
+              continue;
+            }
+            if (const GlyphInfo* g = font_.Glyph(cp, px, t->bold)) width += g->advance;
           }
-          if (const GlyphInfo* g = font_.Glyph(cp, px, t->bold)) width += g->advance;
+          widest = std::max(widest, width);
+          EXPECT_LE(widest, r.w * scale + 1.0f) << o.name() << " \"" << t->text << "\" is wider than its box";
+          const float height =
+              (fm.lineSkip > 0 ? fm.lineSkip : static_cast<float>(px)) * static_cast<float>(lines - 1) + fm.ascent -
+              fm.descent;
+          EXPECT_LE(height, r.h * scale + 2.0f) << o.name() << " \"" << t->text << "\" is taller than its box";
         }
-        widest = std::max(widest, width);
-        EXPECT_LE(widest, r.w * scale + 1.0f) << o.name() << " \"" << t->text << "\" is wider than its box";
-        const float height = (fm.lineSkip > 0 ? fm.lineSkip : static_cast<float>(px)) * static_cast<float>(lines - 1) +
-                             fm.ascent - fm.descent;
-        EXPECT_LE(height, r.h * scale + 2.0f) << o.name() << " \"" << t->text << "\" is taller than its box";
-        // Where its letters land: in the frame, clear of the banners.
+        // Set as the renderer sets it: at the text size, smaller where it must be, never
+        // below small print; its letters inside its box, in the frame, clear of the banners.
+        const int want = std::max(1, static_cast<int>(std::lround(t->fontSize * scale * TextSize::Scale())));
+        const int floor =
+            std::max(1, static_cast<int>(std::lround(std::min(t->fontSize, TextSize::kSmallest) * scale)));
+        const int set = TextLayout::FittingSize(font_, shown, want, t->bold, r.w * scale, r.h * scale, floor);
         std::vector<GlyphQuad> quads;
-        TextLayout::Layout(font_, t->text, px, t->bold, t->alignment, r.x * scale, r.y * scale, r.w * scale,
-                           r.h * scale, quads);
+        TextLayout::Layout(font_, shown, want, t->bold, t->alignment, r.x * scale, r.y * scale, r.w * scale,
+                           r.h * scale, quads, floor);
         if (quads.empty()) return;
         Rect ink{quads[0].x, quads[0].y, 0, 0};
         float x1 = ink.x, y1 = ink.y;
@@ -198,6 +232,8 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
           y1 = std::max(y1, q.y + q.h);
         }
         ink = {ink.x / scale, ink.y / scale, (x1 - ink.x) / scale, (y1 - ink.y) / scale};
+        EXPECT_TRUE(Within(ink, r, 2.0f / scale)) << o.name() << " \"" << shown << "\" at " << set << " px "
+                                                  << Describe(ink) << " is clipped by its box " << Describe(r);
         EXPECT_TRUE(Within(ink, frame, 2.0f)) << o.name() << " \"" << t->text << "\" at " << Describe(ink)
                                               << " leaves the frame " << Describe(frame);
       });
@@ -302,7 +338,8 @@ TEST_P(EveryScreenLayoutTest, EveryControlIsPressableAndEveryTextFits) {
       {"free drive, buttons right", "Vertical", hud(2, 1), {}},
   };
 
-  const std::string size = std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h);
+  const std::string size = std::to_string(GetParam().size.w) + "x" + std::to_string(GetParam().size.h) + ", " +
+                           GetParam().language + " at " + std::to_string(GetParam().textSize) + "%";
   // The splash comes before any advert.
   ASSERT_TRUE(Boot("Splash"));
   StepSeconds(1.5f);
@@ -357,10 +394,11 @@ TEST_P(EveryScreenLayoutTest, EdgeControlsStayAtTheirEdges) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreenLayoutTest, ::testing::ValuesIn(kSizes),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) +
-                                  (info.param.cutouts.left > 0 ? "_notched" : "");
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreenLayoutTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           const Size& s = info.param.size;
+                           return std::to_string(s.w) + "x" + std::to_string(s.h) + (s.cutouts.left > 0 ? "_notched" : "") +
+                                  "_" + info.param.language + "_" + std::to_string(info.param.textSize);
                          });
 
 }  // namespace
