@@ -1,6 +1,7 @@
 #include "content/ui/Layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -190,8 +191,17 @@ class FrameFit : public Behaviour {
       else out.push_back({&k, r});
     }
   }
+  // Controls in one column or one row (one anchor, the same left and right edges or the
+  // same top and bottom) stay the same size.
+  static bool Aligned(const Object& a, const Rect& ra, const Object& b, const Rect& rb) {
+    auto near = [](float x, float y) { return std::abs(x - y) < 0.5f; };
+    const auto *ta = a.GetComponent<RectTransform>(), *tb = b.GetComponent<RectTransform>();
+    if (!ta || !tb || ta->anchorMin != tb->anchorMin || ta->anchorMax != tb->anchorMax) return false;
+    return (near(ra.x, rb.x) && near(ra.w, rb.w)) || (near(ra.y, rb.y) && near(ra.h, rb.h));
+  }
   // Raises every control's zoom in steps up to `want`; a control that would leave the
-  // frame or meet one it was clear of at 100 % keeps the step before.
+  // frame or meet one it was clear of at 100 % keeps the step before, and so do the
+  // others of its column or row.
   void Zooms(float want) {
     const Rect bound = gameObject().GetComponent<RectTransform>()->WorldRect();
     const size_t n = items_.size();
@@ -209,10 +219,13 @@ class FrameFit : public Behaviour {
         settled = true;
         for (size_t i = 0; i < n; ++i) grown[i] = Growth::Extent(*items_[i].o, items_[i].parent, next[i]);
         auto stop = [&](size_t i) {
-          if (next[i] == items_[i].zoom) return;
-          next[i] = items_[i].zoom;
-          growing[i] = false;
-          settled = false;
+          for (size_t k = 0; k < n; ++k) {
+            if (k != i && !Aligned(*items_[i].o, base[i], *items_[k].o, base[k])) continue;
+            if (next[k] == items_[k].zoom) continue;
+            next[k] = items_[k].zoom;
+            growing[k] = false;
+            settled = false;
+          }
         };
         for (size_t i = 0; i < n; ++i) {
           if (!Inside(grown[i], bound)) stop(i);

@@ -1,6 +1,7 @@
 // The text size grows the controls with their texts: at 125 and 150 % a menu button and
 // a dialog are laid out larger, so their captions are set at the full text size rather
 // than shrunk back, and at 100 % again everything is where it was.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -52,10 +53,11 @@ TEST_F(TextSizeLayoutTest, ControlsGrowWithTheTextAndShrinkBack) {
     const char* opens;    // pressed first (a dialog), or null
     const char* control;  // measured
     const char* caption;  // its text, set at the full size when grown
+    float least;          // it grows at least this much (its neighbours leave it no more)
   };
   const Control controls[] = {
-      {nullptr, "StartGame", "StartGame/Text"},
-      {"Quit", "QuitPanel/Panel", "QuitPanel/Panel/QuitNo/Text"},
+      {nullptr, "StartGame", "StartGame/Text", 1.1f},
+      {"Quit", "QuitPanel/Panel", "QuitPanel/Panel/QuitNo/Text", 1.5f},
   };
   ASSERT_TRUE(ThroughSplash());
   for (const Control& c : controls) {
@@ -71,7 +73,7 @@ TEST_F(TextSizeLayoutTest, ControlsGrowWithTheTextAndShrinkBack) {
       StepFrames(2);
       const Rect grown = RectOf(c.control);
       const float growth = grown.w / normal.w, wanted = static_cast<float>(percent) / 100.0f;
-      EXPECT_GT(growth, 1.0f + (wanted - 1.0f) * 0.5f) << "grows by " << growth;
+      EXPECT_GE(growth, std::min(wanted, c.least) - 0.01f) << "grows by " << growth;
       EXPECT_LE(growth, wanted + 0.01f);
       EXPECT_NEAR(grown.h / normal.h, growth, 0.01f) << "keeps its shape";
       EXPECT_TRUE(ui::FrameRect().Contains({grown.x, grown.y}) &&
