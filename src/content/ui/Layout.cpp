@@ -54,6 +54,15 @@ Rect Inset(const Insets& in) {
 // anchored together keep their spacing; one that would leave the frame or meet another
 // stops there while the rest grow on. Where a screen is full the texts are set smaller
 // to fit, as at 100 %.
+// The objects that work out their own growth (frames and centred panels): a few per
+// screen, looked up as the layout walks past.
+std::vector<const Object*>& Owners() {
+  static std::vector<const Object*> owners;
+  return owners;
+}
+void Own(const Object& o) { Owners().push_back(&o); }
+void Disown(const Object& o) { std::erase(Owners(), &o); }
+
 class Growth {
  public:
   // Whether the laid-out objects, the screen or the text size changed since the last
@@ -64,14 +73,20 @@ class Growth {
     signature_ = sig;
     return true;
   }
-  // Sets `z` on o's subtree (o itself when `self`), leaving what grows on its own.
-  static void Apply(Object& o, float z, bool self) {
+  // Sets `z` on o's shown subtree (o itself when `self`), leaving what grows on its own;
+  // what is hidden gets its zoom when it shows, which changes the signature.
+  static void Apply(Object& o, float z, bool self, bool hiddenToo = false) {
     if (self)
       if (auto* rt = o.GetComponent<RectTransform>()) rt->zoom = z;
     for (Transform* c : o.transform().children()) {
       Object& k = c->gameObject();
-      if (!GrowsOnItsOwn(k) && !Fixed(k)) Apply(k, z, true);
+      if ((hiddenToo || k.activeSelf()) && !GrowsOnItsOwn(k) && !Fixed(k)) Apply(k, z, true, hiddenToo);
     }
+  }
+  // Back to 100 %: everything unzoomed, shown or not, and worked out afresh next time.
+  void Reset(Object& root, bool self) {
+    Apply(root, 1.0f, self, true);
+    signature_ = 0;
   }
 
   static bool GrowsOnItsOwn(const Object& o);
@@ -109,14 +124,19 @@ class Growth {
     for (float v : {frame.x, frame.y, frame.w, frame.h}) h = Mix(h, v);
     return Walk(o, h);
   }
+  // Over what is shown: a hidden object counts by its flag alone.
   static uint64_t Walk(const Object& o, uint64_t h) {
     h = Mix(h, o.activeSelf() ? 1.0f : 0.0f);
+    if (!o.activeSelf()) return h;
     if (auto* rt = o.GetComponent<RectTransform>()) {
       Vector2 p = rt->anchoredPosition();
       for (float v : {p.x, p.y, rt->sizeDelta.x, rt->sizeDelta.y, rt->anchorMin.x, rt->anchorMin.y}) h = Mix(h, v);
     }
-    for (Transform* c : o.transform().children())
-      if (!GrowsOnItsOwn(c->gameObject())) h = Walk(c->gameObject(), h);
+    for (Transform* c : o.transform().children()) {
+      const Object& k = c->gameObject();
+      if (!k.activeSelf()) h = Mix(h, 0.0f);
+      else if (!GrowsOnItsOwn(k)) h = Walk(k, h);
+    }
     return h;
   }
 
@@ -151,19 +171,20 @@ class FrameFit : public Behaviour {
     rt->sizeDelta = {-(in.left + in.right), -(in.top + in.bottom)};
     rt->SetAnchoredPosition({in.left, in.bottom});
   }
+  void Awake() override { Own(gameObject()); }
+  void OnDestroy() override { Disown(gameObject()); }
   void Update() override { Fit(); }
   void LateUpdate() override {
     Fit();
     const float want = TextSize::Scale();
     if (want == 1.0f) {
-      if (grown_) Growth::Apply(gameObject(), 1.0f, false);
+      if (grown_) growth_.Reset(gameObject(), false);
       grown_ = false;
       return;
     }
-    if (growth_.Changed(gameObject(), want)) {
-      Items(gameObject(), gameObject().GetComponent<RectTransform>()->WorldRect(), items_);
-      Zooms(want);
-    }
+    if (!growth_.Changed(gameObject(), want)) return;
+    Items(gameObject(), gameObject().GetComponent<RectTransform>()->WorldRect(), items_);
+    Zooms(want);
     grown_ = true;
     for (const Item& it : items_)
       if (!Growth::Fixed(*it.o)) Growth::Apply(*it.o, it.zoom, true);
@@ -268,11 +289,17 @@ class FrameCentre : public Behaviour {
     if (rt->anchorMin != at || rt->anchorMax != at) rt->anchorMin = rt->anchorMax = at;
     if (rt->anchoredPosition() != Vector2{0, 0}) rt->SetAnchoredPosition({0, 0});
   }
+  void Awake() override { Own(gameObject()); }
+  void OnDestroy() override { Disown(gameObject()); }
   void Update() override { Fit(); }
   void LateUpdate() override {
     Fit();
     const float want = TextSize::Scale();
-    if (want == 1.0f && zoom_ == 1.0f) return;
+    if (want == 1.0f) {
+      if (zoom_ != 1.0f) growth_.Reset(gameObject(), true);
+      zoom_ = 1.0f;
+      return;
+    }
     if (growth_.Changed(gameObject(), want)) {
       // The largest step up to `want` at which the panel and all on it stay in the frame.
       const Rect parent = ParentRect(), frame = FrameRect();
@@ -283,8 +310,8 @@ class FrameCentre : public Behaviour {
             zoom_ = z;
             break;
           }
+      Growth::Apply(gameObject(), zoom_, true);
     }
-    Growth::Apply(gameObject(), zoom_, true);
   }
 
  private:
@@ -297,7 +324,9 @@ class FrameCentre : public Behaviour {
   float zoom_ = 1.0f;
 };
 
-bool Growth::GrowsOnItsOwn(const Object& o) { return o.GetComponent<FrameFit>() || o.GetComponent<FrameCentre>(); }
+bool Growth::GrowsOnItsOwn(const Object& o) {
+  return std::find(Owners().begin(), Owners().end(), &o) != Owners().end();
+}
 
 }  // namespace
 

@@ -45,7 +45,7 @@ std::vector<Case> Cases() {
   std::vector<Case> out;
   for (const Size& s : kSizes)
     for (int percent : TextSize::kChoices)
-      for (const char* lang : {"en", "de", "es"}) out.push_back({s, percent, lang});
+      for (const Translation::Language& lang : Translation::Languages()) out.push_back({s, percent, lang.code});
   return out;
 }
 
