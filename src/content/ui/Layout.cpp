@@ -48,12 +48,6 @@ Rect Inset(const Insets& in) {
   return {root.x + in.left, root.y + in.bottom, root.w - in.left - in.right, root.h - in.bottom - in.top};
 }
 
-// Growth with the player's text size: a frame's controls, and a dialog's panel with
-// everything on it, are laid out that much larger (RectTransform::zoom), as far as the
-// frame has room. A control grows about its anchor with everything on it, so controls
-// anchored together keep their spacing; one that would leave the frame or meet another
-// stops there while the rest grow on. Where a screen is full the texts are set smaller
-// to fit, as at 100 %.
 // The objects that work out their own growth (frames and centred panels): a few per
 // screen, looked up as the layout walks past.
 std::vector<const Object*>& Owners() {
@@ -63,6 +57,12 @@ std::vector<const Object*>& Owners() {
 void Own(const Object& o) { Owners().push_back(&o); }
 void Disown(const Object& o) { std::erase(Owners(), &o); }
 
+// Growth with the player's text size: a frame's controls, and a dialog's panel with
+// everything on it, are laid out that much larger (RectTransform::zoom), as far as the
+// frame has room. A control grows about its anchor with everything on it, so controls
+// anchored together keep their spacing; one that would leave the frame or meet another
+// stops there while the rest grow on. Where a screen is full the texts are set smaller
+// to fit, as at 100 %.
 class Growth {
  public:
   // Whether the laid-out objects, the screen or the text size changed since the last
@@ -228,11 +228,12 @@ class FrameFit : public Behaviour {
     const size_t n = items_.size();
     std::vector<Rect> base(n), grown(n);
     std::vector<float> next(n);
-    std::vector<bool> growing(n);
+    std::vector<bool> growing(n), inside(n);
     for (size_t i = 0; i < n; ++i) {
       items_[i].zoom = 1;
       base[i] = Growth::Extent(*items_[i].o, items_[i].parent, 1.0f);
-      growing[i] = !Growth::Fixed(*items_[i].o) && Inside(base[i], bound);
+      inside[i] = Inside(base[i], bound);
+      growing[i] = !Growth::Fixed(*items_[i].o) && inside[i];
     }
     for (float step = 1.05f; step <= want + 0.001f; step += 0.05f) {
       for (size_t i = 0; i < n; ++i) next[i] = growing[i] ? std::min(step, want) : items_[i].zoom;
@@ -249,7 +250,7 @@ class FrameFit : public Behaviour {
           }
         };
         for (size_t i = 0; i < n; ++i) {
-          if (!Inside(grown[i], bound)) stop(i);
+          if (inside[i] && !Inside(grown[i], bound)) stop(i);
           for (size_t j = i + 1; j < n; ++j)
             if (!Overlap(base[i], base[j]) && Overlap(grown[i], grown[j])) {
               stop(i);
