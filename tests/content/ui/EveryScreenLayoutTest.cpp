@@ -120,9 +120,9 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
     return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.x + inner.w <= outer.x + outer.w + slack &&
            inner.y + inner.h <= outer.y + outer.h + slack;
   }
-  static bool Overlap(const Rect& a, const Rect& b) {
-    return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x) > 0.5f &&
-           std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y) > 0.5f;
+  static bool Overlap(const Rect& a, const Rect& b, float slack = 0.5f) {
+    return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x) > slack &&
+           std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y) > slack;
   }
   static std::string Describe(const Rect& r) {
     return "(" + std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) + ", " +
@@ -154,7 +154,7 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
       Object* control;
       Rect rect;
     };
-    std::vector<Placed> inPlay;
+    std::vector<Placed> inPlay, inks;
     int texts = 0;
     const float scale = UiSystem::ScaleFactor();
     for (Canvas* c : canvases) {
@@ -236,9 +236,23 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
                                                   << Describe(ink) << " is clipped by its box " << Describe(r);
         EXPECT_TRUE(Within(ink, frame, 2.0f)) << o.name() << " \"" << t->text << "\" at " << Describe(ink)
                                               << " leaves the frame " << Describe(frame);
+        // Shown unless a full-screen layer above it (a dialog's dimmer) hides it.
+        bool hidden = false;
+        for (Object* p = uiSystem->Raycast(ink.center()); p && !hidden; p = p->parent()) {
+          auto* prt = p->GetComponent<RectTransform>();
+          const Rect pr = prt ? prt->WorldRect() : Rect{};
+          hidden = pr.w >= root.w - 1 && pr.h >= root.h - 1 && !Inside(&o, p);
+        }
+        if (!hidden) inks.push_back({&o, ink});
       });
     }
     EXPECT_GT(texts, 0);
+    // No two shown texts run into each other (their words' cells, a line tall, may touch).
+    for (size_t i = 0; i < inks.size(); ++i)
+      for (size_t j = i + 1; j < inks.size(); ++j)
+        EXPECT_FALSE(Overlap(inks[i].rect, inks[j].rect, 4.0f))
+            << inks[i].control->name() << " " << Describe(inks[i].rect) << " runs into " << inks[j].control->name()
+            << " " << Describe(inks[j].rect);
     for (size_t i = 0; i < inPlay.size(); ++i) {
       const Placed& a = inPlay[i];
       const std::string& name = a.control->name();
