@@ -1,7 +1,6 @@
 #include "app/lib/ProofReplay.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/lib/GameSession.h"
 #include "platforms/headless/HeadlessInput.h"
@@ -99,18 +98,8 @@ ProofRun DriveProof(GameSession& session, std::string& error, const ProofStepHoo
             (error.empty() ? "" : ": " + error);
     return {};
   }
-  double period = 0;
-  for (const lv::Prop& p : layout->props)
-    if (p.mathScript && p.mathScript->speed > 0) period = std::max(period, 2.0 * p.mathScript->magnitude / p.mathScript->speed);
-  Runtime& rt = session.runtime();
-  // The proof's first frame ran at game time one step; the restart takes one frame.
-  for (int guard = 0; period > 0 && guard < static_cast<int>(period / kProofStep) + 2; ++guard) {
-    double phase = std::fmod(static_cast<double>(Time::time) + 2 * kProofStep - kProofStep, period);
-    if (phase < kProofStep * 0.51 || phase > period - kProofStep * 0.51) break;
-    rt.Frame(kProofStep);
-  }
   SceneManager::LoadScene(game::LevelSceneName(layout->index));
-  rt.Frame(kProofStep);
+  session.runtime().Frame(kProofStep);
   return ReplayProof(session, *inputs, onStep);
 }
 

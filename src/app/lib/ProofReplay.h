@@ -41,10 +41,9 @@ const content::levels::LevelLayout* CurrentLayout();
 // the inputs run out. Call it right after the level scene has loaded.
 ProofRun ReplayProof(GameSession& session, const std::vector<uint8_t>& inputs, const ProofStepHook& onStep = {});
 
-// (Re)starts the saved level's scene and replays its proof drive from the level start. A
-// sliding prop follows game time, so the restart waits for the slide to be where it
-// was when the proof was recorded (a level start at time 0). `error` names what is
-// missing when there is no proof to drive.
+// (Re)starts the saved level's scene and replays its proof drive from the level start
+// (moving props follow the scene's own clock, so they start where they did when the
+// proof was recorded). `error` names what is missing when there is no proof to drive.
 ProofRun DriveProof(GameSession& session, std::string& error, const ProofStepHook& onStep = {});
 
 }  // namespace kw::app

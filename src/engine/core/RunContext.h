@@ -28,6 +28,7 @@ struct Services;
 // The frame clock of a run (read through Time).
 struct TimeState {
   float time = 0;               // scaled game time since start, seconds
+  float timeSinceLevelLoad = 0; // scaled game time since the active scene was built
   float deltaTime = 0;          // scaled, clamped to Time::kMaxDelta
   float unscaledTime = 0;
   float unscaledDeltaTime = 0;

@@ -154,6 +154,8 @@ void Runtime::SwitchScene(const SceneEntry& entryRef) {
   for (auto* s : services_) s->OnSceneUnloaded();
   active_ = {entry.name, entry.buildIndex};
   renderSettings_ = {};
+  sceneStart_ = time_;
+  Time::timeSinceLevelLoad = 0;
   {
     BuildScope scope;
     if (entry.build) entry.build();
@@ -173,6 +175,7 @@ void Runtime::Frame(float unscaledDelta) {
   Time::unscaledTime = static_cast<float>(unscaledTime_);
   Time::deltaTime = static_cast<float>(dt);
   Time::time = static_cast<float>(time_);
+  Time::timeSinceLevelLoad = static_cast<float>(time_ - sceneStart_);
   ++Time::frameCount;
   inFramePass_ = true;
 

@@ -194,6 +194,7 @@ class Runtime {
   uint64_t invokeSeq_ = 0;
   size_t nextOrder_ = 0;
   double time_ = 0, unscaledTime_ = 0, fixedAccumulator_ = 0, fixedTime_ = 0;
+  double sceneStart_ = 0;  // time_ when the active scene was built
   bool quitRequested_ = false;
   bool inFramePass_ = false;
 };

@@ -7,6 +7,9 @@ namespace kw::engine {
 
 struct Time {
   static inline PerRunField<&TimeState::time> time;  // scaled game time since start, seconds
+  // What moves with time in a scene follows this clock, so a scene plays the same
+  // however long the run has gone on before it.
+  static inline PerRunField<&TimeState::timeSinceLevelLoad> timeSinceLevelLoad;
   static inline PerRunField<&TimeState::deltaTime> deltaTime;  // scaled, clamped to kMaxDelta
   static inline PerRunField<&TimeState::unscaledTime> unscaledTime;
   static inline PerRunField<&TimeState::unscaledDeltaTime> unscaledDeltaTime;

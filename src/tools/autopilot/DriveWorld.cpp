@@ -64,7 +64,7 @@ struct DriveWorld::Impl {
   CarState State() const {
     CarState s;
     kit::CarController* car = Car();
-    s.time = Time::time;
+    s.time = Time::timeSinceLevelLoad;
     if (!car) return s;
     const Transform& t = car->transform();
     Vector3 f = t.forward();

@@ -76,9 +76,73 @@ INSTANTIATE_TEST_SUITE_P(Shards, ProofDriveTest, ::testing::Range(0, kShards));
 namespace kw::test {
 namespace {
 
+// A level started the way the game starts the next one, after another level has been
+// driven in the same run, plays as it does first thing in a fresh run: its slider and
+// pistons move on the scene's own clock, so the proof's keys drive the same line to the
+// finish, pose for pose.
+TEST(ProofDriveInOneRun, ALevelAfterAnotherDrivesAsInAFreshRun) {
+  const lv::LevelLayout* moving = nullptr;
+  for (int index = 1; index <= 500 && !moving; ++index) {
+    const lv::LevelLayout* l = lv::SceneLayout(index, true);
+    if (!l || l->proofDrives.empty()) continue;
+    bool slider = false, pistons = false;
+    for (const lv::Prop& p : l->props) {
+      slider = slider || p.mathScript.has_value();
+      pistons = pistons || p.upDownMovements;
+    }
+    if (slider && pistons) moving = l;
+  }
+  ASSERT_TRUE(moving) << "no committed layout with a slider and pistons";
+  const lv::LevelLayout* before = lv::SceneLayout(moving->index - 1, true);
+  ASSERT_TRUE(before && !before->proofDrives.empty());
+
+  struct Drive {
+    app::ProofRun run;
+    std::vector<engine::Vector3> poses;
+  };
+  auto drive = [](app::GameSession& session, const lv::LevelLayout& l) {
+    const lv::ProofDrive& proof = l.proofDrives.front();
+    Prefs::SetInt(keys::kLevel, l.index);
+    Prefs::SetInt(keys::kCar, proof.vehicle);
+    Prefs::SetInt(keys::kCoins, 0);
+    engine::SceneManager::LoadScene(game::LevelSceneName(l.index));
+    session.runtime().Frame(app::kProofStep);
+    Drive d;
+    d.run = app::ReplayProof(session, *lv::DecodeInputs(proof.inputs), [&](int, engine::Object* car) {
+      if (car) d.poses.push_back(car->transform().position());
+    });
+    return d;
+  };
+  auto open = [] {
+    app::Options options;
+    options.headless = true;
+    std::string error;
+    auto session = app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
+    EXPECT_TRUE(session) << error;
+    return session;
+  };
+  Drive fresh;
+  {
+    auto session = open();
+    ASSERT_TRUE(session);
+    fresh = drive(*session, *moving);
+  }
+  auto session = open();
+  ASSERT_TRUE(session);
+  ASSERT_TRUE(drive(*session, *before).run.finished) << "level " << before->index;
+  Drive after = drive(*session, *moving);
+  std::string where = "level " + std::to_string(moving->index) + " after level " + std::to_string(before->index);
+  EXPECT_TRUE(fresh.run.finished && after.run.finished) << where;
+  EXPECT_EQ(after.run.hitsLeft, game::HitAllowance(moving->index)) << where;
+  ASSERT_EQ(after.poses.size(), fresh.poses.size()) << where;
+  float apart = 0;
+  for (size_t i = 0; i < fresh.poses.size(); ++i)
+    apart = std::max(apart, engine::Vector3::Distance(after.poses[i], fresh.poses[i]));
+  EXPECT_EQ(apart, 0.0f) << where << ": the vehicle strays from the fresh run's line";
+}
+
 // The script command completes a level from wherever a script is: after other frames
-// (game time no longer at zero, which a sliding prop follows), with a sliding prop, and
-// in reverse-parking levels.
+// (the run's clock no longer at zero), with a sliding prop, and in reverse-parking levels.
 TEST(DriveProofCommand, CompletesTheCurrentLevelFromAScript) {
   struct Case {
     int level;

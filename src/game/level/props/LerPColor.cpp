@@ -11,7 +11,7 @@ void LerPColor::Start() {
 
 void LerPColor::Update() {
   if (!material_ || duration <= 0) return;
-  float t = PingPong(Time::time, duration) / duration;
+  float t = PingPong(Time::timeSinceLevelLoad, duration) / duration;
   material_->SetColor(Color::Lerp(colorStart, colorEnd, t));
 }
 

@@ -5,7 +5,7 @@
 namespace kw::game {
 
 void MathScript::Update() {
-  transform().SetPosition({PingPong(Time::time * speed, magnitude), 0, 0});
+  transform().SetPosition({PingPong(Time::timeSinceLevelLoad * speed, magnitude), 0, 0});
 }
 
 }  // namespace kw::game

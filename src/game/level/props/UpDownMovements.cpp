@@ -6,7 +6,7 @@ namespace kw::game {
 
 void UpDownMovements::Update() {
   Vector3 p = transform().position();
-  transform().SetPosition({p.x, PingPong(Time::time, 3.0f), p.z});
+  transform().SetPosition({p.x, PingPong(Time::timeSinceLevelLoad, 3.0f), p.z});
 }
 
 }  // namespace kw::game
