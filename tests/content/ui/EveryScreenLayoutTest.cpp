@@ -41,12 +41,19 @@ struct Case {
   int textSize = 100;
   const char* language = "en";
 };
-std::vector<Case> Cases() {
+// Every size at every text size, in every shipped language or in English alone.
+std::vector<Case> Cases(bool everyLanguage = true) {
   std::vector<Case> out;
   for (const Size& s : kSizes)
     for (int percent : TextSize::kChoices)
-      for (const Translation::Language& lang : Translation::Languages()) out.push_back({s, percent, lang.code});
+      for (const Translation::Language& lang : Translation::Languages())
+        if (everyLanguage || std::string_view(lang.code) == "en") out.push_back({s, percent, lang.code});
   return out;
+}
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  const Size& s = info.param.size;
+  return std::to_string(s.w) + "x" + std::to_string(s.h) + (s.cutouts.left > 0 ? "_notched" : "") + "_" +
+         info.param.language + "_" + std::to_string(info.param.textSize);
 }
 
 class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::WithParamInterface<Case> {
@@ -378,7 +385,10 @@ TEST_P(EveryScreenLayoutTest, EveryControlIsPressableAndEveryTextFits) {
 // Controls anchored to an edge keep their distance to that edge (of the frame) at every
 // size: Back and the balance at the top corners, the steering at the left edge and the
 // pedals at the right, whatever the aspect.
-TEST_P(EveryScreenLayoutTest, EdgeControlsStayAtTheirEdges) {
+// Where a control sits does not hang on the language.
+class EdgeControlsTest : public EveryScreenLayoutTest {};
+
+TEST_P(EdgeControlsTest, EdgeControlsStayAtTheirEdges) {
   struct Edge {
     const char* scene;
     int control;  // stored scheme, for the level
@@ -408,11 +418,7 @@ TEST_P(EveryScreenLayoutTest, EdgeControlsStayAtTheirEdges) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreenLayoutTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           const Size& s = info.param.size;
-                           return std::to_string(s.w) + "x" + std::to_string(s.h) + (s.cutouts.left > 0 ? "_notched" : "") +
-                                  "_" + info.param.language + "_" + std::to_string(info.param.textSize);
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreenLayoutTest, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Sizes, EdgeControlsTest, ::testing::ValuesIn(Cases(false)), CaseName);
 
 }  // namespace
