@@ -239,7 +239,9 @@ void BuildObstacle(Object* parent, const Obstacle& ob, Palette& palette) {
     cabin->transform().SetLocalScale({0.86f, 0.8f, 0.55f});
     Draw(cabin, m.box, palette.Get({0.42f, 0.5f, 0.6f, 1}));
   } else if (ob.kind == ObstacleKind::Tyre) {
+    // Painted white over its top third, so a black tyre still shows on the night asphalt.
     auto* band = Object::Create("Stripe", o);
+    band->transform().SetLocalPosition({0, 0.34f, 0});
     band->transform().SetLocalScale({1.02f, 0.34f, 1.02f});
     Draw(band, m.cylinder, palette.Get({0.92f, 0.92f, 0.9f, 1}));
   } else if (ob.kind == ObstacleKind::Cone) {
