@@ -230,7 +230,15 @@ void BuildObstacle(Object* parent, const Obstacle& ob, Palette& palette) {
   }
   Vector3 size = ob.size;
   if (ob.kind == ObstacleKind::Car) size.y *= 0.55f;  // the body; the cabin sits on it
-  auto* o = Shape(KindName(ob.kind), parent, ob.pose, size, mesh, mat, true);
+  // A post is hit where it is drawn: a box round its cylinder would reach 40 % of its
+  // radius further out at the corners.
+  const bool round = ob.kind == ObstacleKind::Bollard;
+  auto* o = Shape(KindName(ob.kind), parent, ob.pose, size, mesh, mat, !round);
+  if (round) {
+    auto* post = o->AddComponent<CapsuleCollider>();
+    post->radius = 0.5f;
+    post->height = 1.0f;
+  }
   o->SetTag(ob.tag.empty() ? DefaultTag(ob.kind) : ob.tag);
   Mark(o, ClassOf(ob.kind));
   if (ob.kind == ObstacleKind::Car) {

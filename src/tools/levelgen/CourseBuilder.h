@@ -26,6 +26,10 @@ inline constexpr int kLastLevel = 500;
 inline constexpr float kClearanceFloor = 0.38f;
 Difficulty DifficultyOf(int index);
 int HitAllowance(int index);
+// Kerbs bound every course: this much further from the swept ground than the level's
+// clearance, this high (metres).
+inline constexpr float kKerbExtra = 0.25f;
+inline constexpr float kKerbHeight = 0.25f;
 // The nearest a finish may lie to the spawn, metres.
 inline constexpr float kMinFinishDistance = 15.0f;
 
