@@ -99,7 +99,7 @@ float LooseMass(ObstacleKind k) {
 Color KindColor(ObstacleKind k) {
   switch (k) {
     case ObstacleKind::Cone: return {0.98f, 0.45f, 0.08f, 1};
-    case ObstacleKind::Wall: return {0.72f, 0.32f, 0.2f, 1};
+    case ObstacleKind::Wall: return {0.82f, 0.62f, 0.22f, 1};
     case ObstacleKind::Block: return {0.7f, 0.68f, 0.62f, 1};
     case ObstacleKind::Bollard: return {0.95f, 0.8f, 0.15f, 1};
     case ObstacleKind::Barrel: return {0.2f, 0.45f, 0.75f, 1};
