@@ -18,17 +18,20 @@ TEST(ThemeContrastWindowTest, EveryThemeShowsItsRouteObstaclesAndFinish) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   std::istringstream table(r.output);
   std::string line;
-  int themes = 0;
+  int themes = 0, withFinish = 0;
   std::set<std::string> judged;
   while (std::getline(table, line)) {
     if (line.rfind("scene ", 0) == 0) ++themes;
     std::istringstream words(line);
     std::string level, cls;
-    if (words >> level >> cls && std::isdigit(static_cast<unsigned char>(level[0]))) judged.insert(cls);
+    if (!(words >> level >> cls) || !std::isdigit(static_cast<unsigned char>(level[0]))) continue;
+    judged.insert(cls);
+    if (cls == "finish") ++withFinish;
   }
-  // Three looks in each of the three level scenes.
+  // Three looks in each of the three level scenes, each with its finish in sight.
   EXPECT_GE(themes, 9) << r.output;
-  for (const char* cls : {"cone", "post", "wall", "car", "hazard", "finish"})
+  EXPECT_EQ(withFinish, themes) << r.output;
+  for (const char* cls : {"cone", "post", "wall", "block", "tyre", "car", "hazard"})
     EXPECT_TRUE(judged.count(cls)) << cls << " was never in sight\n" << r.output;
 }
 

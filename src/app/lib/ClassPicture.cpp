@@ -1,5 +1,6 @@
 #include "app/lib/ClassPicture.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,28 +18,67 @@ namespace kw::app {
 using namespace kw::engine;
 namespace lv = content::levels;
 
-bool PlaceOnProof(float share, std::string& error) {
+namespace {
+
+// The player's vehicle and its proof drive's recorded poses in the current level.
+struct Placing {
+  Object* car = nullptr;
+  std::shared_ptr<const game::GhostTrack> track;
+};
+std::optional<Placing> Find(std::string& error) {
   const lv::LevelLayout* layout = CurrentLayout();
   auto* fs = FindObjectOfType<game::finishscript>();
   if (!layout || !fs || !fs->CarPlayer) {
     error = "no level with a player's vehicle is running";
-    return false;
+    return std::nullopt;
   }
   auto track = lv::SceneGhostTrack(game::LevelSceneName(layout->index), *layout, Prefs::GetInt(game::keys::kCar));
   if (!track || track->samples.empty()) {
     error = "level index " + std::to_string(layout->index) + " has no recorded poses";
-    return false;
+    return std::nullopt;
   }
-  float from = track->startSeconds(), to = track->endSeconds();
-  game::GhostTrack::Pose pose = track->At(from + share * (to - from));
-  fs->CarPlayer->transform().SetPositionAndRotation(pose.position, pose.rotation);
-  if (auto* body = fs->CarPlayer->GetComponent<Rigidbody>()) {
+  return Placing{fs->CarPlayer, std::move(track)};
+}
+
+void Put(Object& car, const game::GhostTrack::Pose& pose) {
+  car.transform().SetPositionAndRotation(pose.position, pose.rotation);
+  if (auto* body = car.GetComponent<Rigidbody>()) {
     body->SetVelocity({0, 0, 0});
     body->SetAngularVelocity({0, 0, 0});
   }
   // The camera where it would be had it followed the vehicle there.
   if (auto* camera = FindObjectOfType<kit::VehicleCamera>()) camera->SnapToTarget();
+}
+
+}  // namespace
+
+bool PlaceOnProof(float share, std::string& error) {
+  auto p = Find(error);
+  if (!p) return false;
+  float from = p->track->startSeconds(), to = p->track->endSeconds();
+  Put(*p->car, p->track->At(from + share * (to - from)));
   return true;
+}
+
+bool PlaceNearFinish(float metres, std::string& error) {
+  auto p = Find(error);
+  if (!p) return false;
+  Object* finish = Object::FindWithTag("Finish_Point");
+  if (!finish) {
+    error = "the level has no finish";
+    return false;
+  }
+  Vector3 at = finish->transform().position();
+  for (float t = p->track->startSeconds(); t <= p->track->endSeconds(); t += 0.05f) {
+    game::GhostTrack::Pose pose = p->track->At(t);
+    float dx = pose.position.x - at.x, dz = pose.position.z - at.z;
+    if (dx * dx + dz * dz <= metres * metres) {
+      Put(*p->car, pose);
+      return true;
+    }
+  }
+  error = "the proof drive never comes within " + ToText(metres) + " m of the finish";
+  return false;
 }
 
 namespace {

@@ -12,6 +12,8 @@ class GameSession;
 // The player's vehicle at rest at `share` (0-1) of the time of its proof drive's
 // recorded poses in the current level. False, with `error`, without a level or poses.
 bool PlaceOnProof(float share, std::string& error);
+// The same at the first pose of the drive within `metres` of the finish's centre.
+bool PlaceNearFinish(float metres, std::string& error);
 
 // Draws the current state twice (no frame is run in between), the world without the UI,
 // and writes `shot` and `classes` as PNGs; the scene looks as before afterwards.

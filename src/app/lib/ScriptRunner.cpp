@@ -198,10 +198,15 @@ class Script {
       return 0;
     }
     if (cmd == "place") {
-      float share;
-      if (!ParseFloat(rest, share) || !(share >= 0 && share <= 1)) return Malformed("place needs a SHARE from 0 to 1");
+      // SHARE of the drive's time, or "finish METRES": where it first comes that near.
+      auto parts = Words(rest, 3);
+      float v;
+      bool nearFinish = parts.size() == 2 && parts[0] == "finish";
+      if (parts.empty() || !ParseFloat(parts.back(), v) || !(nearFinish ? v > 0 && v < 1000 : parts.size() == 1 && v >= 0 && v <= 1))
+        return Malformed("place needs a SHARE from 0 to 1, or finish METRES");
       std::string why;
-      if (!PlaceOnProof(share, why)) return Failed("the vehicle placed on its proof drive", why);
+      if (!(nearFinish ? PlaceNearFinish(v, why) : PlaceOnProof(v, why)))
+        return Failed("the vehicle placed on its proof drive", why);
       driver_.Frame();
       return 0;
     }

@@ -20,6 +20,7 @@
 //                              class picture into CLASSES (a window run only; no spaces)
 //   place SHARE                the player's vehicle at rest at SHARE (0-1) of the time of
 //                              its proof drive's recorded poses
+//   place finish METRES        ... where that drive first comes within METRES of the finish
 //   # comment
 #include <iosfwd>
 #include <memory>

@@ -99,7 +99,7 @@ float LooseMass(ObstacleKind k) {
 Color KindColor(ObstacleKind k) {
   switch (k) {
     case ObstacleKind::Cone: return {0.98f, 0.45f, 0.08f, 1};
-    case ObstacleKind::Wall: return {0.72f, 0.32f, 0.2f, 1};
+    case ObstacleKind::Wall: return {0.82f, 0.62f, 0.22f, 1};
     case ObstacleKind::Block: return {0.7f, 0.68f, 0.62f, 1};
     case ObstacleKind::Bollard: return {0.95f, 0.8f, 0.15f, 1};
     case ObstacleKind::Barrel: return {0.2f, 0.45f, 0.75f, 1};
@@ -247,7 +247,9 @@ void BuildObstacle(Object* parent, const Obstacle& ob, Palette& palette) {
     cabin->transform().SetLocalScale({0.86f, 0.8f, 0.55f});
     Draw(cabin, m.box, palette.Get({0.42f, 0.5f, 0.6f, 1}));
   } else if (ob.kind == ObstacleKind::Tyre) {
+    // Painted white over its top third, so a black tyre still shows on the night asphalt.
     auto* band = Object::Create("Stripe", o);
+    band->transform().SetLocalPosition({0, 0.34f, 0});
     band->transform().SetLocalScale({1.02f, 0.34f, 1.02f});
     Draw(band, m.cylinder, palette.Get({0.92f, 0.92f, 0.9f, 1}));
   } else if (ob.kind == ObstacleKind::Cone) {

@@ -5,7 +5,8 @@
 //   kerbwise-contrast [--levels I,J,...] [--all] [--out DIR [--again]] [--game PATH] [--size WxH]
 // Without --levels or --all: the layout of each theme that shows the most kinds of
 // obstacle. Pictures: the chase and the high view, each at four points of the layout's
-// proof drive, with their class pictures; kept in --out DIR when given (with objects.tsv,
+// proof drive and where it first comes within 8 m of the finish, and the top-down view
+// within 3 m, with their class pictures; kept in --out DIR when given (with objects.tsv,
 // every object measured), where --again measures them once more without the game.
 #include <unistd.h>
 
@@ -30,8 +31,15 @@ using namespace kw::tools::contrast;
 
 namespace {
 
+// Four points of the drive's time, and the last where it first comes this near the finish.
 constexpr float kShares[] = {0.05f, 0.35f, 0.6f, 0.85f};
-constexpr const char* kViews[] = {"chase", "high"};
+constexpr float kFinishMetres = 8.0f;
+constexpr int kPoints = 5;
+// The top-down view only over the finish: a reverse or parallel bay lies beside the car
+// when it comes near, out of the other views.
+constexpr const char* kViews[] = {"chase", "high", "top"};
+constexpr int kViewCount = 3;
+int FirstPoint(int view) { return view == 2 ? kPoints - 1 : 0; }
 
 struct Args {
   std::vector<int> levels;
@@ -78,11 +86,15 @@ std::string Script(const std::vector<int>& levels, const fs::path& dir) {
   for (int level : levels) {
     s += "pref set level int " + std::to_string(level) + "\npref set car int 0\npref set CameraView int 0\n";
     s += "pref set KeysHint int 1\nscene " + kw::game::LevelSceneName(level) + "\nwait 0.5\n";
-    for (int v = 0; v < 2; ++v) {
+    for (int v = 0; v < kViewCount; ++v) {
       if (v > 0) s += "key C 0.05\n";
-      for (int k = 0; k < 4; ++k) {
+      for (int k = FirstPoint(v); k < kPoints; ++k) {
         // Held on the brake while the placed vehicle settles on its springs.
-        s += "place " + std::to_string(kShares[k]) + "\nkey Space 0.4\n";
+        // From above, nearly in the bay: a bay behind the car is out of the top view's sight
+        // from farther off.
+        float near = v == 2 ? 3.0f : kFinishMetres;
+        s += (k < 4 ? "place " + std::to_string(kShares[k]) : "place finish " + std::to_string(near)) +
+             "\nkey Space 0.4\n";
         s += "screenshot-classes " + (dir / ShotName(level, v, k, false)).string() + " " +
              (dir / ShotName(level, v, k, true)).string() + "\n";
       }
@@ -149,8 +161,8 @@ int main(int argc, char** argv) {
     auto layout = std::find_if(layouts.begin(), layouts.end(), [&](const lv::LevelLayout& l) { return l.index == level; });
     if (layout == layouts.end()) continue;
     std::array<std::vector<Sample>, lv::kSurfaceClasses> seen;
-    for (int v = 0; v < 2; ++v)
-      for (int k = 0; k < 4; ++k) {
+    for (int v = 0; v < kViewCount; ++v)
+      for (int k = FirstPoint(v); k < kPoints; ++k) {
         Image shot, classes;
         std::string error;
         if (!shot.Load((dir / ShotName(level, v, k, false)).string(), error) ||
@@ -162,7 +174,7 @@ int main(int argc, char** argv) {
         for (int c = 0; c < lv::kSurfaceClasses; ++c)
           if (const auto& o = m[static_cast<size_t>(c)]) {
             seen[static_cast<size_t>(c)].push_back(*o);
-            details << level << "\t" << kViews[v] << "\t" << kShares[k] << "\t"
+            details << level << "\t" << kViews[v] << "\t" << (k < 4 ? Fixed(kShares[k], 2) : "finish") << "\t"
                     << lv::SurfaceClassName(static_cast<lv::SurfaceClass>(c)) << "\t" << o->pixels << "\t"
                     << o->groundPixels << "\t" << Fixed(o->share, 3) << "\t" << Fixed(o->ratio, 3) << "\t" << Fixed(o->deltaE, 1) << "\n";
           }
