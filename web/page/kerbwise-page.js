@@ -12,9 +12,12 @@
   var started = false;
   window.kwLogs = logs;  // what the game logged, for tests and for a bug report
   var scene = '';
+  // When each step of the start was reached (ms since the page began), for measuring.
+  var times = window.kwTimes = {};
+  function mark(what) { if (!(what in times)) times[what] = Math.round(performance.now()); }
   function log(text) {
     var m = /Scene (\S+) loaded\./.exec(text);
-    if (m) { scene = m[1]; updateButton(); }
+    if (m) { scene = m[1]; mark(scene); updateButton(); }
     logs.push(text);
     if (logs.length > 20000) logs.splice(0, 10000);
   }
@@ -28,20 +31,13 @@
     window.kwProblem = text;
   }
 
-  // What the game needs of the browser, said plainly before any download.
-  if (!document.createElement('canvas').getContext('webgl2')) {
-    problem('Your browser cannot draw with WebGL 2, which the game needs for its 3D view. ' +
-            'Use a current version of Chrome, Firefox, Safari or Edge, and check that hardware ' +
-            'acceleration is turned on in the browser\'s settings.');
-    return;
-  }
+  // Threads need cross-origin isolation: said plainly before any download.
   if (typeof SharedArrayBuffer === 'undefined' || !self.crossOriginIsolated) {
     problem('This page was served without cross-origin isolation, which the game\'s threads need. ' +
             'The server must send "Cross-Origin-Opener-Policy: same-origin" and ' +
             '"Cross-Origin-Embedder-Policy: require-corp" (make web-serve does).');
     return;
   }
-
   // One bar for the program and the data preloaded with it.
   var parts = {};
   function progress() {
@@ -53,27 +49,53 @@
     $('status').textContent = total ? 'Loading… ' + (got / 1048576).toFixed(1) + ' of ' +
                                       (total / 1048576).toFixed(1) + ' MB' : 'Loading…';
   }
-  function download(url) {
+  // The downloads stop when the browser turns out unable to run the game.
+  var abort = window.AbortController ? new AbortController() : null;
+  function fetchPart(url) {
     parts[url] = { got: 0, total: 0 };
-    return fetch(url).then(function (r) {
+    return fetch(url, abort ? { signal: abort.signal } : {}).then(function (r) {
       if (!r.ok) throw new Error(url + ': ' + r.status + ' ' + r.statusText);
       parts[url].total = Number(r.headers.get('Content-Length')) || 0;
+      return r;
+    });
+  }
+  // Reads a body to its end, counting it on the bar; keeps the bytes when asked.
+  function drain(url, body, keep) {
+    var reader = body.getReader(), chunks = [];
+    function pump() {
+      return reader.read().then(function (c) {
+        if (c.done) {
+          if (!keep) return null;
+          var all = new Uint8Array(parts[url].got), at = 0;
+          chunks.forEach(function (b) { all.set(b, at); at += b.length; });
+          return all.buffer;
+        }
+        if (keep) chunks.push(c.value);
+        parts[url].got += c.value.length;
+        progress();
+        return pump();
+      });
+    }
+    return pump();
+  }
+  function download(url) {
+    return fetchPart(url).then(function (r) {
       if (!r.body || !r.body.getReader) return r.arrayBuffer();
-      var reader = r.body.getReader(), chunks = [];
-      function pump() {
-        return reader.read().then(function (c) {
-          if (c.done) {
-            var all = new Uint8Array(parts[url].got), at = 0;
-            chunks.forEach(function (b) { all.set(b, at); at += b.length; });
-            return all.buffer;
-          }
-          chunks.push(c.value);
-          parts[url].got += c.value.length;
-          progress();
-          return pump();
-        });
+      return drain(url, r.body, true);
+    });
+  }
+  // The program compiles while it arrives (the browser's streaming compile), beside
+  // the data download, instead of after both.
+  function compile(url) {
+    return fetchPart(url).then(function (r) {
+      if (!WebAssembly.compileStreaming || !r.body || !r.body.tee) {
+        return r.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
       }
-      return pump();
+      var two = r.body.tee();
+      var counted = drain(url, two[0], false);
+      var compiled = WebAssembly.compileStreaming(
+          new Response(two[1], { headers: { 'Content-Type': 'application/wasm' } }));
+      return Promise.all([compiled, counted]).then(function (both) { return both[0]; });
     });
   }
 
@@ -133,6 +155,7 @@
       });
     }],
     onRuntimeInitialized: function () {
+      mark('runtime');
       started = true;
       $('loading').hidden = true;
       updateButton();
@@ -157,15 +180,33 @@
   canvas.addEventListener('mousedown', function () { canvas.focus(); });
 
   progress();
-  Promise.all([download('kerbwise.wasm'), download('kerbwise.data')]).then(function (bufs) {
-    Module.wasmBinary = bufs[0];
-    Module.getPreloadedPackage = function () { return bufs[1]; };
+  var starting = Promise.all([compile('kerbwise.wasm'), download('kerbwise.data')]);
+  // WebGL 2, checked while the downloads run: a first context starts the browser's GPU
+  // process, which can take half a second.
+  if (!document.createElement('canvas').getContext('webgl2')) {
+    starting.catch(function () {});  // the downloads end as aborted: nothing to report
+    if (abort) abort.abort();
+    problem('Your browser cannot draw with WebGL 2, which the game needs for its 3D view. ' +
+            'Use a current version of Chrome, Firefox, Safari or Edge, and check that hardware ' +
+            'acceleration is turned on in the browser\'s settings.');
+    return;
+  }
+  starting.then(function (got) {
+    var program = got[0];
+    Module.instantiateWasm = function (imports, receive) {
+      WebAssembly.instantiate(program, imports).then(function (instance) { receive(instance, program); },
+        function (e) { problem('The game\'s program could not be started (' + e.message + ').'); });
+      return {};
+    };
+    Module.getPreloadedPackage = function () { return got[1]; };
+    mark('downloaded');
     $('status').textContent = 'Starting…';
     var s = document.createElement('script');
     s.src = 'kerbwise.js';
     s.onerror = function () { problem('The game\'s program could not be loaded.'); };
     document.body.appendChild(s);
   }).catch(function (e) {
+    if (window.kwProblem) return;
     problem('The game could not be downloaded (' + e.message + '). Check the connection and reload the page.');
   });
 })();
