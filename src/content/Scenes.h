@@ -39,5 +39,7 @@ void BuildPlaceholderScene(const char* name);
 void BuildLevelPlaceholder(const char* sceneName);
 // A level scene ("1", "2", "3"): one run of the level saved under "level".
 void BuildLevelScene(const char* sceneName);
+// Paints the level scene's dialog backings ahead of its first build (any thread).
+void PrepareLevelScenePanels();
 
 }  // namespace kw::content

@@ -103,7 +103,11 @@ class ToggleFace : public Behaviour {
   }
 };
 
-Object* Dialog(Object* canvas, const std::string& title, Color titleColor, float height = 620, float width = 1100) {
+// The dialogs' sizes (width, height), painted ahead by PrepareLevelScenePanels.
+constexpr Vector2 kDialog{1100, 620}, kFailedDialog{1600, 620}, kSettingsDialog{1200, 920};
+
+Object* Dialog(Object* canvas, const std::string& title, Color titleColor, Vector2 size = kDialog) {
+  const float width = size.x, height = size.y;
   auto* dim = ui::Fill("Dim", canvas);
   ui::Tint(dim, st::kDimmed, true);  // the level below takes no presses
   auto* panel = ui::Widget("Panel", canvas, ui::anchor::kCentre, {0, 0}, {width, height});
@@ -329,7 +333,7 @@ void BuildPause(finishscript* fs) {
 // "Show the line" between skip and restart. The row is laid out for the buttons shown.
 void BuildFailed(finishscript* fs) {
   auto* canvas = ui::MakeCanvas("FailedCanvass", 10);
-  auto* panel = Dialog(canvas, "Level failed", st::kFailure, 620, 1600);
+  auto* panel = Dialog(canvas, "Level failed", st::kFailure, kFailedDialog);
   auto* message = ui::MakeLabel(panel, "Message", ui::anchor::kTop, {0, -200}, {1500, 60},
                                 "Try again, or skip it with a short video.", st::kBody, st::kText);
   std::vector<Object*> row = {
@@ -441,7 +445,7 @@ Toggle* SwitchButton(Object* row, const std::string& name, bool on) {
 
 void BuildSettings(finishscript* fs) {
   auto* canvas = ui::MakeCanvas("SettingPanel", 20);
-  auto* panel = Dialog(canvas, "Settings", st::kText, 920, 1200);
+  auto* panel = Dialog(canvas, "Settings", st::kText, kSettingsDialog);
   // Opaque: the pause panel it opens from must not show through.
   panel->GetComponent<Image>()->color.a = 1.0f;
   fs->Selected = ui::Icon("check");
@@ -523,6 +527,10 @@ void BuildVehicles(finishscript* fs) {
 }
 
 }  // namespace
+
+void PrepareLevelScenePanels() {
+  for (Vector2 size : {kDialog, kFailedDialog, kSettingsDialog}) ui::PreparePanel(size);
+}
 
 void BuildLevelScene(const char* sceneName) {
   // The kit runs the scheme the player chose, read from the store at every level

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "api/engine.h"
+#include "content/Scenes.h"
 #include "content/vehicles/VehicleBuilder.h"
 
 namespace kw::content {
@@ -34,6 +35,7 @@ void WarmSharedAssets() {
     // Each of these is made once per process and thread-safe; a scene that needs one
     // before it is ready waits for it.
     PrepareVehicleMeshes();
+    PrepareLevelScenePanels();
     ClipSynth::ReverseBeep();
     ClipSynth::Failed();
     for (int i = 0; i < ClipSynth::kJingleCount; ++i) ClipSynth::ClearedJingle(i);

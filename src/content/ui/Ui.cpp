@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 #include "content/ui/Layout.h"
@@ -17,7 +18,10 @@ namespace {
 // panels stretched to a long bar would round their corners into ellipses. Shared by
 // every panel of the same size.
 TexturePtr PanelTexture(int w, int h, float radius) {
+  // A worker paints the level scenes' dialogs ahead of them (PreparePanel).
+  static std::mutex mutex;
   static std::map<std::tuple<int, int, int>, TexturePtr> cache;
+  std::lock_guard lock(mutex);
   auto key = std::make_tuple(w, h, static_cast<int>(radius));
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   auto tex = std::make_shared<Texture>(w, h);
@@ -127,6 +131,8 @@ Image* Panel(Object* o, Color color, bool takesHits) {
   image->raycastTarget = takesHits;
   return image;
 }
+
+void PreparePanel(Vector2 size) { RoundedFor(size); }
 
 void ResizePanel(Object* o, Vector2 size) {
   auto* rt = o->GetComponent<RectTransform>();

@@ -54,6 +54,8 @@ Image* Picture(Object* o, const std::string& sprite, Color color = style::kText,
 Image* Tint(Object* o, Color color, bool takesHits = true);
 // A rounded backing of `o`'s own size; takes no hits unless asked.
 Image* Panel(Object* o, Color color = style::kPanel, bool takesHits = false);
+// Paints the backing of a panel of that size now, on any thread, so that Panel finds it.
+void PreparePanel(Vector2 size);
 // Gives a panelled object a new size, its corners kept round.
 void ResizePanel(Object* o, Vector2 size);
 Text* Label(Object* o, const std::string& text, float size, Color color = style::kText,

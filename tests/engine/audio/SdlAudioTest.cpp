@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "engine/core/Runtime.h"
 #include "platforms/sdl/SdlAudio.h"
@@ -128,7 +129,7 @@ TEST_F(SdlAudioLateTest, SourcesPlayedBeforeTheDeviceOpensKeepPlaying) {
 
 TEST_F(SdlAudioLateTest, TheDeviceGetsTheMixedSamples) {
   // SDL's disk driver writes what the device is given into a file.
-  const std::string file = testing::TempDir() + "kw-sdl-audio.raw";
+  const std::string file = testing::TempDir() + "kw-sdl-audio-" + std::to_string(getpid()) + ".raw";
   std::remove(file.c_str());
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -140,22 +141,26 @@ TEST_F(SdlAudioLateTest, TheDeviceGetsTheMixedSamples) {
   s->SetVolume(0.5f);
   s->Play();
   ASSERT_TRUE(audio.Open());
-  std::vector<int16_t> got(4096);
-  const auto bytes = static_cast<std::streamsize>(got.size() * sizeof(int16_t));
+  // The device opens paused: a loaded machine may write a buffer of silence or two
+  // before the mixer's first.
+  constexpr size_t kWanted = 4096, kSlack = 4 * 1024 * sdl::SdlAudio::kOutChannels;
   auto written = [&] {
     std::error_code ec;
     auto n = std::filesystem::file_size(file, ec);
-    return ec ? 0 : static_cast<std::streamsize>(n);
+    return ec ? 0 : static_cast<size_t>(n) / sizeof(int16_t);
   };
-  for (int i = 0; i < 500 && written() < bytes; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && written() < kWanted + kSlack; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   audio.Close();
+  std::vector<int16_t> got(written());
   std::ifstream in(file, std::ios::binary);
-  in.read(reinterpret_cast<char*>(got.data()), bytes);
-  ASSERT_EQ(in.gcount(), bytes) << "the device took too little";
-  // Stereo, half volume, the clip over and over from the start.
-  for (size_t i = 0; i < got.size(); ++i)
-    ASSERT_EQ(got[i], clip->samples[i / 2 % 4] / 2) << "sample " << i;
+  in.read(reinterpret_cast<char*>(got.data()), static_cast<std::streamsize>(got.size() * sizeof(int16_t)));
   std::remove(file.c_str());
+  size_t start = 0;
+  while (start < got.size() && got[start] == 0) ++start;
+  ASSERT_GE(got.size() - start, kWanted) << "the device took too little";
+  // Stereo, half volume, the clip over and over from its start.
+  for (size_t i = 0; i < kWanted; ++i)
+    ASSERT_EQ(got[start + i], clip->samples[i / 2 % 4] / 2) << "sample " << i << " after " << start << " of silence";
 }
 
 TEST_F(SdlAudioLateTest, WithoutADeviceNothingPlaysAndNothingBreaks) {
