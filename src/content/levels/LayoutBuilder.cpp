@@ -100,7 +100,7 @@ Color KindColor(ObstacleKind k) {
   switch (k) {
     case ObstacleKind::Cone: return {0.98f, 0.45f, 0.08f, 1};
     case ObstacleKind::Wall: return {0.82f, 0.62f, 0.22f, 1};
-    case ObstacleKind::Block: return {0.7f, 0.68f, 0.62f, 1};
+    case ObstacleKind::Block: return {0.94f, 0.93f, 0.9f, 1};
     case ObstacleKind::Bollard: return {0.95f, 0.8f, 0.15f, 1};
     case ObstacleKind::Barrel: return {0.2f, 0.45f, 0.75f, 1};
     case ObstacleKind::Car: return {0.55f, 0.56f, 0.6f, 1};
