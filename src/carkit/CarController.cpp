@@ -156,8 +156,18 @@ bool CarController::EnsureVehicle() {
   return true;
 }
 
+float CarController::steerLimitDegrees(float speedKmh) const {
+  const float v = speedKmh / 3.6f;
+  if (wheelbase_ <= 0 || tuning.steerGripAccel <= 0 || v * v < 1e-3f) return tuning.maxSteerAngle;
+  // A bicycle model's turn at speed v and lock d pulls v² tan(d) / wheelbase sideways.
+  const float grip = std::atan(tuning.steerGripAccel * wheelbase_ / (v * v)) * engine::Mathf::Rad2Deg;
+  return std::min(tuning.maxSteerAngle, grip);
+}
+
 void CarController::ApplyWheelSettings(bool force) {
   btRaycastVehicle* v = native_->vehicle.get();
+  float frontZ = 0, rearZ = 0;
+  int fronts = 0, rears = 0;
   const float sag = kGravity / (4.0f * std::max(tuning.suspensionStiffness, 0.1f));
   for (size_t i = 0; i < 4; ++i) {
     int idx = native_->index[i];
@@ -176,6 +186,8 @@ void CarController::ApplyWheelSettings(bool force) {
     // At rest the springs carry a quarter of the car each and sag by g / (4 k), which
     // leaves the wheel `travel` below the top.
     g.restLength = travel + sag;
+    (w->isFront() ? frontZ : rearZ) += g.connectionCS.z;
+    ++(w->isFront() ? fronts : rears);
     if (!force && g == native_->applied[i] && w->friction == native_->appliedFriction[i]) continue;
     native_->applied[i] = g;
     native_->appliedFriction[i] = w->friction;
@@ -191,6 +203,7 @@ void CarController::ApplyWheelSettings(bool force) {
     wi.m_maxSuspensionForce = tuning.maxSuspensionForce;
     wi.m_rollInfluence = tuning.rollInfluence;
   }
+  wheelbase_ = fronts && rears ? std::fabs(frontZ / static_cast<float>(fronts) - rearZ / static_cast<float>(rears)) : 0.0f;
 }
 
 void CarController::Update() {
@@ -222,9 +235,9 @@ void CarController::Update() {
 
 void CarController::FixedUpdate() {
   const float dt = engine::Time::fixedDeltaTime;
-  if (auto* rb = body_.Get()) {
-    stepStartVelocity_ = rb->velocity();
-    stepStartAngular_ = rb->angularVelocity();
+  if (auto* b = body_.Get()) {
+    stepStartVelocity_ = b->velocity();
+    stepStartAngular_ = b->angularVelocity();
   }
   if (gearTimer_ > 0) {
     gearTimer_ -= dt;
@@ -233,6 +246,7 @@ void CarController::FixedUpdate() {
       direction_ = targetDirection_;
     }
   }
+  engine::Rigidbody* rb = body_.Get();
   if (!EnsureVehicle()) return;
   ApplyWheelSettings(false);
   btRaycastVehicle* v = native_->vehicle.get();
@@ -240,9 +254,15 @@ void CarController::FixedUpdate() {
   // Drive: cut while the gear changes and past the speed limit of the direction.
   float speed = speedKmh();
   float drive = changingGear() ? 0.0f : throttle_ * tuning.enginePower * static_cast<float>(direction_);
-  if ((direction_ > 0 && speed >= tuning.maxSpeedKmh) || (direction_ < 0 && -speed >= tuning.maxReverseKmh)) drive = 0;
+  const bool atLimit = (direction_ > 0 && speed >= tuning.maxSpeedKmh) || (direction_ < 0 && -speed >= tuning.maxReverseKmh);
+  if (atLimit) drive = 0;
   // Bullet brakes a wheel only while it has no drive, and takes the brake as an impulse.
-  float brakeN = brake_ > 0 ? brake_ * tuning.brakeForce : (drive == 0 ? tuning.rollingResistance : 0.0f);
+  // No pedal (or a gear change under way) slows the car as engine braking does; at the
+  // speed limit with the throttle held it only rolls, so the speed does not saw.
+  const float mass = rb ? rb->mass() : tuning.mass;
+  float brakeN = 0;
+  if (brake_ > 0) brakeN = brake_ * tuning.brakeForce;
+  else if (drive == 0) brakeN = mass * (atLimit && throttle_ > 0 ? tuning.rollingDecel : tuning.coastDecel);
   if (brake_ > 0) drive = 0;
   int n = v->getNumWheels();
   for (int i = 0; i < n; ++i) {
@@ -250,7 +270,7 @@ void CarController::FixedUpdate() {
     v->setBrake(brakeN * dt / static_cast<float>(n), i);
   }
 
-  float target = steer_ * tuning.maxSteerAngle;
+  float target = steer_ * steerLimitDegrees(speed);
   steerAngle_ = engine::Mathf::MoveTowards(steerAngle_, target, tuning.steerSpeed * dt);
   for (size_t i = 0; i < 4; ++i)
     if (native_->index[i] >= 0 && wheels[i] && wheels[i]->isFront())

@@ -43,8 +43,14 @@ struct CarTuning {
   float frictionSlip = 10.5f;          // tyre grip, times each wheel's `friction`
   float maxSuspensionForce = 6000.0f;  // N per wheel
   float rollInfluence = 0.1f;          // below 1 keeps the car from rolling over in turns
-  float rollingResistance = 400.0f;    // N: a car left coasting slows to a stop
+  // Engine braking and rolling resistance, m/s² of slowing: with no pedal held a parked
+  // car's driver expects it to stop within a few metres (released at 15 km/h, ~3.5 m).
+  float coastDecel = 2.5f;
+  float rollingDecel = 0.3f;           // m/s² with the throttle held at the speed limit
   float steerSpeed = 150.0f;           // degrees per second the front wheels turn
+  // Sideways acceleration the steering lock is held to as speed rises: full lock at
+  // parking speeds, no spin or roll-over from a held arrow key at the top speed.
+  float steerGripAccel = 5.0f;         // m/s²
 };
 
 // What one wheel is doing, for cameras, effects and tests.
@@ -83,6 +89,8 @@ class CarController : public engine::Behaviour {
   // then takes the new direction; asking for the current direction does nothing.
   int direction() const { return direction_; }
   bool changingGear() const { return gearTimer_ > 0; }
+  // The steering lock at a speed: the tuning's, less at speed (steerGripAccel).
+  float steerLimitDegrees(float speedKmh) const;
   // The direction the gearbox is in, or changing to.
   int gear() const { return changingGear() ? targetDirection_ : direction_; }
   // Below this speed the car counts as stopped: holding the key for the other way
@@ -129,6 +137,7 @@ class CarController : public engine::Behaviour {
   VehicleRaycaster* raycaster_ = nullptr;
   float throttle_ = 0, brake_ = 0, steer_ = 0;
   float steerAngle_ = 0;  // degrees, current at the front wheels
+  float wheelbase_ = 0;   // metres between the axles' wheels, from the applied geometry
   int direction_ = 1, targetDirection_ = 1;
   float gearTimer_ = 0;
   bool padGearHeld_ = false;

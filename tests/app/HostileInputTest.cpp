@@ -60,6 +60,9 @@ TEST(HostileInputTest, EachIsOneErrorLineAndItsExitCode) {
       {"wait infinity", nullptr, "wait infinity\n", "", 2, "malformed line: wait needs SECONDS" + range, 0},
       {"hold nan", nullptr, "hold Play nan\n", "", 2, "malformed line: hold needs NAME SECONDS" + range, 0},
       {"key -1", nullptr, "key Up -1\n", "", 2, "malformed line: key needs KEY SECONDS" + range, 0},
+      {"place past the drive's end", nullptr, "place 1.5\n", "", 2, "malformed line: place needs a SHARE from 0 to 1", 0},
+      {"place outside a level", nullptr, "place 0.5\n", "", 1, "no level with a player's vehicle is running", 0},
+      {"class pictures headless", nullptr, "screenshot-classes a.png b.png\n", "", 1, "a headless run has none", 0},
       {"a FIFO as the store", fifo("prefs.db"), "", "--frames 5", 0,
        "error: Saved progress store DATA/prefs.db cannot be written (prefs.db is not a regular file (a FIFO)); "
        "progress is kept in memory for this run only.",

@@ -1,5 +1,5 @@
 // The desktop player: the game session on the desktop backends (an SDL2 window with
-// the OpenGL renderer, SDL_ttf text, SDL_mixer sound and SDL input). The loop reads as:
+// the OpenGL renderer, SDL_ttf text, sound on SDL audio and SDL input). The loop reads as:
 // initialise, then per frame update (one engine frame: input, logic, render) and draw
 // (screenshot when due, present), then shut down.
 #include <cstdio>

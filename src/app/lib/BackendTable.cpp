@@ -51,7 +51,7 @@ constexpr BackendEntry kBackends[] = {
 #ifdef __EMSCRIPTEN__
     {"web", "a browser page: the canvas on WebGL2, Web Audio, touch, keys and gamepads", OpenWeb},
 #endif
-    {"desktop", "an SDL2 window with OpenGL, SDL_mixer sound and SDL input", OpenDesktop},
+    {"desktop", "an SDL2 window with OpenGL, SDL sound and SDL input", OpenDesktop},
     {"headless", "no window or sound; fixed frames, queued input (tests, tools, scripts)", OpenHeadless},
 };
 

@@ -15,6 +15,7 @@
 #include "app/lib/ScriptRunner.h"
 #include "app/lib/StopSignal.h"
 #include "content/Scenes.h"
+#include "content/scenes/SharedAssets.h"
 #include "game/level/run/LevelAttempts.h"
 #include "game/menus/QualitySetting.h"
 #include "game/state/PrefKeys.h"
@@ -179,6 +180,7 @@ bool GameSession::Start(const BackendEntry& backend, std::string& error) {
 }
 
 GameSession::~GameSession() {
+  content::FinishSharedAssets();
   host_.reset();  // the scene goes while the store is still current
   store_.reset();
   if (fileSink_) Log::RemoveSink(fileSink_);

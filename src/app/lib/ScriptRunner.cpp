@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/lib/ClassPicture.h"
 #include "app/lib/CommandLine.h"
 #include "app/lib/GameSession.h"
 #include "app/lib/StopSignal.h"
@@ -186,6 +187,22 @@ class Script {
         return Failed("a screenshot written to " + rest,
                       why + (driver_.windowed() ? "" : " (a headless run has none: run the script without --headless)"));
       Log::Info("Screenshot written to {0}", rest);
+      return 0;
+    }
+    if (cmd == "screenshot-classes") {
+      auto parts = Words(rest, 3);
+      if (parts.size() != 2) return Malformed("screenshot-classes needs FILE CLASSES");
+      std::string why = driver_.windowed() ? "" : "a headless run has none: run the script without --headless";
+      if (!why.empty() || !WriteClassPictures(session_, parts[0], parts[1], why))
+        return Failed("pictures written to " + parts[0] + " and " + parts[1], why);
+      return 0;
+    }
+    if (cmd == "place") {
+      float share;
+      if (!ParseFloat(rest, share) || !(share >= 0 && share <= 1)) return Malformed("place needs a SHARE from 0 to 1");
+      std::string why;
+      if (!PlaceOnProof(share, why)) return Failed("the vehicle placed on its proof drive", why);
+      driver_.Frame();
       return 0;
     }
     if (cmd == "pref") return Pref(rest);

@@ -16,6 +16,10 @@
 //   expect-scene NAME          the active scene is NAME
 //   drive-proof                (re)start the saved level and drive its proof drive to the finish
 //   screenshot FILE            write a PNG of what the window shows (a window run only)
+//   screenshot-classes FILE CLASSES  the moment drawn again, as shown into FILE and as a
+//                              class picture into CLASSES (a window run only; no spaces)
+//   place SHARE                the player's vehicle at rest at SHARE (0-1) of the time of
+//                              its proof drive's recorded poses
 //   # comment
 #include <iosfwd>
 #include <memory>

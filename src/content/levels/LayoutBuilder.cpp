@@ -1,5 +1,7 @@
 #include "content/levels/LayoutBuilder.h"
 
+#include "content/levels/SurfaceClass.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,6 +62,25 @@ class Palette {
   std::map<Key, MaterialPtr> mats_;
 };
 
+// What the object is to a player's eye (class pictures of the contrast check).
+Object* Mark(Object* o, SurfaceClass c) {
+  o->AddComponent<SurfaceClassMark>()->value = c;
+  return o;
+}
+
+SurfaceClass ClassOf(ObstacleKind k) {
+  switch (k) {
+    case ObstacleKind::Cone: return SurfaceClass::Cone;
+    case ObstacleKind::Wall: return SurfaceClass::Wall;
+    case ObstacleKind::Block: return SurfaceClass::Block;
+    case ObstacleKind::Bollard: return SurfaceClass::Post;
+    case ObstacleKind::Barrel: return SurfaceClass::Barrel;
+    case ObstacleKind::Car: return SurfaceClass::Car;
+    case ObstacleKind::Tyre: return SurfaceClass::Tyre;
+  }
+  return SurfaceClass::Prop;
+}
+
 // The top of the ground slab under everything (the paved plane drawn above it carries
 // no collider), in layout units.
 constexpr float kSlabTop = -0.3f;
@@ -78,7 +99,7 @@ float LooseMass(ObstacleKind k) {
 Color KindColor(ObstacleKind k) {
   switch (k) {
     case ObstacleKind::Cone: return {0.98f, 0.45f, 0.08f, 1};
-    case ObstacleKind::Wall: return {0.62f, 0.6f, 0.56f, 1};
+    case ObstacleKind::Wall: return {0.72f, 0.32f, 0.2f, 1};
     case ObstacleKind::Block: return {0.7f, 0.68f, 0.62f, 1};
     case ObstacleKind::Bollard: return {0.95f, 0.8f, 0.15f, 1};
     case ObstacleKind::Barrel: return {0.2f, 0.45f, 0.75f, 1};
@@ -154,7 +175,7 @@ void FinishOutline(Object* zone, Vector3 size) {
     auto* o = Object::Create("Outline", zone);
     o->transform().SetLocalPosition(s.at);
     o->transform().SetLocalScale(s.scale);
-    Draw(o, SharedMeshes().line, bay->outline)->castShadows = false;
+    Draw(Mark(o, SurfaceClass::Finish), SharedMeshes().line, bay->outline)->castShadows = false;
   }
 }
 
@@ -209,13 +230,26 @@ void BuildObstacle(Object* parent, const Obstacle& ob, Palette& palette) {
   }
   Vector3 size = ob.size;
   if (ob.kind == ObstacleKind::Car) size.y *= 0.55f;  // the body; the cabin sits on it
-  auto* o = Shape(KindName(ob.kind), parent, ob.pose, size, mesh, mat, true);
+  // A post is hit where it is drawn: a box round its cylinder would reach 40 % of its
+  // radius further out at the corners.
+  const bool round = ob.kind == ObstacleKind::Bollard;
+  auto* o = Shape(KindName(ob.kind), parent, ob.pose, size, mesh, mat, !round);
+  if (round) {
+    auto* post = o->AddComponent<CapsuleCollider>();
+    post->radius = 0.5f;
+    post->height = 1.0f;
+  }
   o->SetTag(ob.tag.empty() ? DefaultTag(ob.kind) : ob.tag);
+  Mark(o, ClassOf(ob.kind));
   if (ob.kind == ObstacleKind::Car) {
     auto* cabin = Object::Create("Cabin", o);
     cabin->transform().SetLocalPosition({0, 0.5f + 0.4f, -0.05f});
     cabin->transform().SetLocalScale({0.86f, 0.8f, 0.55f});
-    Draw(cabin, m.box, palette.Get({0.15f, 0.18f, 0.22f, 1}));
+    Draw(cabin, m.box, palette.Get({0.42f, 0.5f, 0.6f, 1}));
+  } else if (ob.kind == ObstacleKind::Tyre) {
+    auto* band = Object::Create("Stripe", o);
+    band->transform().SetLocalScale({1.02f, 0.34f, 1.02f});
+    Draw(band, m.cylinder, palette.Get({0.92f, 0.92f, 0.9f, 1}));
   } else if (ob.kind == ObstacleKind::Cone) {
     auto* stripe = Object::Create("Stripe", o);
     stripe->transform().SetLocalPosition({0, 0.05f, 0});
@@ -241,6 +275,7 @@ Object* BuildProp(Object* parent, const Prop& p, Palette& palette) {
                                               : m.box;
   auto* o = Shape(KindName(p.kind), parent, p.pose, p.size, mesh, palette.Get(p.color), p.solid);
   if (!p.tag.empty()) o->SetTag(p.tag);
+  Mark(o, game::IsObstacleTag(p.tag) ? SurfaceClass::Hazard : SurfaceClass::Prop);
   if (p.rotateItAll) {
     auto* r = o->AddComponent<game::RotateItAll>();
     r->x = p.rotateItAll->x;
@@ -282,9 +317,11 @@ void Build(Object& root, const LevelLayout& l) {
   Vector2 g = l.theme.groundSize;
   auto* ground = Place("Ground", rootp, {{0, 0, g.y * 0.5f - 20}, {}});
   ground->transform().SetLocalScale({g.x, 1, g.y});
+  Mark(ground, SurfaceClass::Ground);
   Draw(ground, m.plane, palette.Get(l.theme.ground), true)->castShadows = false;
   auto* outer = Place("Surroundings", rootp, {{0, kSlabTop, g.y * 0.5f - 20}, {}});
   outer->transform().SetLocalScale({g.x * 6, 1, g.y * 6});
+  Mark(outer, SurfaceClass::Surroundings);
   Draw(outer, m.plane, palette.Get(l.theme.surroundings), true)->castShadows = false;
   auto* slab = outer->AddComponent<BoxCollider>();
   slab->size = {1, 4, 1};
@@ -295,6 +332,7 @@ void Build(Object& root, const LevelLayout& l) {
 
   auto* finish = Zone("Finish_Point", rootp, l.finish);
   finish->SetTag("Finish_Point");
+  Mark(finish, SurfaceClass::FinishMark);
   GroundMark(finish, l.finish.size, palette.Get({0.2f, 0.8f, 0.35f, 1}, 0.35f));
   FinishShape(finish, l.finish.size, palette);
   FinishOutline(finish, l.finish.size);
@@ -304,6 +342,7 @@ void Build(Object& root, const LevelLayout& l) {
   for (const auto& z : l.failZones) {
     auto* o = Zone("FailZone", rootp, z);
     o->AddComponent<game::LoadRestart>();
+    Mark(o, SurfaceClass::Hazard);
     GroundMark(o, z.size, palette.Get({0.15f, 0.38f, 0.7f, 1}, 0.1f));
     FailShape(o, z.size, palette);
   }
@@ -312,6 +351,7 @@ void Build(Object& root, const LevelLayout& l) {
       auto* o = Zone("CheckPoint", rootp, c.zone);
       o->AddComponent<game::CheckPointLogic>()->indexno = c.indexno;
       o->AddComponent<game::savepoints>();
+      Mark(o, SurfaceClass::Route);
       GroundMark(o, {c.zone.size.x, c.zone.size.y, 0.6f}, palette.Get({0.95f, 0.95f, 0.9f, 1}));
     }
     Object::Create("Checkpoints", rootp)->AddComponent<game::checkpoint>();
@@ -319,6 +359,7 @@ void Build(Object& root, const LevelLayout& l) {
   for (const auto& t : l.throwers) {
     auto* o = Shape("Thrower", rootp, t.zone.pose, t.zone.size, m.box, palette.Get({0.95f, 0.75f, 0.1f, 1}), true);
     o->AddComponent<game::forceBlast>()->power = t.power;
+    Mark(o, SurfaceClass::Hazard);
     HazardShape(o, palette);
   }
   for (const auto& s : l.switches) {

@@ -1,6 +1,7 @@
 #include "content/scenes/MusicPlayer.h"
 
 #include "content/scenes/ClipWhenReady.h"
+#include "content/scenes/SharedAssets.h"
 #include "game/menus/MusicLogic.h"
 #include "game/menus/manager.h"
 #include "game/state/PrefKeys.h"
@@ -17,7 +18,11 @@ void BuildMusicPlayer() {
   o->AddComponent<game::MusicLogic>();
   auto* start = o->AddComponent<ClipWhenReady>();
   start->source = source;
-  start->make = ClipSynth::MusicLoopAsync;
+  start->make = [] {
+    // The same moment suits the level scenes' shared assets.
+    WarmSharedAssets();
+    return ClipSynth::MusicLoopAsync();
+  };
 }
 
 void BuildSoundApplier() { Object::Create("manager")->AddComponent<game::manager>(); }

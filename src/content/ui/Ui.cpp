@@ -22,11 +22,24 @@ TexturePtr PanelTexture(int w, int h, float radius) {
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   auto tex = std::make_shared<Texture>(w, h);
   const float hx = static_cast<float>(w) * 0.5f, hy = static_cast<float>(h) * 0.5f;
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  int plainRow = -1;  // a row outside the corners' bands, once painted
   for (int y = 0; y < h; ++y) {
+    // Away from the top and bottom bands (qy <= 0) a row depends only on x while the
+    // radius keeps the inside opaque: big dialogs are painted one row and copies.
+    float rowQy = std::fabs(static_cast<float>(y) + 0.5f - hy) - hy + radius + 1.0f;
+    if (rowQy <= 0 && radius >= 0.5f) {
+      if (plainRow >= 0) {
+        std::copy_n(&tex->pixels[static_cast<size_t>(plainRow) * rowBytes], rowBytes, &tex->pixels[static_cast<size_t>(y) * rowBytes]);
+        continue;
+      }
+      plainRow = y;
+    }
     for (int x = 0; x < w; ++x) {
       float qx = std::fabs(static_cast<float>(x) + 0.5f - hx) - hx + radius + 1.0f;
       float qy = std::fabs(static_cast<float>(y) + 0.5f - hy) - hy + radius + 1.0f;
-      float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+      // hypot(q, 0) is q exactly: the root only where both reach past the straight edges.
+      float outside = qx > 0 && qy > 0 ? std::hypot(qx, qy) : std::max(qx, 0.0f) + std::max(qy, 0.0f);
       float d = outside + std::min(std::max(qx, qy), 0.0f) - radius;
       uint8_t* px = &tex->pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
       px[0] = px[1] = px[2] = 255;

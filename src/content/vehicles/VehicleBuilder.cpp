@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "content/vehicles/VehicleBody.h"
@@ -26,9 +27,12 @@ struct SharedMeshes {
   std::vector<MeshPtr> rims, rimsLow;  // by rim option
 };
 
-// Meshes are plain data shared by every copy of a vehicle, so each is made once.
+// Meshes are plain data shared by every copy of a vehicle, so each is made once (on
+// whichever thread asks first: a worker makes them ahead of the first level).
 const SharedMeshes& MeshesOf(int index, const VehicleDesign& d) {
+  static std::mutex mutex;
   static std::map<int, SharedMeshes> cache;
+  std::lock_guard lock(mutex);
   auto it = cache.find(index);
   if (it != cache.end()) return it->second;
   SharedMeshes m;

@@ -36,7 +36,7 @@ void BuildVehicleInto(Object& root, int index, const VehicleBuildOptions& option
 // Creates vehicle `index` under `parent`; its components wake once it is complete.
 Object* BuildVehicle(int index, const VehicleBuildOptions& options = {}, Object* parent = nullptr);
 // Makes the meshes of every vehicle now (about 10 ms), so the first scene that builds
-// vehicles does not pay for them; a splash screen is the place to call it.
+// vehicles does not pay for them; safe on any thread (WarmSharedAssets calls it).
 void PrepareVehicleMeshes();
 // A template of vehicle `index`, for Instantiate (the showroom, the level scenes).
 Prefab VehiclePrefab(int index, const VehicleBuildOptions& options = {});

@@ -31,14 +31,16 @@ const RimModel kTurbineSilver{"Turbine silver", RimStyle::Turbine, 10, {0.78f, 0
 const RimModel kSplitGold{"Split gold", RimStyle::Split, 5, {0.86f, 0.69f, 0.26f}};
 const RimModel kSplitSilver{"Split silver", RimStyle::Split, 6, {0.75f, 0.76f, 0.78f}};
 
-// Handling: mass kg, drive force N, brake force N, steering lock degrees, top speed and
-// reverse speed km/h, gear change s, centre of mass above the ground m.
-kit::CarTuning Handling(float mass, float power, float brake, float steer, float topKmh, float reverseKmh,
+// Handling: mass kg, drive force N, braking m/s², steering lock degrees, top speed and
+// reverse speed km/h, gear change s, centre of mass above the ground m. Braking and top
+// speeds are a parking game's: a keyboard driver holds full throttle and full brake, and
+// must still stop a heavy van on its bay.
+kit::CarTuning Handling(float mass, float power, float brakeDecel, float steer, float topKmh, float reverseKmh,
                         float gearSeconds, float centreHeight) {
   kit::CarTuning t;
   t.mass = mass;
   t.enginePower = power;
-  t.brakeForce = brake;
+  t.brakeForce = mass * brakeDecel;
   t.maxSteerAngle = steer;
   t.maxSpeedKmh = topKmh;
   t.maxReverseKmh = reverseKmh;
@@ -62,7 +64,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
               .roofRearZ = -1.55f, .rearWindowZ = -1.85f, .roofHeight = 1.48f, .cabinInset = 0.1f,
               .noseRound = 0.18f, .tailRound = 0.08f, .frontAxleZ = 1.25f, .rearAxleZ = -1.25f,
               .wheelRadius = 0.31f, .wheelWidth = 0.19f};
-    d.tuning = Handling(1050, 3000, 4800, 36, 40, 15, 0.35f, 0.45f);
+    d.tuning = Handling(1050, 3000, 7.0f, 36, 24, 11, 0.35f, 0.45f);
     d.paints = {kRed, kWhite, kSkyBlue, kYellow, kLime, kBlack, kSilver, kPink};
     d.rims = {kDiscSteel, kClassicSilver, kStarBlack, kTwinGunmetal};
     d.speedRating = 0.35f, d.controlRating = 0.75f, d.powerRating = 0.3f;
@@ -77,7 +79,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
               .roofRearZ = -0.9f, .rearWindowZ = -1.5f, .roofHeight = 1.45f, .cabinInset = 0.1f,
               .noseRound = 0.16f, .tailRound = 0.12f, .frontAxleZ = 1.4f, .rearAxleZ = -1.35f,
               .wheelRadius = 0.33f, .wheelWidth = 0.21f};
-    d.tuning = Handling(1350, 3500, 5200, 33, 42, 15, 0.4f, 0.48f);
+    d.tuning = Handling(1350, 3500, 6.8f, 33, 25, 11, 0.4f, 0.48f);
     d.paints = {kSilver, kBlack, kWhite, kNavy, kCherry, kGraphite, kSand, kRacingGreen, kBlue};
     d.rims = {kClassicSilver, kTwinGunmetal, kSplitSilver, kStarBlack, kDiscWhite};
     d.speedRating = 0.45f, d.controlRating = 0.65f, d.powerRating = 0.4f;
@@ -93,7 +95,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
               .noseRound = 0.16f, .tailRound = 0.06f, .frontAxleZ = 1.45f, .rearAxleZ = -1.4f,
               .wheelRadius = 0.33f, .wheelWidth = 0.21f, .sideWindows = 3};
     d.extras = kRoofRails;
-    d.tuning = Handling(1450, 3600, 5300, 33, 42, 15, 0.4f, 0.5f);
+    d.tuning = Handling(1450, 3600, 6.8f, 33, 25, 11, 0.4f, 0.5f);
     d.paints = {kGraphite, kWhite, kSilver, kRacingGreen, kBrown, kNavy, kRed, kCream};
     d.rims = {kClassicSilver, kTwinBlack, kTurbineSilver, kSplitSilver};
     d.speedRating = 0.45f, d.controlRating = 0.6f, d.powerRating = 0.42f;
@@ -109,7 +111,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
               .noseRound = 0.15f, .tailRound = 0.12f, .frontAxleZ = 1.5f, .rearAxleZ = -1.45f,
               .wheelRadius = 0.33f, .wheelWidth = 0.21f};
     d.extras = kTaxiSign | kChequerBand;
-    d.tuning = Handling(1500, 3700, 5400, 34, 42, 15, 0.4f, 0.5f);
+    d.tuning = Handling(1500, 3700, 6.8f, 34, 25, 11, 0.4f, 0.5f);
     d.paints = {kTaxiYellow, kBlack, kWhite, kCream, kOrange, kSkyBlue, kLime, kGraphite};
     d.rims = {kDiscSteel, kClassicChrome, kTwinGunmetal, kStarBlack};
     d.speedRating = 0.45f, d.controlRating = 0.65f, d.powerRating = 0.45f;
@@ -125,7 +127,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
               .roofRearZ = -0.7f, .rearWindowZ = -1.7f, .roofHeight = 1.33f, .cabinInset = 0.12f,
               .noseRound = 0.2f, .tailRound = 0.15f, .frontAxleZ = 1.4f, .rearAxleZ = -1.35f,
               .wheelRadius = 0.33f, .wheelWidth = 0.23f, .sideWindows = 1};
-    d.tuning = Handling(1300, 4200, 5600, 32, 48, 15, 0.35f, 0.44f);
+    d.tuning = Handling(1300, 4200, 7.0f, 32, 29, 11, 0.35f, 0.44f);
     d.paints = {kBlue, kRed, kWhite, kBlack, kOrange, kSilver, kPurple, kTeal, kYellow, kCopper};
     d.rims = {kSplitSilver, kStarBlack, kTurbineBronze, kClassicChrome, kTwinGunmetal};
     d.speedRating = 0.65f, d.controlRating = 0.7f, d.powerRating = 0.6f;
@@ -140,7 +142,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
               .roofRearZ = -2.42f, .rearWindowZ = -2.44f, .roofHeight = 2.05f, .cabinInset = 0.06f,
               .noseRound = 0.2f, .tailRound = 0.05f, .frontAxleZ = 1.6f, .rearAxleZ = -1.6f,
               .wheelRadius = 0.34f, .wheelWidth = 0.22f, .sideWindows = 3};
-    d.tuning = Handling(2100, 4300, 6200, 34, 38, 14, 0.45f, 0.62f);
+    d.tuning = Handling(2100, 4300, 6.2f, 34, 22, 10, 0.45f, 0.62f);
     d.paints = {kWhite, kSilver, kBlue, kRed, kYellow, kGraphite, kOlive, kSkyBlue};
     d.rims = {kDiscSteel, kDiscWhite, kClassicSilver, kTwinBlack};
     d.speedRating = 0.35f, d.controlRating = 0.45f, d.powerRating = 0.5f;
@@ -156,7 +158,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
               .roofRearZ = -0.6f, .rearWindowZ = -0.6f, .roofHeight = 1.82f, .cabinInset = 0.07f,
               .noseRound = 0.15f, .tailRound = 0.03f, .frontAxleZ = 1.75f, .rearAxleZ = -1.6f,
               .wheelRadius = 0.38f, .wheelWidth = 0.25f, .bedFloor = 0.88f};
-    d.tuning = Handling(2000, 4600, 6000, 32, 40, 15, 0.45f, 0.65f);
+    d.tuning = Handling(2000, 4600, 6.3f, 32, 24, 11, 0.45f, 0.65f);
     d.paints = {kRed, kBlack, kWhite, kNavy, kSand, kOlive, kSilver, kOrange, kBrown};
     d.rims = {kClassicChrome, kStarBlack, kDiscSteel, kTurbineBronze, kSplitGold};
     d.speedRating = 0.45f, d.controlRating = 0.45f, d.powerRating = 0.65f;
@@ -171,7 +173,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
               .roofRearZ = -2.88f, .rearWindowZ = -2.9f, .roofHeight = 2.35f, .cabinInset = 0.05f,
               .noseRound = 0.22f, .tailRound = 0.05f, .frontAxleZ = 2.0f, .rearAxleZ = -1.85f,
               .wheelRadius = 0.36f, .wheelWidth = 0.23f, .sideWindows = 4};
-    d.tuning = Handling(2600, 4800, 6800, 30, 36, 13, 0.5f, 0.7f);
+    d.tuning = Handling(2600, 4800, 6.0f, 30, 21, 10, 0.5f, 0.7f);
     d.paints = {kCream, kWhite, kSkyBlue, kOrange, kTeal, kYellow, kRed, kSilver, kGraphite};
     d.rims = {kDiscWhite, kDiscSteel, kClassicSilver, kTwinGunmetal};
     d.speedRating = 0.3f, d.controlRating = 0.35f, d.powerRating = 0.55f;
@@ -188,7 +190,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
               .noseRound = 0.18f, .tailRound = 0.08f, .frontAxleZ = 1.45f, .rearAxleZ = -1.4f,
               .wheelRadius = 0.38f, .wheelWidth = 0.25f, .sideWindows = 3};
     d.extras = kRoofRails;
-    d.tuning = Handling(1900, 4700, 6000, 33, 44, 15, 0.4f, 0.62f);
+    d.tuning = Handling(1900, 4700, 6.5f, 33, 26, 11, 0.4f, 0.62f);
     d.paints = {kBlack, kWhite, kGraphite, kSilver, kNavy, kCherry, kOlive, kSand, kCopper, kTeal};
     d.rims = {kTwinGunmetal, kStarBlack, kSplitSilver, kTurbineSilver, kClassicChrome, kSplitGold};
     d.speedRating = 0.5f, d.controlRating = 0.55f, d.powerRating = 0.7f;
@@ -204,7 +206,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
               .noseRound = 0.15f, .tailRound = 0.12f, .frontAxleZ = 1.52f, .rearAxleZ = -1.45f,
               .wheelRadius = 0.33f, .wheelWidth = 0.22f};
     d.extras = kLightBar | kLiveryBand;
-    d.tuning = Handling(1600, 4800, 6200, 34, 50, 16, 0.35f, 0.5f);
+    d.tuning = Handling(1600, 4800, 7.0f, 34, 30, 12, 0.35f, 0.5f);
     d.paints = {kBlack, kNavy, kBlue, kWhite, kGraphite, kSilver, kSkyBlue, kRed};
     d.rims = {kDiscSteel, kTwinBlack, kClassicSilver, kStarBlack};
     d.speedRating = 0.7f, d.controlRating = 0.65f, d.powerRating = 0.7f;
@@ -221,7 +223,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
               .noseRound = 0.06f, .tailRound = 0.04f, .frontAxleZ = 1.35f, .rearAxleZ = -1.35f,
               .wheelRadius = 0.42f, .wheelWidth = 0.28f, .sideWindows = 3};
     d.extras = kBullBar | kSpareWheel | kRoofRails;
-    d.tuning = Handling(2200, 5200, 6400, 35, 40, 16, 0.45f, 0.72f);
+    d.tuning = Handling(2200, 5200, 6.4f, 35, 24, 12, 0.45f, 0.72f);
     d.paints = {kOlive, kSand, kBlack, kWhite, kRed, kRacingGreen, kOrange, kGraphite, kBrown};
     d.rims = {kDiscSteel, kStarBlack, kTwinBlack, kSplitGold, kDiscWhite};
     d.speedRating = 0.45f, d.controlRating = 0.5f, d.powerRating = 0.85f;
@@ -238,7 +240,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
               .noseRound = 0.25f, .tailRound = 0.12f, .frontAxleZ = 1.35f, .rearAxleZ = -1.3f,
               .wheelRadius = 0.31f, .wheelWidth = 0.26f, .sideWindows = 1};
     d.extras = kSpoiler;
-    d.tuning = Handling(1250, 5600, 6600, 31, 55, 16, 0.3f, 0.38f);
+    d.tuning = Handling(1250, 5600, 7.5f, 31, 33, 12, 0.3f, 0.38f);
     d.paints = {kRed, kYellow, kOrange, kBlack, kWhite, kLime, kBlue, kSilver, kPurple, kRacingGreen};
     d.rims = {kStarBlack, kSplitGold, kTurbineSilver, kStarRed, kClassicChrome, kTwinGunmetal};
     d.speedRating = 0.95f, d.controlRating = 0.85f, d.powerRating = 0.9f;
@@ -255,7 +257,7 @@ std::vector<VehicleDesign> MakeCatalogue() {
               .noseRound = 0.08f, .tailRound = 0.08f, .frontAxleZ = 1.45f, .rearAxleZ = -1.4f,
               .wheelRadius = 0.34f, .wheelWidth = 0.27f, .sideWindows = 1};
     d.extras = kBonnetScoop;
-    d.tuning = Handling(1550, 6000, 6200, 30, 52, 16, 0.4f, 0.45f);
+    d.tuning = Handling(1550, 6000, 7.2f, 30, 31, 12, 0.4f, 0.45f);
     d.paints = {kBlack, kOrange, kRed, kBlue, kWhite, kRacingGreen, kYellow, kPurple, kCherry};
     d.rims = {kClassicChrome, kTurbineBronze, kStarBlack, kSplitGold, kTwinBlack};
     d.speedRating = 0.9f, d.controlRating = 0.55f, d.powerRating = 1.0f;

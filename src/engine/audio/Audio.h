@@ -1,6 +1,6 @@
 #pragma once
 // Clips, sources and the global listener pause. The sound itself goes through an
-// AudioBackend: SDL_mixer on the desktop, a recorder when headless.
+// AudioBackend: our Mixer on an SDL audio device on the desktop, a recorder when headless.
 #include <cstdint>
 #include <memory>
 #include <string>

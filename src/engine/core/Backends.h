@@ -1,7 +1,7 @@
 #pragma once
 // What a platform supplies to run the engine, chosen once at start-up: input, the
 // renderer, sound, the device and the frame clock. The desktop set (SDL, OpenGL,
-// SDL_mixer) and the headless set are the two; an Android set would be a third.
+// SDL audio) and the headless set are the two; an Android set would be a third.
 #include <string>
 
 #include "engine/core/EngineService.h"

@@ -16,17 +16,14 @@ namespace {
 using Pixel = std::array<float, 4>;
 
 std::vector<Pixel> Cell(const char* name) {
-  const IconAtlas& atlas = IconAtlas::Shared();
-  auto sprite = atlas.Get(name);
+  // Painted alone: the window's icon must not wait for the whole atlas.
+  std::vector<uint8_t> rgba = IconAtlas::PaintOne(name);
   std::vector<Pixel> out(static_cast<size_t>(IconAtlas::kCell) * IconAtlas::kCell, Pixel{});
-  if (!sprite) return out;
-  const Texture& t = *atlas.texture();
-  for (int y = 0; y < sprite->h && y < IconAtlas::kCell; ++y)
-    for (int x = 0; x < sprite->w && x < IconAtlas::kCell; ++x) {
-      const uint8_t* p = &t.pixels[(static_cast<size_t>(sprite->y + y) * t.width + sprite->x + x) * 4];
-      float a = p[3] / 255.0f;
-      out[static_cast<size_t>(y) * IconAtlas::kCell + x] = {p[0] / 255.0f * a, p[1] / 255.0f * a, p[2] / 255.0f * a, a};
-    }
+  for (size_t i = 0; i < out.size() && i * 4 + 3 < rgba.size(); ++i) {
+    const uint8_t* p = &rgba[i * 4];
+    float a = p[3] / 255.0f;
+    out[i] = {p[0] / 255.0f * a, p[1] / 255.0f * a, p[2] / 255.0f * a, a};
+  }
   return out;
 }
 

@@ -1,8 +1,12 @@
 #include "engine/ui/IconAtlas.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -415,11 +419,29 @@ IconAtlas::IconAtlas() {
   const auto& icons = Icons();
   const int rows = (static_cast<int>(icons.size()) + kColumns - 1) / kColumns;
   texture_ = std::make_shared<Texture>(kColumns * kPitch, rows * kPitch);
+  auto origin = [](size_t i) {
+    return std::pair{static_cast<int>(i) % kColumns * kPitch + kGutter, static_cast<int>(i) / kColumns * kPitch + kGutter};
+  };
+  // Cells do not overlap: they are painted side by side on the machine's cores (tens of
+  // milliseconds on one), except in the browser, whose threads come from a small pool.
+  std::atomic<size_t> next{0};
+  auto paint = [&] {
+    for (size_t i = next++; i < icons.size(); i = next++) {
+      auto [cx, cy] = origin(i);
+      Painter painter(*texture_, cx, cy);
+      icons[i].paint(painter);
+    }
+  };
+#ifdef __EMSCRIPTEN__
+  paint();
+#else
+  std::vector<std::thread> helpers(std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1);
+  for (auto& t : helpers) t = std::thread(paint);
+  paint();
+  for (auto& t : helpers) t.join();
+#endif
   for (size_t i = 0; i < icons.size(); ++i) {
-    const int cx = static_cast<int>(i) % kColumns * kPitch + kGutter;
-    const int cy = static_cast<int>(i) / kColumns * kPitch + kGutter;
-    Painter painter(*texture_, cx, cy);
-    icons[i].paint(painter);
+    auto [cx, cy] = origin(i);
     auto s = std::make_shared<Sprite>();
     s->name = icons[i].name;
     s->texture = texture_;
@@ -436,6 +458,18 @@ IconAtlas::IconAtlas() {
     sprites_.push_back(std::move(s));
   }
   ++texture_->version;
+}
+
+std::vector<uint8_t> IconAtlas::PaintOne(std::string_view name) {
+  for (const Icon& icon : Icons()) {
+    if (icon.name != name) continue;
+    Texture cell(kCell, kCell);
+    Painter painter(cell, 0, 0);
+    icon.paint(painter);
+    return std::move(cell.pixels);
+  }
+  Log::Error("Icon atlas has no sprite named {0}.", name);
+  return {};
 }
 
 const IconAtlas& IconAtlas::Shared() {

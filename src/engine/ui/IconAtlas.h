@@ -7,6 +7,7 @@
 // "check", "music", "share", "star", "shield", "close", "video", "more", "car",
 // "facebook", "instagram", "twitter", and the plain shapes "white", "circle" and
 // "rounded_panel" (white, to be tinted by an Image's colour).
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,8 @@ class IconAtlas {
 
   // Painted once, on first use.
   static const IconAtlas& Shared();
+  // One icon alone, kCell x kCell RGBA rows (empty for an unknown name), without the atlas.
+  static std::vector<uint8_t> PaintOne(std::string_view name);
 
   const TexturePtr& texture() const { return texture_; }
   // The sprite of that name; an unknown name logs an error and gives null.

@@ -475,9 +475,24 @@ void GlRenderer::Render() {
   }
   collector_.Collect(Runtime::Get(), width_, height_, frame_);
   drawCalls_ = frame_.DrawCalls();
-  const bool offscreen = !own && (samples_ > 1 || sceneW_ != width_ || sceneH_ != height_);
-  if (!offscreen) {
-    DeleteScreenTarget();
+  bool flat = !frame_.shadow.active;
+  for (size_t i = 0; i < frame_.passCount && flat; ++i) {
+    const CameraPass& p = frame_.passes[i];
+    flat = !p.target && p.opaque.empty() && p.transparent.empty() && p.sprites.empty();
+  }
+  if (flat && !own) {
+    // Only UI over cameras' backgrounds (the splash): drawn straight into the window. A
+    // first frame then needs no off-screen buffer, tens of milliseconds to make and
+    // resolve on a software renderer; one already made is kept for the scene after.
+    samples_ = 0;
+    sceneW_ = width_;
+    sceneH_ = height_;
+    screenInUse_ = false;
+  } else {
+    screenInUse_ = !own && (samples_ > 1 || sceneW_ != width_ || sceneH_ != height_);
+  }
+  if (!screenInUse_) {
+    if (!flat) DeleteScreenTarget();
   } else if (!EnsureScreenTarget()) {
     Log::Error("A frame of {0} x {1} could not be drawn off screen; the game draws straight into the window.",
                sceneW_, sceneH_);
@@ -486,6 +501,7 @@ void GlRenderer::Render() {
     sceneW_ = width_;
     sceneH_ = height_;
     DeleteScreenTarget();
+    screenInUse_ = false;
   }
   shadowDrawn_ = false;
   if (frame_.shadow.active && shadowsUsable_) DrawShadowMap();
@@ -497,7 +513,7 @@ void GlRenderer::Render() {
   }
   if (!screenCleared) {
     // No camera draws to the screen: a plain black background under the UI.
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenInUse_ ? screenFbo_ : 0);
     glViewport(0, 0, sceneW_, sceneH_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -537,7 +553,7 @@ bool GlRenderer::EnsureScreenTarget() {
 }
 
 void GlRenderer::ResolveScreen() {
-  if (!screenFbo_) return;
+  if (!screenFbo_ || !screenInUse_) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   const bool scaled = screenW_ != width_ || screenH_ != height_;
@@ -561,7 +577,7 @@ void GlRenderer::DrawPass(const CameraPass& pass) {
     GpuTexture* t = TextureFor(*pass.target);
     glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenInUse_ ? screenFbo_ : 0);
     if (sceneW_ != width_ || sceneH_ != height_) {
       // The window's rectangle on the scaled scene, its edges rounded alike.
       auto sx = [&](int x) { return static_cast<int>(std::lround(static_cast<double>(x) * sceneW_ / width_)); };

@@ -135,6 +135,7 @@ class GlRenderer : public EngineService {
   bool offscreenOk_ = true;  // false once the driver refused one
   int sceneW_ = 1280, sceneH_ = 720;
   unsigned screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0;  // 0: the window
+  bool screenInUse_ = false;  // this frame draws into screenFbo_
   int screenW_ = 0, screenH_ = 0, screenSamples_ = 0;
   unsigned screenFormat_ = 0;
 

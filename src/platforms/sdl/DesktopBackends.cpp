@@ -28,7 +28,6 @@ bool DesktopBackends::Init(const Settings& settings, std::string& error) {
   gl_.SetGlyphSource(&font_);
   gl_.SetShadows(settings.shadows);
   sdlInput_.Init();
-  audio_.Open();  // silent when there is no sound device; it says so in the log
   device_ = MakeDevice(settings);
   clock_.fixedFrameTime = settings.fixedFrameTime;
   clock_.Restart();
@@ -75,6 +74,7 @@ void DesktopBackends::Present() {
   }
   if (UserSettings::generation() != settingsSeen_) ApplyDisplaySettings();
   window_.Swap();
+  firstShown_ = true;
   const auto now = std::chrono::steady_clock::now();
   // The frame cap's wait comes after the quality governor's measure: waiting is not work.
   if (frameCap_ > 0 && clock_.fixedFrameTime <= 0 && mayBlock_) {
@@ -107,6 +107,12 @@ DesktopBackends::~DesktopBackends() {
 }
 
 void DesktopBackends::Input::Poll(InputState& /*state*/) {
+  // The sound device (tens of milliseconds with a sound server to ask) waits until the
+  // first picture is on screen; it is silent when there is none and says so in the log.
+  if (owner_.firstShown_ && !owner_.audioStarted_) {
+    owner_.audioStarted_ = true;
+    owner_.audio_.Open();
+  }
   owner_.frameStart_ = std::chrono::steady_clock::now();
   owner_.frameOpen_ = true;
   owner_.sdlInput_.Pump(owner_.window_);

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop platform: an SDL2 window with the OpenGL renderer, SDL_ttf text, SDL
-// input (keys, mouse, touch, the first game controller), SDL_mixer sound, the SDL
+// input (keys, mouse, touch, the first game controller), sound on an SDL audio device
+// (opened once the first frame is on screen), the SDL
 // device (rumble, links, clipboard, reachability) and a steady real-time clock.
 #include <chrono>
 #include <memory>
@@ -38,7 +39,7 @@ class DesktopBackends : public Backends {
   const char* name() const override { return "desktop"; }
   InputBackend& input() override { return input_; }
   EngineService& renderer() override { return renderer_; }
-  AudioBackend* audio() override { return audio_.isOpen() ? &audio_ : nullptr; }
+  AudioBackend* audio() override { return &audio_; }
   DeviceBackend& device() override { return *device_; }
   FrameClock& clock() override { return clock_; }
   // Applies changed display settings, shows the frame, then holds to the frame cap.
@@ -116,6 +117,7 @@ class DesktopBackends : public Backends {
   std::chrono::steady_clock::time_point frameStart_{};
   bool frameOpen_ = false;
   double refresh_ = 0;  // the display's refresh interval when the swap waits for it
+  bool firstShown_ = false, audioStarted_ = false;
   void ApplyQuality();
 };
 

@@ -1,10 +1,10 @@
 #include "platforms/sdl/SdlAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -18,61 +18,87 @@ uint64_t Checksum(const std::vector<int16_t>& s) {
   for (size_t i = 0; i < s.size(); i += step) h = h * 1099511628211ull ^ static_cast<uint16_t>(s[i]);
   return h;
 }
+
+// The callback waits while the device is locked: every change to the mixer holds it.
+class Hold {
+ public:
+  explicit Hold(SDL_AudioDeviceID device) : device_(device) {
+    if (device_) SDL_LockAudioDevice(device_);
+  }
+  ~Hold() {
+    if (device_) SDL_UnlockAudioDevice(device_);
+  }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+ private:
+  SDL_AudioDeviceID device_;
+};
 }  // namespace
 
 SdlAudio::~SdlAudio() { Close(); }
 
+void SdlAudio::Fill(void* self, uint8_t* stream, int bytes) {
+  static_cast<SdlAudio*>(self)->mixer_.Mix(reinterpret_cast<int16_t*>(stream),
+                                           static_cast<size_t>(bytes) / (sizeof(int16_t) * kOutChannels));
+}
+
 bool SdlAudio::Open() {
-  if (open_) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Info("No audio device ({0}); the game runs silent.", SDL_GetError());
+  if (device_) return true;
+  if (silent_) return false;
+  auto fail = [&](const char* why) {
+    Log::Info("No audio device ({0}); the game runs silent.", why);
+    silent_ = true;
+    mixer_.Halt(-1);
     return false;
-  }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    Log::Info("No audio device ({0}); the game runs silent.", Mix_GetError());
+  };
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
+  SDL_AudioSpec want{};
+  want.freq = kFrequency;
+  want.format = AUDIO_S16SYS;
+  want.channels = kOutChannels;
+  want.samples = 1024;
+  want.callback = Fill;
+  want.userdata = this;
+  // No changes allowed: SDL converts to whatever the hardware takes.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (!device_) {
+    std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    return fail(why.c_str());
   }
-  Uint16 format = 0;
-  if (Mix_QuerySpec(&deviceFrequency_, &format, &deviceChannels_) == 0 || format != AUDIO_S16SYS) {
-    Log::Info("The audio device has an unexpected format; the game runs silent.");
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  Mix_AllocateChannels(kChannels);
-  Mix_ReserveChannels(1);  // channel 0: music, never taken by Mix_PlayChannel(-1)
-  open_ = true;
   ApplyPause();
   return true;
 }
 
 void SdlAudio::Close() {
-  if (!open_) return;
-  Mix_HaltChannel(-1);
-  for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
+  if (device_) {
+    SDL_CloseAudioDevice(device_);  // the callback has returned for good
+    device_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  silent_ = true;
+  mixer_.Halt(-1);
   chunks_.clear();
   channelOf_.clear();
   std::fill(std::begin(owner_), std::end(owner_), nullptr);
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  open_ = false;
 }
 
 int SdlAudio::Volume(float v) const {
-  return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * Mixer::kMaxVolume));
 }
 
-Mix_Chunk* SdlAudio::ChunkFor(const AudioClip& clip) {
+const SdlAudio::CachedChunk* SdlAudio::ChunkFor(const AudioClip& clip) {
   uint64_t sum = Checksum(clip.samples);
   auto it = chunks_.find(&clip);
   if (it != chunks_.end()) {
     CachedChunk& c = it->second;
-    if (c.sampleCount == clip.samples.size() && c.frequency == clip.frequency && c.checksum == sum) return c.chunk;
+    if (c.sampleCount == clip.samples.size() && c.frequency == clip.frequency && c.checksum == sum) return &c;
     // Another clip now lives at this address: the channels playing the old one stop first.
-    for (int ch = 0; ch < kChannels; ++ch)
-      if (Mix_GetChunk(ch) == c.chunk) Mix_HaltChannel(ch);
-    Mix_FreeChunk(c.chunk);
+    {
+      Hold hold(device_);
+      mixer_.HaltUsing(c.data.data());
+    }
     chunks_.erase(it);
   }
   if (clip.samples.empty() || clip.frequency <= 0) return nullptr;
@@ -82,11 +108,10 @@ Mix_Chunk* SdlAudio::ChunkFor(const AudioClip& clip) {
   c.sampleCount = clip.samples.size();
   c.frequency = clip.frequency;
   c.checksum = sum;
-  double ratio = static_cast<double>(clip.frequency) / deviceFrequency_;
+  double ratio = static_cast<double>(clip.frequency) / kFrequency;
   size_t outFrames = static_cast<size_t>(std::floor(static_cast<double>(clip.samples.size()) / ratio));
   outFrames = std::max<size_t>(outFrames, 1);
-  c.data.resize(outFrames * static_cast<size_t>(deviceChannels_) * sizeof(int16_t));
-  auto* out = reinterpret_cast<int16_t*>(c.data.data());
+  c.data.resize(outFrames * kOutChannels);
   for (size_t f = 0; f < outFrames; ++f) {
     double pos = static_cast<double>(f) * ratio;
     size_t i = static_cast<size_t>(pos);
@@ -94,23 +119,16 @@ Mix_Chunk* SdlAudio::ChunkFor(const AudioClip& clip) {
     double a = clip.samples[std::min(i, clip.samples.size() - 1)];
     double b = clip.samples[std::min(i + 1, clip.samples.size() - 1)];
     auto v = static_cast<int16_t>(std::lround(a + (b - a) * t));
-    for (int ch = 0; ch < deviceChannels_; ++ch) out[f * static_cast<size_t>(deviceChannels_) + static_cast<size_t>(ch)] = v;
+    for (size_t ch = 0; ch < kOutChannels; ++ch) c.data[f * kOutChannels + ch] = v;
   }
-  c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
-  if (!c.chunk) {
-    Log::Error("Sound clip {0} could not be loaded: {1}", clip.name, Mix_GetError());
-    return nullptr;
-  }
-  Mix_Chunk* chunk = c.chunk;
-  chunks_.emplace(&clip, std::move(c));
-  return chunk;
+  return &chunks_.emplace(&clip, std::move(c)).first->second;
 }
 
 void SdlAudio::Play(AudioSource& source, bool oneShot, const AudioClip& clip, float volume) {
-  if (!open_) return;
-  Mix_Chunk* chunk = ChunkFor(clip);
+  if (silent_) return;
+  const CachedChunk* chunk = ChunkFor(clip);
   if (!chunk) return;
-  int loops = oneShot || !source.loop ? 0 : -1;
+  bool loop = !oneShot && source.loop;
   int channel = -1;
   if (source.isMusic) {
     channel = kMusicChannel;
@@ -119,13 +137,16 @@ void SdlAudio::Play(AudioSource& source, bool oneShot, const AudioClip& clip, fl
     auto it = channelOf_.find(&source);
     if (it != channelOf_.end() && owner_[it->second] == &source) channel = it->second;
   }
-  if (channel >= 0) Mix_HaltChannel(channel);
-  int got = Mix_PlayChannel(channel, chunk, loops);
+  int got = -1;
+  {
+    Hold hold(device_);
+    got = mixer_.Play(channel, chunk->data.data(), chunk->data.size() / kOutChannels, loop);
+    if (got >= 0) mixer_.SetVolume(got, Volume(volume));
+  }
   if (got < 0) {
     Log::Info("No free sound channel for {0}; the sound is skipped.", clip.name);
     return;
   }
-  Mix_Volume(got, Volume(volume));
   // A one-shot is not the source's own sound (it does not count as playing), but the
   // channel it took is no longer the previous owner's.
   if (owner_[got] && owner_[got] != &source) channelOf_.erase(owner_[got]);
@@ -137,7 +158,6 @@ void SdlAudio::Play(AudioSource& source, bool oneShot, const AudioClip& clip, fl
     owner_[got] = &source;
     channelOf_[&source] = got;
   }
-  if (paused()) Mix_Pause(got);
 }
 
 int SdlAudio::ChannelOf(const AudioSource& source) const {
@@ -146,27 +166,31 @@ int SdlAudio::ChannelOf(const AudioSource& source) const {
 }
 
 void SdlAudio::Stop(AudioSource& source) {
-  if (!open_) return;
   int ch = ChannelOf(source);
-  if (ch >= 0) Mix_HaltChannel(ch);
+  if (ch < 0) return;
+  Hold hold(device_);
+  mixer_.Halt(ch);
 }
 
 bool SdlAudio::IsPlaying(const AudioSource& source) const {
-  if (!open_) return false;
   int ch = ChannelOf(source);
-  return ch >= 0 && Mix_Playing(ch) != 0;
+  if (ch < 0) return false;
+  Hold hold(device_);
+  return mixer_.Playing(ch);
 }
 
 void SdlAudio::SetVolume(AudioSource& source, float volume) {
-  if (!open_) return;
   int ch = ChannelOf(source);
-  if (ch >= 0) Mix_Volume(ch, Volume(volume));
+  if (ch < 0) return;
+  Hold hold(device_);
+  mixer_.SetVolume(ch, Volume(volume));
 }
 
 void SdlAudio::Forget(AudioSource& source) {
   int ch = ChannelOf(source);
   if (ch >= 0) {
-    if (open_) Mix_HaltChannel(ch);
+    Hold hold(device_);
+    mixer_.Halt(ch);
     owner_[ch] = nullptr;
   }
   channelOf_.erase(&source);
@@ -181,9 +205,8 @@ void SdlAudio::SetBackgroundPaused(bool paused) {
   ApplyPause();
 }
 void SdlAudio::ApplyPause() {
-  if (!open_) return;
-  if (paused()) Mix_Pause(-1);
-  else Mix_Resume(-1);
+  // A paused device keeps every channel where it was.
+  if (device_) SDL_PauseAudioDevice(device_, paused() ? 1 : 0);
 }
 
 }  // namespace kw::engine::sdl

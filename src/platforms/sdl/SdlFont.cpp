@@ -6,17 +6,63 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "engine/core/Log.h"
 
 namespace kw::engine::sdl {
 
+namespace {
+
+// SDL_ttf, and FreeType, HarfBuzz and GLib behind it, is loaded when the first font is
+// opened: a headless run draws no text and never loads them (a tenth of the libraries
+// a start would map). The browser build links it.
+#define KW_TTF_FUNCTIONS(X)                                                                                     \
+  X(Init) X(Quit) X(OpenFont) X(CloseFont) X(SetFontHinting) X(SetFontDirection) X(SetFontScriptName)          \
+  X(FontAscent) X(FontDescent) X(FontLineSkip) X(GlyphIsProvided32) X(GlyphMetrics32) X(RenderGlyph32_Blended) \
+  X(SizeUTF8) X(RenderUTF8_Blended)
+
+struct TtfLibrary {
+#define KW_TTF_MEMBER(name) decltype(&TTF_##name) name = nullptr;
+  KW_TTF_FUNCTIONS(KW_TTF_MEMBER)
+#undef KW_TTF_MEMBER
+  std::string error;  // empty: every function is there
+};
+
+const TtfLibrary& Ttf() {
+  static const TtfLibrary library = [] {
+    TtfLibrary t;
+#ifdef __EMSCRIPTEN__
+#define KW_TTF_LINKED(name) t.name = &TTF_##name;
+    KW_TTF_FUNCTIONS(KW_TTF_LINKED)
+#undef KW_TTF_LINKED
+#else
+    constexpr const char* kFile = "libSDL2_ttf-2.0.so.0";
+    void* so = SDL_LoadObject(kFile);
+    if (!so) {
+      t.error = Format("{0} could not be loaded ({1}); install libsdl2-ttf-2.0-0", kFile, SDL_GetError());
+      return t;
+    }
+#define KW_TTF_LOAD(name)                                                                        \
+  t.name = reinterpret_cast<decltype(&TTF_##name)>(SDL_LoadFunction(so, "TTF_" #name));       \
+  if (!t.name && t.error.empty()) t.error = Format("{0} has no TTF_{1}, too old", kFile, #name);
+    KW_TTF_FUNCTIONS(KW_TTF_LOAD)
+#undef KW_TTF_LOAD
+    // Kept loaded for the rest of the process.
+#endif
+    return t;
+  }();
+  return library;
+}
+
+}  // namespace
+
 SdlFont::SdlFont() : atlas_(std::make_shared<Texture>(kAtlasSize, kAtlasSize)) {}
 
 SdlFont::~SdlFont() {
-  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+  for (auto& [k, f] : fonts_) Ttf().CloseFont(f);
   fonts_.clear();
-  if (ttfInit_) TTF_Quit();
+  if (ttfInit_) Ttf().Quit();
 }
 
 std::vector<std::string> SdlFont::CandidatePaths(const std::string& fileName) {
@@ -30,7 +76,11 @@ std::vector<std::string> SdlFont::CandidatePaths(const std::string& fileName) {
 
 bool SdlFont::Open(std::string& error) {
   if (!ttfInit_) {
-    if (TTF_Init() != 0) {
+    if (!Ttf().error.empty()) {
+      error = Format("the font library could not start: {0}", Ttf().error);
+      return false;
+    }
+    if (Ttf().Init() != 0) {
       error = Format("the font library could not start: {0}", TTF_GetError());
       return false;
     }
@@ -64,15 +114,15 @@ TTF_Font* SdlFont::FontAt(int pixelSize, bool bold) {
   pixelSize = std::clamp(pixelSize, 4, 512);
   int key = pixelSize * 2 + (bold ? 1 : 0);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(paths_[bold ? 1 : 0].c_str(), pixelSize);
+  TTF_Font* f = Ttf().OpenFont(paths_[bold ? 1 : 0].c_str(), pixelSize);
   if (!f) {
     Log::Error("Font {0} could not be opened at {1} px: {2}", paths_[bold ? 1 : 0], pixelSize, TTF_GetError());
     return nullptr;
   }
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  Ttf().SetFontHinting(f, TTF_HINTING_LIGHT);
   // The shipped languages all write left to right in Latin script.
-  TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
-  TTF_SetFontScriptName(f, "Latn");
+  Ttf().SetFontDirection(f, TTF_DIRECTION_LTR);
+  Ttf().SetFontScriptName(f, "Latn");
   fonts_[key] = f;
   return f;
 }
@@ -80,8 +130,8 @@ TTF_Font* SdlFont::FontAt(int pixelSize, bool bold) {
 FontMetrics SdlFont::Metrics(int pixelSize, bool bold) {
   TTF_Font* f = FontAt(pixelSize, bold);
   if (!f) return {static_cast<float>(pixelSize), 0, static_cast<float>(pixelSize)};
-  return {static_cast<float>(TTF_FontAscent(f)), static_cast<float>(TTF_FontDescent(f)),
-          static_cast<float>(TTF_FontLineSkip(f))};
+  return {static_cast<float>(Ttf().FontAscent(f)), static_cast<float>(Ttf().FontDescent(f)),
+          static_cast<float>(Ttf().FontLineSkip(f))};
 }
 
 void SdlFont::ClearAtlas() {
@@ -99,16 +149,16 @@ const GlyphInfo* SdlFont::Glyph(char32_t cp, int pixelSize, bool bold) {
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
   TTF_Font* f = FontAt(pixelSize, bold);
   if (!f) return nullptr;
-  if (!TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp))) {
+  if (!Ttf().GlyphIsProvided32(f, static_cast<Uint32>(cp))) {
     if (cp == U'?') return nullptr;
     return Glyph(U'?', pixelSize, bold);  // a missing character shows as '?'
   }
   int minx, maxx, miny, maxy, advance;
-  if (TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
+  if (Ttf().GlyphMetrics32(f, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
   GlyphInfo gi;
   gi.advance = static_cast<float>(advance);
   if (cp != U' ') {
-    SDL_Surface* raw = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* raw = Ttf().RenderGlyph32_Blended(f, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
     SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (raw) SDL_FreeSurface(raw);
     if (s) {
@@ -130,7 +180,7 @@ float SdlFont::WordWidth(std::string_view utf8, int pixelSize, bool bold) {
   TTF_Font* f = FontAt(pixelSize, bold);
   int w = 0, h = 0;
   std::string word(utf8);
-  if (!f || TTF_SizeUTF8(f, word.c_str(), &w, &h) != 0) w = 0;
+  if (!f || Ttf().SizeUTF8(f, word.c_str(), &w, &h) != 0) w = 0;
   // Texts that change every frame (a speed, a clock) would grow the table without end.
   if (widths_.size() > 16384) widths_.clear();
   widths_[key] = {std::move(word), static_cast<float>(w)};
@@ -177,7 +227,7 @@ const GlyphInfo* SdlFont::Word(std::string_view utf8, int pixelSize, bool bold) 
   if (!f || utf8.empty()) return nullptr;
   std::string word(utf8);
   // The whole word through SDL_ttf's HarfBuzz shaping: pairs kerned, marks combined.
-  SDL_Surface* raw = TTF_RenderUTF8_Blended(f, word.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* raw = Ttf().RenderUTF8_Blended(f, word.c_str(), SDL_Color{255, 255, 255, 255});
   SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
   if (raw) SDL_FreeSurface(raw);
   if (!s) return nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The browser platform: the desktop set (SDL2 on the page's canvas, WebGL2 through the
-// OpenGL ES renderer, SDL_ttf text, Web Audio through SDL_mixer, touch, keys and
+// OpenGL ES renderer, SDL_ttf text, Web Audio through SDL audio, touch, keys and
 // gamepads through SDL input) with what a page needs instead: reachability from
 // navigator.onLine, vibration from navigator.vibrate, shipped files fetched from the
 // page's server when first opened, written files copied to IndexedDB, and a main thread

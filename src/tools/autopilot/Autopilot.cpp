@@ -193,7 +193,8 @@ uint8_t Autopilot::Step(const CarState& car) {
   if (car.direction != dir && !car.changingGear) return static_cast<uint8_t>(kBrake | kShift | steer);
   uint8_t pedal = 0;
   if (target < 0.02f) pedal = kBrake;
-  else if (moving < target - 0.12f) pedal = kGas;
+  // Short of the end but standing (engine braking stops a creeping car at once): creep on.
+  else if (moving < target - 0.12f || moving < still) pedal = kGas;
   else if (moving > target + 0.2f) pedal = kBrake;
   return static_cast<uint8_t>(pedal | steer);
 }

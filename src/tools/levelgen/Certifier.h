@@ -6,6 +6,7 @@
 // as a person drives (kHumanShift either way, kHumanLag late); the two proof drives
 // (vehicle 0's and the largest vehicle's) replay to the finish at a sane pace.
 #include <string>
+#include <vector>
 
 #include "tools/autopilot/DriveWorld.h"
 #include "tools/levelgen/CourseBuilder.h"
@@ -21,6 +22,9 @@ struct Certified {
   float proofSeconds = 0;    // vehicle 0's proof
   float worstError = 0;      // metres off the path, worst vehicle
   int margin = 0;            // the last rung of MarginRung it takes (0: the certified one)
+  float shortcutMetres = 0;  // the shortest way round the course (0: none), and along it
+  float alongMetres = 0;
+  std::vector<float> clearanceByVehicle;
 };
 
 Certified CertifyLevel(int index, uint32_t seed);
@@ -52,6 +56,18 @@ std::string LayoutFault(const content::levels::LevelLayout& layout, const std::s
 // not along it.
 inline constexpr float kSanePace = 4.0f;  // m/s; the autopilot cruises at 3
 std::string PaceFault(float pathMetres, float proofSeconds);
+// A closed course: a disc as wide as the narrowest vehicle, moving on the ground between
+// the obstacles (a grid search), finds no way from the spawn to the finish shorter than
+// kShortcutShare of the way along the course (the same search kept to the swept ground
+// of the path grown by the level's clearance, so that turning on the spot saves
+// nothing). `shortcut` and `along` are the two lengths found (metres; shortcut 0 when
+// none).
+inline constexpr float kShortcutShare = 0.9f;
+std::string ShortcutFault(const content::levels::LevelLayout& layout, const Path& path, float clearance,
+                          float* shortcut = nullptr, float* along = nullptr);
+// The clearance each vehicle has (metres, by vehicle index): the least distance between
+// its own outline, swept along the path, and any obstacle or standing prop.
+std::vector<float> ClearanceByVehicle(const content::levels::LevelLayout& layout, const Path& path);
 std::string CertificationHeader();
 std::string CertificationLine(const Certified& c);
 

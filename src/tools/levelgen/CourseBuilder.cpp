@@ -7,6 +7,7 @@
 
 #include "game/level/run/finishscript.h"
 #include "tools/autopilot/Vehicles.h"
+#include "tools/contrast/ThemeContrast.h"
 #include "tools/levelgen/Envelope.h"
 
 namespace kw::tools {
@@ -56,7 +57,7 @@ struct Trigger {
 };
 
 struct Palette {
-  Color cone{0.98f, 0.45f, 0.08f}, wall{0.62f, 0.6f, 0.56f}, accent{0.85f, 0.2f, 0.15f};
+  Color cone{0.98f, 0.45f, 0.08f}, wall{0.62f, 0.6f, 0.56f}, accent{0.85f, 0.2f, 0.15f}, kerb{0.82f, 0.8f, 0.74f};
 };
 
 class Builder {
@@ -586,11 +587,6 @@ float PingPong(float t, float length) {
 
 Vector3 ToLayout(Vector3 metres) { return metres * (1.0f / lv::kLayoutScale); }
 
-float Luminance(Color c) {
-  auto lin = [](float v) { return std::pow(v, 2.2f); };
-  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
-}
-
 // The looks of a layout: each level scene is its own kind of place, seen at three times
 // of day on its own surfaces. The ground stays darker than the walls and the cones and
 // lighter than the dark cars, so that the route, its obstacles and the finish read.
@@ -747,7 +743,7 @@ bool Builder::Resolve(LevelPlan& plan) {
 
   // Obstacles and the rest, pushed out until clear.
   int placed_ = 0, dropped = 0;
-  std::vector<Rect2> taken;
+  std::vector<Rect2> taken, standing;
   for (Request& r : requests_) {
     Pose2 p = PointAt(path_, r.s).pose;
     float sn = std::sin(p.heading), cs = std::cos(p.heading);
@@ -780,6 +776,7 @@ bool Builder::Resolve(LevelPlan& plan) {
     }
     ++placed_;
     if (r.what != Request::What::Prop) taken.push_back(rect);
+    if (!r.ignoreEnvelope) standing.push_back(rect);
     lv::Pose pose;
     pose.pos = ToLayout({rect.x, 0, rect.z});
     pose.rot = {0, rect.heading / kDeg, 0};
@@ -793,7 +790,7 @@ bool Builder::Resolve(LevelPlan& plan) {
                                         {0.15f, 0.15f, 0.17f}, {0.9f, 0.9f, 0.88f}, {0.25f, 0.5f, 0.3f}};
           // A parked car stands out from the ground it stands on.
           int pick = rng_.Int(0, 5);
-          for (int k = 0; k < 6 && Contrast(kCars[(pick + k) % 6], l.theme.ground) < kMinContrast; ++k)
+          for (int k = 0; k < 6 && !contrast::CarPaintStandsOut(kCars[(pick + k) % 6], l.theme.ground); ++k)
             o.color = kCars[(pick + k + 1) % 6];
           if (!o.color) o.color = kCars[pick];
         }
@@ -831,6 +828,52 @@ bool Builder::Resolve(LevelPlan& plan) {
         l.throwers.push_back(t);
         break;
       }
+    }
+  }
+  // Kerbs close the course: both sides all along it and across behind the spawn, each
+  // piece pushed out past the swept ground (with more room than the other obstacles) and
+  // past what already stands beside the lane.
+  {
+    const float kc = c + kKerbExtra;
+    auto kerb = [&](float x, float z, float heading, float hx, float hz, float dx, float dz) {
+      for (float k = 0; k <= 8.0f; k += 0.1f) {
+        Rect2 rect{x + dx * k, z + dz * k, heading, hx, hz};
+        if (!ground.Clear(rect, kc)) continue;
+        if (std::any_of(keepOut.begin(), keepOut.end(), [&](const Rect2& o) { return Overlap(rect, o); })) return;
+        if (std::any_of(standing.begin(), standing.end(), [&](const Rect2& o) { return Overlap(rect, o); })) continue;
+        lv::Obstacle o;
+        o.kind = lv::ObstacleKind::Wall;
+        o.tag = "Barrier";
+        o.color = palette_.kerb;
+        o.pose.pos = ToLayout({rect.x, 0, rect.z});
+        o.pose.rot = {0, heading / kDeg, 0};
+        o.size = ToLayout({2 * hx, kKerbHeight, 2 * hz});
+        l.obstacles.push_back(o);
+        return;
+      }
+    };
+    const float spacing = 1.8f, len = 2.2f, half = 0.15f;
+    for (float sk = 0; sk <= S(); sk += spacing) {
+      Pose2 p = PointAt(path_, sk).pose;
+      float sn = std::sin(p.heading), cs = std::cos(p.heading);
+      for (int side : {-1, 1}) {
+        float lat = side * (Edge() + kc + half);
+        kerb(p.x + cs * lat, p.z - sn * lat, p.heading, half, len * 0.5f, side * cs, -side * sn);
+      }
+    }
+    // Across behind the spawn and beyond every end of the way (where it turns back, and
+    // the finish), pushed on in the direction of travel.
+    auto across = [&](Pose2 p, int dir) {
+      float sn = std::sin(p.heading), cs = std::cos(p.heading);
+      kerb(p.x, p.z, p.heading, Edge() + kc + 1.0f, half, dir * sn, dir * cs);
+    };
+    across(path_.start(), -1);
+    const auto& segs = path_.segments();
+    float done = 0;
+    for (size_t i = 0; i < segs.size(); ++i) {
+      done += segs[i].length;
+      if (i + 1 == segs.size() || segs[i + 1].direction != segs[i].direction)
+        across(PointAt(path_, done).pose, segs[i].direction);
     }
   }
   for (const Trigger& t : triggers_) {
@@ -973,11 +1016,6 @@ Difficulty DifficultyOf(int index) {
 }
 
 int HitAllowance(int index) { return game::HitAllowance(index); }
-
-float Contrast(Color a, Color b) {
-  float la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
 
 LevelPlan BuildLevel(int index, uint32_t seed, int attempt) {
   Builder b(index, seed, attempt);

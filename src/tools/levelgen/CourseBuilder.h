@@ -26,6 +26,10 @@ inline constexpr int kLastLevel = 500;
 inline constexpr float kClearanceFloor = 0.38f;
 Difficulty DifficultyOf(int index);
 int HitAllowance(int index);
+// Kerbs bound every course: this much further from the swept ground than the level's
+// clearance, this high (metres).
+inline constexpr float kKerbExtra = 0.25f;
+inline constexpr float kKerbHeight = 0.25f;
 // The nearest a finish may lie to the spawn, metres.
 inline constexpr float kMinFinishDistance = 15.0f;
 
@@ -39,11 +43,6 @@ struct LevelPlan {
   bool valid = true;
   std::string why;                      // when not valid
 };
-
-// The contrast of two colours, lighter over darker (1 to 21), and the least a parked car
-// keeps against the ground it stands on.
-float Contrast(engine::Color a, engine::Color b);
-inline constexpr float kMinContrast = 1.4f;
 
 // Deterministic: the same index, seed and attempt give the same plan.
 LevelPlan BuildLevel(int index, uint32_t seed, int attempt);

@@ -1,6 +1,7 @@
 // kerbwise-levelgen: writes the level layouts of the three level scenes, each one
 // certified by the autopilot with every vehicle, and reports on them.
-//   kerbwise-levelgen generate [--seed N] [--scene 1|2|3] [--from I] [--to J] [--out DIR]
+//   kerbwise-levelgen generate [--seed N] [--scene 1|2|3] [--from I] [--to J] [--out DIR] [--jobs N]
+//                              (--jobs: N processes, each every Nth level, merged into DIR)
 //   kerbwise-levelgen verify   [--dir DIR] [--scene S]     replays every proof drive
 //   kerbwise-levelgen table    [--dir DIR]                 one line a layout
 //   kerbwise-levelgen plans    [--dir DIR] [--out DIR]     top-down plan sheets (PNG)
@@ -25,6 +26,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "app/lib/GameSession.h"
 #include "app/lib/ProofReplay.h"
@@ -53,6 +57,8 @@ struct Args {
   std::string out;
   bool quiet = false;
   bool real = false;  // verify through the real level scenes
+  int jobs = 1;       // generate: processes side by side
+  int stride = 1, phase = 0;  // generate: only the indices with index % stride == phase
   std::vector<std::string> parts;  // merge: the folders of partial runs
 };
 
@@ -86,6 +92,9 @@ bool Parse(int argc, char** argv, Args& a) {
     else if (k == "--to") a.to = std::stoi(v);
     else if (k == "--dir") a.dir = v;
     else if (k == "--out") a.out = v;
+    else if (k == "--jobs") a.jobs = std::max(1, std::atoi(v));
+    else if (k == "--stride") a.stride = std::max(1, std::atoi(v));
+    else if (k == "--phase") a.phase = std::max(0, std::atoi(v));
     else {
       std::cerr << "kerbwise-levelgen: unknown option " << k << "\n";
       return false;
@@ -113,6 +122,7 @@ int Generate(const Args& a) {
     std::ofstream report(out + "/" + std::string(sc.name) + ".certified.tsv");
     report << CertificationHeader() << "\n";
     for (int index = std::max(sc.first, a.from); index <= std::min(sc.last, a.to); ++index) {
+      if (index % a.stride != a.phase) continue;
       Certified c = CertifyLevel(index, a.seed);
       if (!c.ok) {
         ++failures;
@@ -138,6 +148,53 @@ int Generate(const Args& a) {
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::cout << "generated and certified in " << s << " s; " << failures << " levels without a layout\n";
   return failures == 0 ? 0 : 1;
+}
+
+int Merge(const Args& a);
+
+// generate --jobs N: N copies of this program, each taking every Nth level (so each gets
+// early and late ones alike), then their parts merged into the output folder.
+int GenerateInParallel(const Args& a, const char* self) {
+  std::string out = a.out.empty() ? a.dir : a.out;
+  std::string parts = out + "/.parts";
+  std::filesystem::remove_all(parts);
+  auto t0 = std::chrono::steady_clock::now();
+  std::vector<pid_t> children;
+  for (int j = 0; j < a.jobs; ++j) {
+    std::vector<std::string> args = {self, "generate", "--seed", std::to_string(a.seed), "--from", std::to_string(a.from),
+                                      "--to", std::to_string(a.to), "--stride", std::to_string(a.jobs), "--phase",
+                                      std::to_string(j), "--out", parts + "/" + std::to_string(j)};
+    if (!a.scene.empty()) args.insert(args.end(), {"--scene", a.scene});
+    if (a.quiet) args.push_back("--quiet");
+    std::vector<char*> argv;
+    for (std::string& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self, nullptr, nullptr, argv.data(), environ) != 0) {
+      std::cerr << "kerbwise-levelgen: cannot start " << self << "\n";
+      return 1;
+    }
+    children.push_back(pid);
+  }
+  int failed = 0;
+  for (pid_t pid : children) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+  }
+  int result = failed == 0 ? 0 : 1;
+  for (const SceneRange& sc : kScenes) {
+    if (!a.scene.empty() && a.scene != sc.name) continue;
+    Args m;
+    m.scene = sc.name;
+    m.out = out;
+    for (int j = 0; j < a.jobs; ++j) m.parts.push_back(parts + "/" + std::to_string(j));
+    if (Merge(m) != 0) result = 1;
+  }
+  std::filesystem::remove_all(parts);
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::cout << "generated and certified in " << s << " s over " << a.jobs << " processes; " << failed
+            << " of them left levels without a layout\n";
+  return result;
 }
 
 // One proof drive through the drive-proof command's replay, in one session for all.
@@ -398,8 +455,9 @@ int Plans(const Args& a) {
 
 const char kUsage[] =
     "usage: kerbwise-levelgen COMMAND [OPTIONS]\n"
-    "  generate [--seed N] [--scene 1|2|3] [--from I --to J] [--out DIR]\n"
-    "                       write and certify layouts (and S.certified.tsv)\n"
+    "  generate [--seed N] [--scene 1|2|3] [--from I --to J] [--out DIR] [--jobs N]\n"
+    "                       write and certify layouts (and S.certified.tsv); --jobs: in N\n"
+    "                       processes side by side, merged into DIR\n"
     "  verify [--dir DIR] [--scene S] [--real]   replay every proof drive\n"
     "  table [--dir DIR]    one line a layout\n"
     "  plans [--dir DIR] [--out DIR]             top-down plan sheets (PNG)\n"
@@ -424,6 +482,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   kw::engine::Log::ClearSinks();
+  if (a.command == "generate" && a.jobs > 1) {
+    std::error_code ec;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    return GenerateInParallel(a, ec ? argv[0] : self.c_str());
+  }
   if (a.command == "generate") return Generate(a);
   if (a.command == "verify") return Verify(a);
   if (a.command == "table") return Table(a);

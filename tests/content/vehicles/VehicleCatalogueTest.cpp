@@ -58,7 +58,7 @@ TEST(VehicleCatalogueTest, ThirteenDistinctVehiclesPricedFromFreeUpwards) {
       EXPECT_GT(d.price, all[i - 1].price) << "prices rise with the index";
     }
     EXPECT_GT(d.tuning.mass, 800.0f);
-    EXPECT_LE(d.tuning.maxSpeedKmh, 60.0f) << "parking-game speeds";
+    EXPECT_LE(d.tuning.maxSpeedKmh, 35.0f) << "parking-game speeds: a held key must not outrun the course";
   }
   EXPECT_EQ(names.size(), all.size());
   EXPECT_EQ(sizes.size(), all.size()) << "every body has its own size";

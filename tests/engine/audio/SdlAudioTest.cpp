@@ -1,8 +1,14 @@
-// The SDL_mixer backend on SDL's dummy audio driver (no sound card needed): channels
+// The SDL audio backend on SDL's dummy audio driver (no sound card needed): channels
 // per source, the music channel, one-shots, pause from listener and focus.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "engine/core/Runtime.h"
 #include "platforms/sdl/SdlAudio.h"
@@ -26,7 +32,7 @@ class SdlAudioTest : public EngineFixture {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_TRUE(audio.Open()) << "SDL's dummy audio driver should always open";
+    if (openAtStart) ASSERT_TRUE(audio.Open()) << "SDL's dummy audio driver should always open";
     Audio::UseBackend(&audio);
     runtime().RegisterScene("empty", 0, [] {});
     runtime().Boot("empty");
@@ -43,6 +49,13 @@ class SdlAudioTest : public EngineFixture {
     return s;
   }
   sdl::SdlAudio audio;
+  bool openAtStart = true;
+};
+
+// The game opens the device only after its first frame.
+class SdlAudioLateTest : public SdlAudioTest {
+ protected:
+  SdlAudioLateTest() { openAtStart = false; }
 };
 
 TEST_F(SdlAudioTest, EachSourceKeepsItsOwnChannelAndMusicHasTheReservedOne) {
@@ -99,6 +112,62 @@ TEST_F(SdlAudioTest, ADestroyedSourceGivesUpItsChannel) {
   auto* next = Source("Next", Tone("next", 0.5f));
   next->Play();
   EXPECT_TRUE(next->isPlaying());
+}
+
+TEST_F(SdlAudioLateTest, SourcesPlayedBeforeTheDeviceOpensKeepPlaying) {
+  auto* music = Source("Music", Tone("music", 0.5f), true, true);
+  auto* engine = Source("Engine", Tone("engine", 0.5f));
+  music->Play();
+  engine->Play();
+  EXPECT_TRUE(music->isPlaying());
+  ASSERT_TRUE(audio.Open());
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_TRUE(engine->isPlaying());
+  EXPECT_EQ(audio.ChannelOf(*music), sdl::SdlAudio::kMusicChannel);
+}
+
+TEST_F(SdlAudioLateTest, TheDeviceGetsTheMixedSamples) {
+  // SDL's disk driver writes what the device is given into a file.
+  const std::string file = testing::TempDir() + "kw-sdl-audio.raw";
+  std::remove(file.c_str());
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = "steps";
+  clip->frequency = sdl::SdlAudio::kFrequency;
+  clip->samples = {1000, 2000, 3000, 4000};
+  auto* s = Source("Steps", clip);
+  s->SetVolume(0.5f);
+  s->Play();
+  ASSERT_TRUE(audio.Open());
+  std::vector<int16_t> got(4096);
+  const auto bytes = static_cast<std::streamsize>(got.size() * sizeof(int16_t));
+  auto written = [&] {
+    std::error_code ec;
+    auto n = std::filesystem::file_size(file, ec);
+    return ec ? 0 : static_cast<std::streamsize>(n);
+  };
+  for (int i = 0; i < 500 && written() < bytes; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  audio.Close();
+  std::ifstream in(file, std::ios::binary);
+  in.read(reinterpret_cast<char*>(got.data()), bytes);
+  ASSERT_EQ(in.gcount(), bytes) << "the device took too little";
+  // Stereo, half volume, the clip over and over from the start.
+  for (size_t i = 0; i < got.size(); ++i)
+    ASSERT_EQ(got[i], clip->samples[i / 2 % 4] / 2) << "sample " << i;
+  std::remove(file.c_str());
+}
+
+TEST_F(SdlAudioLateTest, WithoutADeviceNothingPlaysAndNothingBreaks) {
+  auto* engine = Source("Engine", Tone("engine", 0.5f));
+  engine->Play();
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  EXPECT_FALSE(audio.Open());
+  EXPECT_FALSE(audio.isOpen());
+  EXPECT_FALSE(engine->isPlaying()) << "a sound that can never be heard is not playing";
+  engine->Play();
+  engine->SetVolume(0.5f);
+  EXPECT_FALSE(engine->isPlaying());
 }
 
 }  // namespace

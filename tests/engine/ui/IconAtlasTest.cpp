@@ -116,6 +116,29 @@ TEST_F(IconAtlasTest, TexelsRoundEverySpriteAreItsOwn) {
   }
 }
 
+TEST_F(IconAtlasTest, AnIconPaintedAloneIsItsAtlasCell) {
+  // The atlas's cells are painted side by side on several threads; each must come out
+  // as the icon painted on its own.
+  const IconAtlas& atlas = IconAtlas::Shared();
+  const Texture& t = *atlas.texture();
+  for (const char* name : kNames) {
+    SpritePtr s = atlas.Get(name);
+    ASSERT_TRUE(s) << name;
+    const int inset = std::string(name) == "white" ? 2 : 0;  // that sprite is read from inside its cell
+    std::vector<uint8_t> alone = IconAtlas::PaintOne(name);
+    ASSERT_EQ(alone.size(), static_cast<size_t>(IconAtlas::kCell) * IconAtlas::kCell * 4) << name;
+    int differing = 0;
+    for (int y = 0; y < IconAtlas::kCell; ++y)
+      for (int x = 0; x < IconAtlas::kCell; ++x)
+        for (int k = 0; k < 4; ++k)
+          differing += alone[(static_cast<size_t>(y) * IconAtlas::kCell + static_cast<size_t>(x)) * 4 + static_cast<size_t>(k)] !=
+                       t.pixels[(static_cast<size_t>(s->y - inset + y) * static_cast<size_t>(t.width) +
+                                 static_cast<size_t>(s->x - inset + x)) * 4 + static_cast<size_t>(k)];
+    EXPECT_EQ(differing, 0) << name;
+  }
+  EXPECT_TRUE(IconAtlas::PaintOne("trophy").empty());
+}
+
 TEST_F(IconAtlasTest, UnknownNameIsLoggedAndNull) {
   EXPECT_EQ(IconAtlas::Shared().Get("trophy"), nullptr);
   EXPECT_TRUE(LogHas("Icon atlas has no sprite named trophy."));

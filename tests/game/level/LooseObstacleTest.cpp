@@ -19,14 +19,15 @@ using engine::Vector3;
 class LooseObstacleTest : public GameFixture {
  protected:
   // Level index 5 with one obstacle of `kind` 26 units (about 9 m) ahead of the spawn.
-  engine::Object* StartWith(lv::ObstacleKind kind, Vector3 size) {
+  engine::Object* StartWith(lv::ObstacleKind kind, Vector3 size, float x = 0, float yaw = 0) {
     lv::LevelLayout l;
     l.index = 5;
     l.finish.pose.pos = {0, 0, 140};
     lv::Obstacle ob;
     ob.kind = kind;
     ob.size = size;
-    ob.pose.pos = {0, 0, 26};
+    ob.pose.pos = {x, 0, 26};
+    ob.pose.rot = {0, yaw, 0};
     l.obstacles.push_back(ob);
     lv::ReplaceSceneLayout(l);
     engine::Prefs::SetInt(game::keys::kLevel, 5);
@@ -86,6 +87,27 @@ TEST_F(LooseObstacleTest, ABollardStaysWhereItStands) {
   EXPECT_EQ(bollard->GetComponent<engine::Rigidbody>(), nullptr);
   EXPECT_LT(Vector3::Distance(bollard->transform().position(), stood), 1e-4f);
   EXPECT_LT(Speed(), 3.0f) << "the car drove through a bollard";
+  // Pressed nose-on against it the car is stopped, not wedged: Down backs it away.
+  const Vector3 pressed = kit::CarKit::GetPlayerVehicle()->transform().position();
+  session().host().QueueInput([](engine::InputState& s) { s.SetKey(KeyCode::Down, true); });
+  StepSeconds(2.0f);
+  EXPECT_LT(Speed(), -3.0f);
+  EXPECT_GT(Vector3::Distance(kit::CarKit::GetPlayerVehicle()->transform().position(), pressed), 1.0f);
+  EXPECT_EQ(fs_->hitCount, 3) << "backing away counted another hit";
+}
+
+// A post is as round as it is drawn: a car whose side passes 3 cm clear of it misses it,
+// even where a square post turned 45 degrees would reach 6 cm further out.
+TEST_F(LooseObstacleTest, ACarClearOfADrawnPostMissesIt) {
+  const float radius = 0.4f * lv::kLayoutScale, halfWidth = 0.86f;  // vehicle 0's side
+  const float x = (halfWidth + radius + 0.03f) / lv::kLayoutScale;
+  engine::Object* post = StartWith(lv::ObstacleKind::Bollard, {0.8f, 2.9f, 0.8f}, x, 45);
+  ASSERT_NE(post, nullptr);
+  EXPECT_FALSE(DriveIntoIt(4.5f)) << "hit a post it was drawn clear of";
+  Release();
+  EXPECT_GT(kit::CarKit::GetPlayerVehicle()->transform().position().z, post->transform().position().z + 3.0f)
+      << "the car never drove past the post";
+  EXPECT_EQ(fs_->hitCount, 4);
 }
 
 }  // namespace

@@ -141,6 +141,46 @@ TEST(LevelGeneratorTest, CertificationRejectsAFinishByTheSpawnMissingCarsOrAProo
 
 // The committed layouts as certification sees them: every finish whole and away from the
 // spawn, each kind of finish (the brake-before-the-wall bay too) in every hundred levels.
+// A course out 30 m, round a U-turn and back finishes 16 m beside its spawn: only a wall
+// between the two lanes, unbroken, keeps a driver to the course; a gap in it is a way
+// round, and so is the open slab.
+TEST(LevelGeneratorTest, AWayRoundTheCourseIsFoundThroughAnyGap) {
+  Path path(Pose2{0, 0, 0});
+  path.Straight(30);
+  path.Arc(8, 180);
+  path.Straight(30);
+  auto layout = [&](std::vector<std::pair<float, float>> wallSpans) {
+    lv::LevelLayout l;
+    l.theme.groundSize = {300, 300};  // 102 m a side
+    l.spawn.pos = {0, 0, 0};
+    l.finish.pose.pos = {16 / lv::kLayoutScale, 0, 0};
+    for (auto [z0, z1] : wallSpans) {
+      lv::Obstacle w;
+      w.kind = lv::ObstacleKind::Wall;
+      w.pose.pos = {8 / lv::kLayoutScale, 0, (z0 + z1) * 0.5f / lv::kLayoutScale};
+      w.size = engine::Vector3{0.3f, 0.3f, z1 - z0} * (1 / lv::kLayoutScale);
+      l.obstacles.push_back(w);
+    }
+    return l;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<float, float>> walls;
+    bool open;
+  } cases[] = {
+      {"no wall", {}, true},
+      {"a wall to the ground's edge", {{-60, 36}}, false},
+      {"a wall with a 3 m gap", {{-60, 10}, {13, 36}}, true},
+      {"a wall short of the ground's edge", {{-20, 36}}, true},
+  };
+  for (const Case& c : cases) {
+    float round = 0, along = 0;
+    std::string fault = tools::ShortcutFault(layout(c.walls), path, 0.5f, &round, &along);
+    EXPECT_EQ(!fault.empty(), c.open) << c.what << ": " << fault << " (round " << round << " m, along " << along << " m)";
+    EXPECT_GT(along, 70.0f) << c.what;
+  }
+}
+
 TEST(LevelGeneratorTest, CommittedLayoutsHaveWholeFinishesThroughTheRange) {
   std::string dir = std::string(KW_SOURCE_DIR) + "/assets/levels";
   std::map<std::string, std::set<int>> hundreds;
