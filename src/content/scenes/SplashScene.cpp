@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 #include "content/scenes/AdServices.h"
 #include "content/scenes/MusicPlayer.h"
+#include "content/ui/Layout.h"
 #include "content/ui/Ui.h"
 #include "game/state/startingLevel.h"
 
@@ -17,8 +18,9 @@ void BuildSplashScene() {
   auto* cam = Object::Create("Main Camera");
   cam->AddComponent<Camera>()->backgroundColor = ui::style::kBackground;
 
-  auto* canvas = ui::MakeCanvas("Canvas");
-  ui::MakeLabel(canvas, "Title", ui::anchor::kCentre, {0, 120}, {1400, 220}, "KERBWISE", 180);
+  // No adverts yet: the safe margins alone, and the texts grow with the text size.
+  auto* canvas = ui::SafeFrame(ui::MakeCanvas("Canvas"));
+  ui::MakeLabel(canvas, "Title", ui::anchor::kCentre, {0, 140}, {1400, 220}, "KERBWISE", 180);
   ui::MakeLabel(canvas, "Subtitle", ui::anchor::kCentre, {0, -10}, {1400, 80}, "park it like you mean it", 48,
                ui::style::kPrimary, TextAnchor::MiddleCenter, true);
   auto* loading = ui::MakeLabel(canvas, "LoadingText", ui::anchor::kCentre, {0, -330}, {1400, 80}, "", 44);

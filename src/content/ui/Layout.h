@@ -12,6 +12,9 @@
 //   no screen, and a screen that ever shows it reserves its strip (BannerStrip).
 // Controls anchored to the frame's edges and corners stay at the real edges from 4:3 to
 // 21:9; the driving controls keep their distance to their own side (SideRow).
+// At a text size above 100 % a frame's controls and a centred dialog grow with the text
+// (RectTransform::zoom) as far as the frame has room, a column or row of controls
+// together; side-row controls keep their size.
 #include <string>
 
 #include "api/engine.h"
@@ -28,14 +31,16 @@ Rect SafeRect();
 Rect FrameRect();
 
 // An object kept stretched over FrameRect() as the screen changes: the parent of a
-// screen's controls. Built on `canvas` (or on any full-screen object).
+// screen's controls, which it grows with the text size. Built on `canvas` (or on any
+// full-screen object).
 Object* Frame(Object* canvas, const std::string& name = "Frame");
 // The same frame without the banner band, for full-screen layers over everything (a
 // loading screen's caption); only the safe margins.
 Object* SafeFrame(Object* canvas, const std::string& name = "SafeFrame");
 
 // Keeps a centred object (a dialog's panel) centred on the frame rather than on the
-// screen, so a tall panel stays clear of the banner band.
+// screen, so a tall panel stays clear of the banner band, and grows it with the text
+// size as far as the frame holds it.
 void CentreInFrame(Object* o);
 
 // A full-width row along the frame's bottom whose children sit at a side's edge: a

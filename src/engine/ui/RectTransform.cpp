@@ -38,14 +38,14 @@ Rect RectTransform::WorldRect() const {
   return RectInParent(parentRect);
 }
 
-Rect RectTransform::RectInParent(const Rect& parentRect) const {
+Rect RectTransform::RectInParent(const Rect& parentRect, float atZoom) const {
   float ax0 = parentRect.x + parentRect.w * anchorMin.x, ax1 = parentRect.x + parentRect.w * anchorMax.x;
   float ay0 = parentRect.y + parentRect.h * anchorMin.y, ay1 = parentRect.y + parentRect.h * anchorMax.y;
-  Vector2 pos = anchoredPosition();
+  Vector2 pos = anchoredPosition() * atZoom;
   if (edgeSpan > 0 && ax0 == ax1 && pos.x != 0) {
     ax0 = ax1 = pos.x < 0 ? parentRect.x + edgeSpan * 0.5f : parentRect.x + parentRect.w - edgeSpan * 0.5f;
   }
-  float w = (ax1 - ax0) + sizeDelta.x, h = (ay1 - ay0) + sizeDelta.y;
+  float w = (ax1 - ax0) + sizeDelta.x * atZoom, h = (ay1 - ay0) + sizeDelta.y * atZoom;
   float pivotX = ax0 + (ax1 - ax0) * pivot.x + pos.x;
   float pivotY = ay0 + (ay1 - ay0) * pivot.y + pos.y;
   return {pivotX - w * pivot.x, pivotY - h * pivot.y, w, h};

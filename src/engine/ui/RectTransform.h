@@ -26,6 +26,9 @@ class RectTransform : public Component {
   // edgeSpan wide that is the centre; on a wider one each side keeps its distance to
   // its own edge, and positions copied between siblings keep their meaning.
   float edgeSpan = 0;
+  // Multiplies this object's size and its offset from the anchor: set by the layout on a
+  // screen's frame or dialog so controls grow with the player's text size.
+  float zoom = 1;
 
   Vector2 anchoredPosition() const;
   void SetAnchoredPosition(Vector2 p);
@@ -33,7 +36,9 @@ class RectTransform : public Component {
   // holding a Canvas, or the top of a tree, spans the whole canvas (RootRect()).
   Rect WorldRect() const;
   // This rectangle inside a given parent rectangle (layout passes that walk down).
-  Rect RectInParent(const Rect& parentRect) const;
+  Rect RectInParent(const Rect& parentRect) const { return RectInParent(parentRect, zoom); }
+  // The same at another zoom (the layout trying sizes).
+  Rect RectInParent(const Rect& parentRect, float atZoom) const;
   // The whole canvas for the current screen: Canvas::CanvasSize(Screen size) units.
   static Rect RootRect();
 };

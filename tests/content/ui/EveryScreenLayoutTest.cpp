@@ -2,8 +2,10 @@
 // and desktops give, with the top banners shown: each control is pressed through the
 // real hit test (nothing covers it), sits in the frame (inside the safe margins, below
 // the banner band), overlaps no other control and is at least a touch target on its
-// short side; each text is at least the smallest type size and fits its box on its
-// lines, measured with the game's own font at the screen's pixel size.
+// short side; each text is at least the smallest type size and, in every shipped
+// language and at every text size, is set at a size no smaller than small print that
+// fits its box and lands inside the frame, measured with the game's own font at the
+// screen's pixel size. In English at 100 % each line fits without wrapping.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -33,7 +35,28 @@ struct Size {
 const Size kSizes[] = {{800, 480},  {1280, 720},  {1920, 1080},           {2400, 1080},
                        {2560, 1080}, {1024, 768}, {2400, 1080, {96, 0, 0, 0}}};
 
-class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::WithParamInterface<Size> {
+// A screen size with the player's text size and language.
+struct Case {
+  Size size;
+  int textSize = 100;
+  const char* language = "en";
+};
+// Every size at every text size, in every shipped language or in English alone.
+std::vector<Case> Cases(bool everyLanguage = true) {
+  std::vector<Case> out;
+  for (const Size& s : kSizes)
+    for (int percent : TextSize::kChoices)
+      for (const Translation::Language& lang : Translation::Languages())
+        if (everyLanguage || std::string_view(lang.code) == "en") out.push_back({s, percent, lang.code});
+  return out;
+}
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  const Size& s = info.param.size;
+  return std::to_string(s.w) + "x" + std::to_string(s.h) + (s.cutouts.left > 0 ? "_notched" : "") + "_" +
+         info.param.language + "_" + std::to_string(info.param.textSize);
+}
+
+class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::WithParamInterface<Case> {
  protected:
   using Open = std::function<void(EveryScreenLayoutTest&)>;
   struct Screen {
@@ -44,12 +67,21 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
   };
 
   void SetUp() override {
-    Device::Headless().width = GetParam().w;
-    Device::Headless().height = GetParam().h;
-    Device::Headless().cutouts = GetParam().cutouts;
+    const Size& size = GetParam().size;
+    Device::Headless().width = size.w;
+    Device::Headless().height = size.h;
+    Device::Headless().cutouts = size.cutouts;
+    UserSettings::SetInt("text.size", GetParam().textSize);
+    Translation::SetSearchPath({std::string(KW_BUILD_DIR) + "/locale"});
+    ASSERT_TRUE(Translation::Use(GetParam().language));
     std::string error;
     ASSERT_TRUE(font_.Open(error)) << error;
   }
+  void TearDown() override {
+    Translation::Use("en");
+    UserSettings::SetInt("text.size", 100);
+  }
+  static bool Plain() { return GetParam().textSize == 100 && std::string_view(GetParam().language) == "en"; }
 
   // Full-screen adverts that a screen asked for are closed as a player closes them.
   void SettleAds() {
@@ -95,9 +127,9 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
     return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.x + inner.w <= outer.x + outer.w + slack &&
            inner.y + inner.h <= outer.y + outer.h + slack;
   }
-  static bool Overlap(const Rect& a, const Rect& b) {
-    return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x) > 0.5f &&
-           std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y) > 0.5f;
+  static bool Overlap(const Rect& a, const Rect& b, float slack = 0.5f) {
+    return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x) > slack &&
+           std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y) > slack;
   }
   static std::string Describe(const Rect& r) {
     return "(" + std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) + ", " +
@@ -129,7 +161,7 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
       Object* control;
       Rect rect;
     };
-    std::vector<Placed> inPlay;
+    std::vector<Placed> inPlay, inks;
     int texts = 0;
     const float scale = UiSystem::ScaleFactor();
     for (Canvas* c : canvases) {
@@ -164,30 +196,39 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
         if (!t || !t->isActiveAndEnabled() || t->text.empty()) return;
         ++texts;
         EXPECT_GE(t->fontSize, ui::style::kSmall) << o.name() << " \"" << t->text << "\" is too small to read";
-        // Each line on one line, as wide and as tall as its box allows.
+        const std::string shown = Translation::Text(t->text);
         const int px = std::max(1, static_cast<int>(std::lround(t->fontSize * scale)));
-        const FontMetrics fm = font_.Metrics(px, t->bold);
-        int lines = 1;
-        float width = 0, widest = 0;
-        for (size_t i = 0; i < t->text.size();) {
-          char32_t cp = TextLayout::NextCodepoint(t->text, i);
-          if (cp == U'\n') {
-            ++lines;
-            widest = std::max(widest, width);
-            width = 0;
-            continue;
+        if (Plain()) {
+          // Each line on one line, as wide and as tall as its box allows.
+          const FontMetrics fm = font_.Metrics(px, t->bold);
+          int lines = 1;
+          float width = 0, widest = 0;
+          for (size_t i = 0; i < t->text.size();) {
+            char32_t cp = TextLayout::NextCodepoint(t->text, i);
+            if (cp == U'\n') {
+              ++lines;
+              widest = std::max(widest, width);
+              width = 0;
+              continue;
+            }
+            if (const GlyphInfo* g = font_.Glyph(cp, px, t->bold)) width += g->advance;
           }
-          if (const GlyphInfo* g = font_.Glyph(cp, px, t->bold)) width += g->advance;
+          widest = std::max(widest, width);
+          EXPECT_LE(widest, r.w * scale + 1.0f) << o.name() << " \"" << t->text << "\" is wider than its box";
+          const float height =
+              (fm.lineSkip > 0 ? fm.lineSkip : static_cast<float>(px)) * static_cast<float>(lines - 1) + fm.ascent -
+              fm.descent;
+          EXPECT_LE(height, r.h * scale + 2.0f) << o.name() << " \"" << t->text << "\" is taller than its box";
         }
-        widest = std::max(widest, width);
-        EXPECT_LE(widest, r.w * scale + 1.0f) << o.name() << " \"" << t->text << "\" is wider than its box";
-        const float height = (fm.lineSkip > 0 ? fm.lineSkip : static_cast<float>(px)) * static_cast<float>(lines - 1) +
-                             fm.ascent - fm.descent;
-        EXPECT_LE(height, r.h * scale + 2.0f) << o.name() << " \"" << t->text << "\" is taller than its box";
-        // Where its letters land: in the frame, clear of the banners.
+        // Set as the renderer sets it: at the text size, smaller where it must be, never
+        // below small print; its letters inside its box, in the frame, clear of the banners.
+        const int want = std::max(1, static_cast<int>(std::lround(t->fontSize * scale * TextSize::Scale())));
+        const int floor =
+            std::max(1, static_cast<int>(std::lround(std::min(t->fontSize, TextSize::kSmallest) * scale)));
+        const int set = TextLayout::FittingSize(font_, shown, want, t->bold, r.w * scale, r.h * scale, floor);
         std::vector<GlyphQuad> quads;
-        TextLayout::Layout(font_, t->text, px, t->bold, t->alignment, r.x * scale, r.y * scale, r.w * scale,
-                           r.h * scale, quads);
+        TextLayout::Layout(font_, shown, want, t->bold, t->alignment, r.x * scale, r.y * scale, r.w * scale,
+                           r.h * scale, quads, floor);
         if (quads.empty()) return;
         Rect ink{quads[0].x, quads[0].y, 0, 0};
         float x1 = ink.x, y1 = ink.y;
@@ -198,11 +239,27 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
           y1 = std::max(y1, q.y + q.h);
         }
         ink = {ink.x / scale, ink.y / scale, (x1 - ink.x) / scale, (y1 - ink.y) / scale};
+        EXPECT_TRUE(Within(ink, r, 2.0f / scale)) << o.name() << " \"" << shown << "\" at " << set << " px "
+                                                  << Describe(ink) << " is clipped by its box " << Describe(r);
         EXPECT_TRUE(Within(ink, frame, 2.0f)) << o.name() << " \"" << t->text << "\" at " << Describe(ink)
                                               << " leaves the frame " << Describe(frame);
+        // Shown unless a full-screen layer above it (a dialog's dimmer) hides it.
+        bool hidden = false;
+        for (Object* p = uiSystem->Raycast(ink.center()); p && !hidden; p = p->parent()) {
+          auto* prt = p->GetComponent<RectTransform>();
+          const Rect pr = prt ? prt->WorldRect() : Rect{};
+          hidden = pr.w >= root.w - 1 && pr.h >= root.h - 1 && !Inside(&o, p);
+        }
+        if (!hidden) inks.push_back({&o, ink});
       });
     }
     EXPECT_GT(texts, 0);
+    // No two shown texts run into each other (their words' cells, a line tall, may touch).
+    for (size_t i = 0; i < inks.size(); ++i)
+      for (size_t j = i + 1; j < inks.size(); ++j)
+        EXPECT_FALSE(Overlap(inks[i].rect, inks[j].rect, 4.0f))
+            << inks[i].control->name() << " " << Describe(inks[i].rect) << " runs into " << inks[j].control->name()
+            << " " << Describe(inks[j].rect);
     for (size_t i = 0; i < inPlay.size(); ++i) {
       const Placed& a = inPlay[i];
       const std::string& name = a.control->name();
@@ -302,7 +359,8 @@ TEST_P(EveryScreenLayoutTest, EveryControlIsPressableAndEveryTextFits) {
       {"free drive, buttons right", "Vertical", hud(2, 1), {}},
   };
 
-  const std::string size = std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h);
+  const std::string size = std::to_string(GetParam().size.w) + "x" + std::to_string(GetParam().size.h) + ", " +
+                           GetParam().language + " at " + std::to_string(GetParam().textSize) + "%";
   // The splash comes before any advert.
   ASSERT_TRUE(Boot("Splash"));
   StepSeconds(1.5f);
@@ -327,7 +385,10 @@ TEST_P(EveryScreenLayoutTest, EveryControlIsPressableAndEveryTextFits) {
 // Controls anchored to an edge keep their distance to that edge (of the frame) at every
 // size: Back and the balance at the top corners, the steering at the left edge and the
 // pedals at the right, whatever the aspect.
-TEST_P(EveryScreenLayoutTest, EdgeControlsStayAtTheirEdges) {
+// Where a control sits does not hang on the language.
+class EdgeControlsTest : public EveryScreenLayoutTest {};
+
+TEST_P(EdgeControlsTest, EdgeControlsStayAtTheirEdges) {
   struct Edge {
     const char* scene;
     int control;  // stored scheme, for the level
@@ -357,10 +418,7 @@ TEST_P(EveryScreenLayoutTest, EdgeControlsStayAtTheirEdges) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreenLayoutTest, ::testing::ValuesIn(kSizes),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) +
-                                  (info.param.cutouts.left > 0 ? "_notched" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreenLayoutTest, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Sizes, EdgeControlsTest, ::testing::ValuesIn(Cases(false)), CaseName);
 
 }  // namespace

@@ -164,7 +164,8 @@ TEST_F(DrivingViewTest, TheLeftTriggerReversesAfterAStopToo) {
     });
     StepSeconds(seconds);
   };
-  pad(0, 1, 1.0f);
+  // Far enough up the lane that reversing stays clear of the kerb behind the spawn.
+  pad(0, 1, 2.0f);
   EXPECT_GT(Car()->speedKmh(), 3.0f);
   pad(1, 0, 3.0f);
   EXPECT_EQ(Car()->gear(), -1);

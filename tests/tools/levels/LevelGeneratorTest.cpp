@@ -196,6 +196,31 @@ TEST(LevelGeneratorTest, CommittedLayoutsHaveWholeFinishesThroughTheRange) {
     EXPECT_EQ(hundreds[kind].size(), 5u) << kind << " is missing from some hundred of levels";
 }
 
+// Every committed course is closed: no way round it to the finish, and what its table
+// says of it is what its files hold.
+TEST(LevelGeneratorTest, CommittedCoursesAreClosed) {
+  std::string dir = std::string(KW_SOURCE_DIR) + "/assets/levels";
+  std::map<int, float> clearance;
+  for (const char* scene : {"1", "2", "3"}) {
+    std::ifstream tsv(dir + "/" + scene + ".certified.tsv");
+    std::string line;
+    std::getline(tsv, line);
+    while (std::getline(tsv, line)) clearance[std::atoi(line.c_str())] = std::stof(line.substr(line.find('\t', line.find('\t') + 1) + 1));
+  }
+  int open = 0;
+  for (int index = 0; index <= 500; ++index) {
+    std::string error;
+    auto l = lv::LoadLayout(dir, index, false, error);
+    ASSERT_TRUE(l) << error;
+    auto path = tools::PathOfCourse(l->course, error);
+    ASSERT_TRUE(path) << "level " << index << ": " << error;
+    std::string fault = tools::ShortcutFault(*l, *path, clearance[index]);
+    if (!fault.empty()) ++open;
+    EXPECT_EQ(fault, "") << "level " << index;
+  }
+  EXPECT_EQ(open, 0);
+}
+
 }  // namespace
 }  // namespace kw::test
 
