@@ -72,6 +72,54 @@ void VehicleCamera::MeasureBounds(const CarController& car) {
   bounds_ = lo.x <= hi.x ? engine::Bounds{(lo + hi) * 0.5f, hi - lo} : engine::Bounds{};
 }
 
+engine::Vector3 VehicleCamera::TopDownOffset(const CarController& car, float dt, bool snap, float aspect) {
+  const engine::Transform& t = car.transform();
+  const float h = topYaw_ * engine::Mathf::Deg2Rad;
+  const engine::Vector3 along{std::sin(h), 0, std::cos(h)}, across{std::cos(h), 0, -std::sin(h)};
+  const engine::Vector3 origin = t.position();
+  float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+  auto take = [&](engine::Vector3 p) {
+    engine::Vector3 d = p - origin;
+    float a = engine::Vector3::Dot(d, across), b = engine::Vector3::Dot(d, along);
+    lo[0] = std::min(lo[0], a), hi[0] = std::max(hi[0], a);
+    lo[1] = std::min(lo[1], b), hi[1] = std::max(hi[1], b);
+  };
+  auto footprint = [&](const engine::Transform& at, engine::Vector3 centre, engine::Vector3 size) {
+    for (int i = 0; i < 4; ++i)
+      take(at.TransformPoint(centre + engine::Vector3{i & 1 ? size.x * 0.5f : -size.x * 0.5f, 0,
+                                                      i & 2 ? size.z * 0.5f : -size.z * 0.5f}));
+  };
+  footprint(t, bounds_.center, bounds_.size);
+  // The way the vehicle goes, further at speed; behind it when it reverses. Near the
+  // goal it reaches no further than the goal, so the vehicle and the bay fill the frame.
+  const engine::BoxCollider* g = goal.Get();
+  if (g && !g->gameObject().activeInHierarchy()) g = nullptr;
+  float toGoal = g ? engine::Vector3::Distance(g->transform().position(), origin) : 1e9f;
+  if (toGoal >= goalReach) g = nullptr;
+  float speed = car.speedKmh() / 3.6f;
+  float ahead = std::min({topAhead + std::fabs(speed) * topAheadTime, topAheadMax, std::max(3.0f, toGoal)}) *
+                (speed < -0.3f ? -1.0f : 1.0f);
+  aheadNow_ = snap ? ahead : engine::Mathf::Lerp(aheadNow_, ahead, engine::Mathf::Clamp01(topGlide * dt));
+  float end = aheadNow_ >= 0 ? bounds_.max().z : bounds_.min().z;
+  take(t.TransformPoint({bounds_.center.x, 0, end + aheadNow_}));
+  if (g) footprint(g->transform(), {}, g->size);
+  engine::Vector2 centre{(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f};
+  engine::Vector2 half{(hi[0] - lo[0]) * 0.5f + topMargin, (hi[1] - lo[1]) * 0.5f + topMargin};
+  // The frame widens faster than it narrows, so what it must hold stays in it.
+  auto glide = [&](float rate) { return snap ? 1.0f : engine::Mathf::Clamp01(rate * dt); };
+  topCentre_ = topCentre_ + (centre - topCentre_) * glide(topGlide * 2);
+  topHalf_.x += (half.x - topHalf_.x) * glide(half.x > topHalf_.x ? topGlide * 4 : topGlide);
+  topHalf_.y += (half.y - topHalf_.y) * glide(half.y > topHalf_.y ? topGlide * 4 : topGlide);
+  // High enough that the frame fits the free part of the picture (its half size in
+  // the projection's -1..1 is the part's size in 0..1).
+  const engine::Camera* cam = GetComponent<engine::Camera>();
+  float tanY = std::tan((cam ? cam->fieldOfView : 60.0f) * 0.5f * engine::Mathf::Deg2Rad), tanX = tanY * aspect;
+  float need = std::max(topHalf_.x / (std::max(clearNow_.w, 0.1f) * tanX), topHalf_.y / (std::max(clearNow_.h, 0.1f) * tanY));
+  float roof = std::max(0.0f, bounds_.max().y);
+  float up = std::max(need, roof + topHeight);
+  return across * topCentre_.x + along * topCentre_.y + engine::Vector3::Up() * up;
+}
+
 void VehicleCamera::Place(float dt, bool snap) {
   CarController* car = CarKit::GetPlayerVehicle();
   if (!car) return;
@@ -82,6 +130,21 @@ void VehicleCamera::Place(float dt, bool snap) {
     float carHeading = std::atan2(fwd.x, fwd.z) * engine::Mathf::Rad2Deg;
     heading_ = snap ? carHeading : LerpAngle(heading_, carHeading, rotationSpeed * dt);
   }
+  float glide = snap ? 1.0f : engine::Mathf::Clamp01(followSpeed * dt);
+  // The free part of the screen; the picture's centre moves to its centre.
+  engine::Rect want = clearView;
+  if (!(want.w > 0.05f && want.h > 0.05f)) want = {0, 0, 1, 1};
+  float ease = snap ? 1.0f : engine::Mathf::Clamp01(4.0f * dt);
+  clearNow_ = {engine::Mathf::Lerp(clearNow_.x, want.x, ease), engine::Mathf::Lerp(clearNow_.y, want.y, ease),
+               engine::Mathf::Lerp(clearNow_.w, want.w, ease), engine::Mathf::Lerp(clearNow_.h, want.h, ease)};
+  float aspect = 16.0f / 9.0f;
+  if (engine::Screen::width() > 0 && engine::Screen::height() > 0)
+    aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+  if (auto* cam = GetComponent<engine::Camera>()) {
+    cam->lensShiftX = 2.0f * (clearNow_.x + clearNow_.w * 0.5f) - 1.0f;
+    cam->lensShiftY = 2.0f * (clearNow_.y + clearNow_.h * 0.5f) - 1.0f;
+  }
+
   // From the rear and the roof, or from the origin.
   const float rear = measureFromBounds ? std::max(0.0f, -bounds_.min().z) : 0.0f;
   const float roof = measureFromBounds ? std::max(0.0f, bounds_.max().y) : 0.0f;
@@ -91,23 +154,45 @@ void VehicleCamera::Place(float dt, bool snap) {
     up = highHeight;
     wantPitch = highPitch + orbitPitch_;
   }
-  float yaw = heading_ + orbitYaw_;
-  engine::Vector3 want;
+  float yaw = heading_ + orbitYaw_, frameYaw = heading_;
+  engine::Vector3 offset;
   if (view == CameraView::TopDown) {
-    // Straight down over the vehicle, its front towards the top of the picture.
-    yaw = heading_;
+    // Straight down, the vehicle's front towards the top of the picture; close to the
+    // goal the picture turns to the goal's own axis (the way into it upwards) and
+    // holds still there, so the bay does not swing round as the vehicle steers.
+    float want = heading_, rate = rotationSpeed;
+    const engine::BoxCollider* g = goal.Get();
+    engine::Vector3 toGoal = g ? g->transform().position() - t.position() : engine::Vector3{};
+    if (g && g->gameObject().activeInHierarchy() && toGoal.Magnitude() < goalAlignReach) {
+      // Its axis, pointing away from where the vehicle came in: the way in is upwards.
+      engine::Vector3 gf = g->transform().forward();
+      if (alignSign_ == 0) alignSign_ = engine::Vector3::Dot(gf, toGoal) >= 0 ? 1 : -1;
+      gf = gf * static_cast<float>(alignSign_);
+      if (gf.x * gf.x + gf.z * gf.z > 1e-6f) want = std::atan2(gf.x, gf.z) * engine::Mathf::Rad2Deg, rate = topGlide;
+    } else {
+      alignSign_ = 0;
+    }
+    topYaw_ = snap ? want : LerpAngle(topYaw_, want, rate * dt);
+    yaw = frameYaw = topYaw_;
     wantPitch = 90.0f;
-    engine::Quaternion flat = engine::Quaternion::Euler(0, yaw, 0);
-    engine::Vector3 centre = t.TransformPoint({0, 0, measureFromBounds ? bounds_.center.z : 0.0f});
-    want = engine::Vector3{centre.x, t.position().y, centre.z} + flat * engine::Vector3::Forward() * topAhead +
-           engine::Vector3::Up() * (roof + topHeight);
+    offset = TopDownOffset(*car, dt, snap, aspect);
   } else {
+    topYaw_ = heading_;
     engine::Quaternion around = engine::Quaternion::Euler(orbitPitch_, yaw, 0);
-    want = t.position() + engine::Vector3::Up() * (roof + up) - around * engine::Vector3::Forward() * (rear + back);
+    offset = engine::Vector3::Up() * (roof + up) - around * engine::Vector3::Forward() * (rear + back);
+    // The top-down frame starts from here when the view changes to it.
+    topCentre_ = {0, 0};
+    topHalf_ = {2, 2};
+    aheadNow_ = 0;
   }
-  engine::Vector3 pos = snap ? want : engine::Vector3::Lerp(transform().position(), want, followSpeed * dt);
-  pitchNow_ = snap ? wantPitch : engine::Mathf::Lerp(pitchNow_, wantPitch, engine::Mathf::Clamp01(followSpeed * dt));
-  transform().SetPositionAndRotation(pos, engine::Quaternion::Euler(pitchNow_, yaw, 0));
+  // The place glides in the view's own axes (the heading's, or the top-down picture's):
+  // a turn swings it round at once, a change of view or of the top-down frame moves it
+  // smoothly.
+  engine::Quaternion turn = engine::Quaternion::Euler(0, frameYaw, 0);
+  engine::Vector3 local = turn.Inverse() * offset;
+  offset_ = snap ? local : engine::Vector3::Lerp(offset_, local, glide);
+  pitchNow_ = snap ? wantPitch : engine::Mathf::Lerp(pitchNow_, wantPitch, glide);
+  transform().SetPositionAndRotation(t.position() + turn * offset_, engine::Quaternion::Euler(pitchNow_, yaw, 0));
   placed_ = true;
 }
 

@@ -7,6 +7,12 @@
 // secondary mouse button) swings it around the car; a few seconds after the last drag
 // it drifts back behind. The view chooses between this chase view, a higher one
 // further back, and a top-down view over the vehicle; changes glide.
+// The camera rides with the vehicle: only its heading and its place relative to the
+// vehicle are smoothed, so the vehicle does not fall behind or swing side-on after a
+// turn. The views are composed for `clearView`, the part of the screen a HUD leaves
+// free: the picture's centre moves there (the camera's lens shift), and the top-down
+// view rises until the vehicle, the way ahead of it and, once near, the `goal` fit in;
+// nearer still it turns to the goal's axis and holds still.
 #include "api/engine.h"
 
 namespace kw::kit {
@@ -26,11 +32,21 @@ class VehicleCamera : public engine::Behaviour {
   CameraView view = CameraView::Chase;
   // The high chase view and the top-down view, from the rear and the roof.
   float highDistance = 6.5f, highHeight = 4.5f, highPitch = 34.0f;
-  float topHeight = 15.0f;  // above the roof
-  float topAhead = 2.5f;    // the picture's centre this far ahead of the vehicle's centre
+  float topHeight = 12.0f;  // above the roof, at the least
+  float topAhead = 12.0f;   // metres of the way ahead in sight at rest (behind when reversing)
+  float topAheadTime = 1.2f, topAheadMax = 22.0f;  // more at speed: seconds of driving, up to
+  float topMargin = 2.0f;   // metres round what the top-down view takes in
+  float topGlide = 2.5f;    // how fast its frame follows, per second
+  // A box (its collider's footprint) the top-down view takes in once it is within
+  // goalReach metres of the vehicle: the finish.
+  engine::Ref<engine::BoxCollider> goal;
+  float goalReach = 40.0f;
+  float goalAlignReach = 20.0f;  // nearer, the top-down picture turns to the goal's axis
+  // The free part of the screen, 0..1 from the bottom left; changes glide.
+  engine::Rect clearView{0, 0, 1, 1};
   bool orbit = true;
   float pitch = 20.0f;    // degrees down
-  float followSpeed = 8.0f;       // how fast the position catches up, per second
+  float followSpeed = 8.0f;       // how fast the place relative to the car catches up, per second
   float rotationSpeed = 4.0f;     // how fast the heading catches up, per second
   float orbitSensitivity = 0.25f; // degrees per canvas unit of drag
   float orbitReturnDelay = 2.5f;  // seconds after a drag before it swings back
@@ -52,10 +68,18 @@ class VehicleCamera : public engine::Behaviour {
   void Place(float dt, bool snap);
 
   void MeasureBounds(const CarController& car);
+  // The top-down view's place relative to the vehicle's origin, at this heading.
+  engine::Vector3 TopDownOffset(const CarController& car, float dt, bool snap, float aspect);
 
   engine::PointerEvents* hooked_ = nullptr;
   float heading_ = 0, orbitYaw_ = 0, orbitPitch_ = 0, sinceDrag_ = 1e9f, pitchNow_ = 0;
   bool placed_ = false;
+  engine::Vector3 offset_;        // the camera's place relative to the vehicle and its heading, as it glides
+  engine::Rect clearNow_{0, 0, 1, 1};
+  float aheadNow_ = 0;            // the top-down view's look-ahead, signed
+  float topYaw_ = 0;              // which way is up in the top-down picture
+  int alignSign_ = 0;             // which end of the goal's axis is up (0: not near it)
+  engine::Vector2 topCentre_, topHalf_;  // its frame in the heading's axes (across, along)
   const CarController* measured_ = nullptr;
   engine::Bounds bounds_;
 };

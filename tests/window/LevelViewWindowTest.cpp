@@ -1,8 +1,10 @@
 // Level 2 in a real window, driven by the keyboard from a script: the pictures of the
 // chase, high chase and top-down views show the red starter car as a small part of the
-// picture, the cones ahead, and (from the high view) the amber outline of the bay.
+// picture, the cones ahead, and the bay's amber (its outline and sign) out of the HUD's
+// way, so no cue to the finish shows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,9 +25,11 @@ Shares Measure(const Picture& p) {
   for (int y = 0; y < p.h; ++y)
     for (int x = 0; x < p.w; ++x) {
       auto [r, g, b] = p.At(x, y);
-      if (r > 170 && g < 60 && b < 60) ++car;                       // the hatchback's red paint
-      else if (r > 190 && g > 70 && g < 150 && b < 70) ++cones;     // traffic orange
-      else if (r > 200 && g > 160 && g < 235 && b < 90) ++bay;      // the bay's amber outline
+      if (r > 170 && g < 110 && b < 110 && std::abs(g - b) < 25) ++car;  // the hatchback's red paint, lit or not
+      else if (r > 190 && g > 70 && g < 150 && b < 70) ++cones;           // traffic orange
+      // The bay's amber, ahead and to the left where level 2's bay lies: clear of the
+      // steering wheel's mark and the hit count, of the same hue.
+      else if (r > 200 && g > 160 && g < 235 && b < 90 && y < p.h * 0.6 && x < p.w * 0.6) ++bay;
     }
   float n = static_cast<float>(p.w) * static_cast<float>(p.h);
   return {car / n, cones / n, bay / n};
@@ -41,8 +45,9 @@ TEST(LevelViewWindowTest, EachViewShowsTheRoadAheadAndTheCarSmall) {
     script << "pref set level int 1\npref set car int 0\npref set CameraView int 0\npref set KeysHint int 1\n"
               "scene 1\nwait 0.5\nkey Up 1.2\nkey Space 1.0\n";
     for (int i = 0; i < 3; ++i) {
-      if (i > 0) script << "key C 0.05\nwait 1.2\n";
+      if (i > 0) script << "key C 0.05\nwait 1.5\n";
       script << "screenshot " << (dir / (std::string(views[i]) + ".png")).string() << "\n";
+      script << "expect-inactive MainCanvass/FinishCue\n";
     }
     script << "pref expect CameraView 2\n";
   }
@@ -54,10 +59,12 @@ TEST(LevelViewWindowTest, EachViewShowsTheRoadAheadAndTheCarSmall) {
     Picture pic;
     ASSERT_TRUE(pic.Load((dir / (std::string(views[i]) + ".png")).string()));
     Shares s = Measure(pic);
-    EXPECT_GT(s.car, 0.003f) << "no car in the picture";
+    // The top-down view rises to take the bay in with the car: both are small there.
+    const bool top = i == 2;
+    EXPECT_GT(s.car, top ? 0.001f : 0.003f) << "no car in the picture";
     EXPECT_LT(s.car, 0.25f) << "the car covers the road";
-    EXPECT_GT(s.cones, 0.0005f) << "no cones ahead in sight";
-    if (i == 1) EXPECT_GT(s.bay, 0.00003f) << "the bay's outline is not in sight";
+    EXPECT_GT(s.cones, top ? 0.00005f : 0.0005f) << "no cones ahead in sight";
+    EXPECT_GT(s.bay, 0.00003f) << "the bay is not in sight";
   }
   fs::remove_all(dir);
 }

@@ -19,6 +19,8 @@
 #include "content/vehicles/VehicleBuilder.h"
 #include "game/level/run/BrakeMovement.h"
 #include "game/level/cameras/CameraViews.h"
+#include "game/level/cameras/ClearView.h"
+#include "game/level/cameras/FinishCue.h"
 #include "game/level/run/ControlScheme.h"
 #include "game/level/run/EngineSound.h"
 #include "game/level/triggers/FailAndComplete.h"
@@ -164,14 +166,14 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
                               st::kText, TextAnchor::MiddleCenter, true);
   fs->hitCountText = ui::MakeLabel(info, "hitCountText", ui::anchor::kBottom, {0, 42}, {400, 50}, "HITS: 4", st::kBody,
                                    st::kPrimary, TextAnchor::MiddleCenter, true);
-  ui::IconButton(frame, "pause", ui::anchor::kTopRight, {-70, -70}, 140, "rounded_panel", "pause", 80,
-                 [fs] { fs->pause(); });
+  Button* pause = ui::IconButton(frame, "pause", ui::anchor::kTopRight, {-70, -70}, 140, "rounded_panel", "pause", 80,
+                                 [fs] { fs->pause(); });
   // The camera view, under the pause button.
   auto* views = canvas->AddComponent<game::CameraViews>();
   views->fss = fs;
   views->vehicleCamera = fs->vehicleCamera;
-  ui::IconButton(frame, "CameraView", ui::anchor::kTopRight, {-70, -70 - 140 - st::kGap}, 140, "rounded_panel", "camera", 80,
-                 [views] { views->Cycle(); });
+  Button* viewButton = ui::IconButton(frame, "CameraView", ui::anchor::kTopRight, {-70, -70 - 140 - st::kGap}, 140,
+                                      "rounded_panel", "camera", 80, [views] { views->Cycle(); });
 
   // The rear mirror, top centre below the banner strip; the picture is flipped as a
   // mirror shows it.
@@ -256,6 +258,28 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   fs->Right = &mc->rightButton->gameObject();
   fs->SteeringWheel = wheel;
 
+  // The views are composed in what the panels and controls leave free of the screen;
+  // an arrow on its edge points to the finish while that is out of sight.
+  auto* clear = canvas->AddComponent<game::ClearView>();
+  clear->vehicleCamera = fs->vehicleCamera;
+  clear->frame = frame;
+  clear->covers = {info, &pause->gameObject(), &viewButton->gameObject(), fps, mirror, fs->Race, fs->Break, fs->Left,
+                   fs->Right, wheel};
+  auto* cueBox = ui::Widget("FinishCue", canvas, ui::anchor::kBottomLeft, {0, 0}, {300, 180});
+  ui::Panel(cueBox, st::kPlate);
+  auto* arrow = ui::Widget("Arrow", cueBox, ui::anchor::kCentre, {0, 24}, {110, 110});
+  ui::Picture(arrow, "arrow_right", {1.0f, 0.82f, 0.08f, 1}, false);
+  auto* cue = canvas->AddComponent<game::FinishCue>();
+  cue->fss = fs;
+  cue->clearView = clear;
+  cue->camera = fs->vehicleCamera ? fs->vehicleCamera->GetComponent<Camera>() : nullptr;
+  cue->cue = cueBox;
+  cue->arrow = &arrow->transform();
+  cue->distance = ui::MakeLabel(cueBox, "Distance", ui::anchor::kBottom, {0, 32}, {290, 50}, "Finish 0 m", st::kBody,
+                                st::kText, TextAnchor::MiddleCenter, true);
+  cue->inset = 150 + st::kGap;
+  cueBox->SetActive(false);
+
   // The gear button: its faces show the gear the car is in; a press turns the
   // presentation first, then the gearbox.
   auto* gear = ui::Widget("GearButtonImg", controls, ui::anchor::kBottom, kGearPos, {160, 160});
@@ -272,6 +296,7 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   ui::Picture(fs->GearDown, "gear_reverse", Color::White(), false);
   fs->GearDown->SetActive(false);
   fs->GearButtonImg = gear;
+  clear->covers.push_back(gear);
 
   // Where the side switch puts the controls before the anchors place them: the left
   // layout as built.
@@ -516,6 +541,7 @@ void BuildLevelScene(const char* sceneName) {
   cam->AddComponent<Camera>()->farClip = 400;
   auto* vc = cam->AddComponent<kit::VehicleCamera>();
   vc->measureFromBounds = true;  // every vehicle shows the road ahead, the minibus as the hatchback
+  vc->rotationSpeed = 8.0f;      // the view turns with the vehicle, not after it
 
   auto* controller = Object::Create("finishscript");
   auto* fs = controller->AddComponent<finishscript>();

@@ -3,6 +3,7 @@
 // draws into it (the rear mirror) instead of the screen.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/Matrix4.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 
@@ -23,6 +24,15 @@ class Camera : public Component {
   // A close-up view (a vehicle on a stage) sets what it shows, so the shadow map's
   // texels are spent there.
   float shadowDistance = 0;
+  // Where the view's centre lands, -1..1 across the picture (0: its middle). A view
+  // composed for the part of the screen a HUD leaves free moves its centre there and
+  // keeps its field of view.
+  float lensShiftX = 0, lensShiftY = 0;
+
+  Matrix4 Projection(float aspect) const;
+  // A world point in the picture: x, y -1..1 across it (beyond: outside), z the
+  // distance in front of the camera (not positive: behind it).
+  Vector3 WorldToViewport(Vector3 world, float aspect) const;
 };
 
 // The one directional light of a scene (ambient light and fog: RenderSettings).

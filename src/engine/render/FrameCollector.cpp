@@ -224,7 +224,7 @@ void FrameCollector::Collect(const Runtime& runtime, int screenW, int screenH, R
     pass.viewportW = std::max(1, static_cast<int>(std::lround(cam->viewportW * tw)));
     pass.viewportH = std::max(1, static_cast<int>(std::lround(cam->viewportH * th)));
     float aspect = static_cast<float>(pass.viewportW) / static_cast<float>(pass.viewportH);
-    pass.projection = Matrix4::Perspective(cam->fieldOfView, aspect, cam->nearClip, cam->farClip);
+    pass.projection = cam->Projection(aspect);
 
     // What lies wholly outside the view is left out; a mesh that looks small enough
     // draws its low-detail stand-in. The default shadow role first, so scenes that set
@@ -331,7 +331,7 @@ void FrameCollector::CollectShadows(RenderFrame& frame) {
   }
   ShadowFit::View view{main->position, cam.transform().rotation(), cam.fieldOfView,
                        static_cast<float>(main->viewportW) / static_cast<float>(main->viewportH), cam.nearClip,
-                       cam.farClip, cam.shadowDistance};
+                       cam.farClip, cam.shadowDistance, cam.lensShiftX, cam.lensShiftY};
   if (!ShadowFit::Fit(view, frame.light.direction, focus_, shadow, shadowMapSize_)) return;
 
   // Casters inside the map; glass and other see-through parts let the light by.

@@ -71,7 +71,8 @@ bool ShadowFit::Fit(const View& view, Vector3 lightDirection, const std::vector<
   for (int i = 0; i < 8; ++i) {
     float d = i & 4 ? distance : nearZ;
     float sx = i & 1 ? 1.0f : -1.0f, sy = i & 2 ? 1.0f : -1.0f;
-    corner[static_cast<size_t>(i)] = view.position + fwd * d + right * (sx * tanX * d) + up * (sy * tanY * d);
+    corner[static_cast<size_t>(i)] = view.position + fwd * d + right * ((sx - view.lensShiftX) * tanX * d) +
+                                     up * ((sy - view.lensShiftY) * tanY * d);
   }
   static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {4, 5}, {6, 7},
                                         {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};

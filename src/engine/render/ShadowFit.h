@@ -33,6 +33,7 @@ class ShadowFit {
     float aspect = 16.0f / 9.0f;
     float nearClip = 0.1f, farClip = 1000.0f;
     float shadowDistance = 0;  // the camera's own reach for shadows; 0: automatic
+    float lensShiftX = 0, lensShiftY = 0;  // the view's centre in the picture (Camera)
   };
 
   // Fills `out`'s matrix, texel size and fade distances (not its casters). `focus` holds

@@ -83,16 +83,19 @@ struct Grid {
 
 // The shortest way for the disc over the cells that `allowed` lets through (16 neighbours,
 // so a diagonal is not over-counted); a negative length when there is none.
-float Search(const Grid& g, int from, int to, const std::vector<uint8_t>* corridor) {
+float Search(const Grid& g, int from, int to, float reach, const std::vector<uint8_t>& goal,
+             const std::vector<uint8_t>* corridor) {
   auto open = [&](int c) { return !g.blocked[static_cast<size_t>(c)] && (!corridor || (*corridor)[static_cast<size_t>(c)]); };
-  if (!open(from) || !open(to)) return -1;
+  if (!open(from)) return -1;
   static const int kMoves[16][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1},
                                     {2, 1}, {2, -1}, {-2, 1}, {-2, -1}, {1, 2}, {1, -2}, {-1, 2}, {-1, -2}};
   std::vector<float> dist(g.blocked.size(), 1e30f);
   // A*: the straight line to the goal never overestimates, so the first arrival is the
   // shortest.
   const int ti = to / g.n, tj = to % g.n;
-  auto rest = [&](int c) { return std::hypot(static_cast<float>(c / g.n - ti), static_cast<float>(c % g.n - tj)); };
+  auto rest = [&](int c) {
+    return std::max(0.0f, std::hypot(static_cast<float>(c / g.n - ti), static_cast<float>(c % g.n - tj)) - reach);
+  };
   using Item = std::pair<float, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
   dist[static_cast<size_t>(from)] = 0;
@@ -101,7 +104,7 @@ float Search(const Grid& g, int from, int to, const std::vector<uint8_t>* corrid
     auto [f, c] = queue.top();
     queue.pop();
     const float d = dist[static_cast<size_t>(c)];
-    if (c == to) return d * Grid::kCell;
+    if (goal[static_cast<size_t>(c)]) return d * Grid::kCell;
     if (f > d + rest(c) + 1e-3f) continue;
     int i = c / g.n, j = c % g.n;
     for (const auto& m : kMoves) {
@@ -199,9 +202,17 @@ std::string ShortcutFault(const lv::LevelLayout& l, const Path& path, float clea
     return i * g.n + j;
   };
   int from = cellOf(l.spawn.pos), to = cellOf(l.finish.pose.pos);
-  float within = Search(g, from, to, &g.corridor);
+  // Anywhere in the finish zone is there; the straight line to its centre less the
+  // zone's reach still never overestimates.
+  std::vector<uint8_t> goal(g.blocked.size(), 0);
+  Rect2 zone{l.finish.pose.pos.x * s, l.finish.pose.pos.z * s, l.finish.pose.rot.y * 3.14159265f / 180.0f,
+             l.finish.size.x * s * 0.5f, l.finish.size.z * s * 0.5f};
+  g.Cover(zone, [&](int c) { goal[static_cast<size_t>(c)] = 1; });
+  goal[static_cast<size_t>(to)] = 1;
+  const float reach = std::hypot(zone.hx, zone.hz) / Grid::kCell + 1;
+  float within = Search(g, from, to, reach, goal, &g.corridor);
   if (within < 0) within = path.Length();
-  float free = Search(g, from, to, nullptr);
+  float free = Search(g, from, to, reach, goal, nullptr);
   if (shortcut) *shortcut = std::max(free, 0.0f);
   if (along) *along = within;
   if (free < 0 || free >= kShortcutShare * within) return {};

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/lib/ProofReplay.h"
+#include "game/level/cameras/ClearView.h"
+#include "game/level/cameras/FinishCue.h"
 #include "game/level/props/Fade.h"
 #include "game/level/triggers/FailAndComplete.h"
 #include "game/level/props/FinishBay.h"
@@ -28,6 +30,10 @@ using engine::Vector3;
 
 class DrivingViewTest : public GameFixture {
  protected:
+  ~DrivingViewTest() override {  // some cases try other screens
+    engine::Device::Headless().width = 1920;
+    engine::Device::Headless().height = 1080;
+  }
   game::finishscript* Start(int level, int car) {
     Prefs::SetInt(keys::kLevel, level);
     Prefs::SetInt(keys::kCar, car);
@@ -43,14 +49,9 @@ class DrivingViewTest : public GameFixture {
   }
 };
 
-// A point as the main camera projects it: x, y in -1..1 across the picture; z the
-// depth (behind the camera when not positive).
-Vector3 Project(const engine::Transform& cam, float fovY, float aspect, Vector3 p) {
-  Vector3 local = cam.rotation().Inverse() * (p - cam.position());
-  float t = std::tan(fovY * 0.5f * engine::Mathf::Deg2Rad);
-  if (local.z <= 0.05f) return {0, 0, local.z};
-  return {local.x / (local.z * t * aspect), local.y / (local.z * t), local.z};
-}
+// A point as the main camera projects it (its lens shift included): x, y in -1..1
+// across the picture; z the depth (behind the camera when not positive).
+Vector3 Project(const engine::Camera& cam, float aspect, Vector3 p) { return cam.WorldToViewport(p, aspect); }
 
 struct Rect {
   float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
@@ -62,15 +63,26 @@ struct Rect {
   bool Holds(Vector3 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
 };
 
+// The part of the picture the HUD leaves free, in the projection's -1..1.
+Rect ClearPart() {
+  auto* cv = engine::FindObjectOfType<game::ClearView>();
+  engine::Rect r = cv ? cv->clearOfScreen() : engine::Rect{0, 0, 1, 1};
+  return {r.x * 2 - 1, r.y * 2 - 1, (r.x + r.w) * 2 - 1, (r.y + r.h) * 2 - 1};
+}
+
+float ScreenAspect() {
+  return static_cast<float>(engine::Device::Headless().width) / static_cast<float>(engine::Device::Headless().height);
+}
+
 // The rectangle round the projected corners of the vehicle's drawn bounds: an upper
 // bound of the picture it covers.
-Rect VehicleRect(const engine::Transform& cam, float fovY, float aspect, const kit::CarController& car,
-                 const engine::Bounds& b, bool& behind) {
+Rect VehicleRect(const engine::Camera& cam, float aspect, const kit::CarController& car, const engine::Bounds& b,
+                 bool& behind) {
   Rect r;
   behind = false;
   for (int i = 0; i < 8; ++i) {
     Vector3 c = b.center + Vector3::Scale(b.size * 0.5f, {i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
-    Vector3 p = Project(cam, fovY, aspect, car.transform().TransformPoint(c));
+    Vector3 p = Project(cam, aspect, car.transform().TransformPoint(c));
     if (p.z <= 0.05f) behind = true;
     r.x0 = std::min(r.x0, p.x);
     r.y0 = std::min(r.y0, p.y);
@@ -80,34 +92,172 @@ Rect VehicleRect(const engine::Transform& cam, float fovY, float aspect, const k
   return r;
 }
 
+// Phone and wide desktop screens (5:3 and 20:9), with their HUDs.
+struct ScreenSize {
+  int w, h;
+};
+constexpr ScreenSize kScreens[] = {{800, 480}, {2400, 1080}};
+
 TEST_F(DrivingViewTest, EveryVehicleAtRestOnTheSpawnShowsTheRoadAheadInEachView) {
-  for (int car = 0; car < 13; ++car) {
-    for (int view = 0; view < kit::kCameraViewCount; ++view) {
-      Prefs::SetInt(keys::kCameraView, view);
-      auto* fs = Start(1, car);
-      ASSERT_TRUE(fs && fs->LevelObj && Car());
-      auto* camObj = engine::Object::FindWithTag("MainCamera");
-      auto* cam = camObj->GetComponent<engine::Camera>();
-      auto* vc = camObj->GetComponent<kit::VehicleCamera>();
-      ASSERT_EQ(static_cast<int>(vc->view), view);
-      // Things a player must see: the finish, and the obstacles.
-      std::vector<Vector3> marks = {fs->LevelObj->transform().Find("Finish_Point")->position()};
-      for (auto* f : fs->LevelObj->GetComponentsInChildren<game::Fade>(true)) marks.push_back(f->transform().position());
-      for (float aspect : {16.0f / 9.0f, 20.0f / 9.0f}) {
-        SCOPED_TRACE("vehicle " + std::to_string(car) + ", view " + std::to_string(view) + ", aspect " +
-                     std::to_string(aspect));
+  for (ScreenSize screen : kScreens) {
+    engine::Device::Headless().width = screen.w;
+    engine::Device::Headless().height = screen.h;
+    for (int car = 0; car < 13; ++car) {
+      for (int view = 0; view < kit::kCameraViewCount; ++view) {
+        SCOPED_TRACE("vehicle " + std::to_string(car) + ", view " + std::to_string(view) + ", screen " +
+                     std::to_string(screen.w) + "x" + std::to_string(screen.h));
+        Prefs::SetInt(keys::kCameraView, view);
+        auto* fs = Start(1, car);
+        ASSERT_TRUE(fs && fs->LevelObj && Car());
+        StepSeconds(1.0f);  // the top-down frame glides to its height
+        auto* camObj = engine::Object::FindWithTag("MainCamera");
+        auto* cam = camObj->GetComponent<engine::Camera>();
+        auto* vc = camObj->GetComponent<kit::VehicleCamera>();
+        ASSERT_EQ(static_cast<int>(vc->view), view);
+        // Things a player must see: the finish, and the obstacles.
+        std::vector<Vector3> marks = {fs->LevelObj->transform().Find("Finish_Point")->position()};
+        for (auto* f : fs->LevelObj->GetComponentsInChildren<game::Fade>(true)) marks.push_back(f->transform().position());
+        const float aspect = ScreenAspect();
+        const Rect clear = ClearPart();
         bool behind = false;
-        Rect body = VehicleRect(camObj->transform(), cam->fieldOfView, aspect, *Car(), vc->vehicleBounds(), behind);
+        Rect body = VehicleRect(*cam, aspect, *Car(), vc->vehicleBounds(), behind);
         EXPECT_FALSE(behind) << "the camera is inside or in front of the vehicle";
         EXPECT_LE(body.Share(), 0.25f);
+        Vector3 centre{(body.x0 + body.x1) * 0.5f, (body.y0 + body.y1) * 0.5f, 1};
+        EXPECT_TRUE(clear.Holds(centre)) << "the vehicle is under the HUD";
         int seen = 0;
         for (Vector3 m : marks) {
-          Vector3 p = Project(camObj->transform(), cam->fieldOfView, aspect, m);
-          if (p.z > 0.05f && std::fabs(p.x) < 1 && std::fabs(p.y) < 1 && !body.Holds(p)) ++seen;
+          Vector3 p = Project(*cam, aspect, m);
+          if (p.z > 0.05f && clear.Holds(p) && !body.Holds(p)) ++seen;
         }
-        EXPECT_GE(seen, 1) << "neither the finish nor an obstacle in sight";
+        EXPECT_GE(seen, 1) << "neither the finish nor an obstacle in the free part of the picture";
       }
     }
+  }
+}
+
+// Along the drives of level 2 (a left turn into the bay) and level 60 (a long course),
+// in each view: the chase views turn with the vehicle (never side-on after the turn);
+// the top-down view takes the whole bay in once it is near; and while the finish is in
+// the free part of the picture the cue does not show, while it is off the picture the
+// cue shows and points its way.
+TEST_F(DrivingViewTest, AlongTheDriveTheFinishIsInViewOrPointedTo) {
+  engine::Device::Headless().width = 1280;
+  engine::Device::Headless().height = 720;
+  int pointed = 0;  // times the cue was seen pointing at a finish off the picture
+  for (int level : {1, 59}) {
+    for (int view = 0; view < kit::kCameraViewCount; ++view) {
+      SCOPED_TRACE("level index " + std::to_string(level) + ", view " + std::to_string(view));
+      Prefs::SetInt(keys::kLevel, level);
+      Prefs::SetInt(keys::kCar, 0);
+      Prefs::SetInt(keys::kCameraView, view);
+      float worstYaw = 0;
+      int shownRight = 0, hiddenRight = 0, wrong = 0, bayChecks = 0, bayOut = 0, badPointing = 0;
+      std::string why;
+      app::ProofRun run = app::DriveProof(session(), why, [&](int steps, engine::Object* car) {
+        auto* cue = engine::FindObjectOfType<game::FinishCue>();
+        auto* finish = engine::Object::FindWithTag("Finish_Point");
+        auto* camObj = engine::Object::FindWithTag("MainCamera");
+        if (steps < 50 || !car || !cue || !finish || !camObj) return;  // the views settle first
+        auto* cam = camObj->GetComponent<engine::Camera>();
+        const float aspect = ScreenAspect();
+        const Rect clear = ClearPart();
+        if (view != static_cast<int>(kit::CameraView::TopDown)) {
+          Vector3 cf = camObj->transform().forward(), vf = car->transform().forward();
+          float yaw = std::fabs(
+              engine::Mathf::WrapAngle((std::atan2(cf.x, cf.z) - std::atan2(vf.x, vf.z)) * engine::Mathf::Rad2Deg));
+          worstYaw = std::max(worstYaw, yaw);
+        } else if (Vector3::Distance(car->transform().position(), finish->transform().position()) < 30) {
+          ++bayChecks;
+          Vector3 size = finish->GetComponent<engine::BoxCollider>()->size;
+          for (int i = 0; i < 4; ++i) {
+            Vector3 corner{i & 1 ? size.x * 0.5f : -size.x * 0.5f, -size.y * 0.5f,
+                           i & 2 ? size.z * 0.5f : -size.z * 0.5f};
+            if (!clear.Holds(Project(*cam, aspect, finish->transform().TransformPoint(corner)))) {
+              ++bayOut;
+              break;
+            }
+          }
+        }
+        // Clearly in the free part, or clearly out of the picture (the cue follows the
+        // camera's frame).
+        Vector3 p = Project(*cam, aspect, finish->transform().position());
+        Rect inner{clear.x0 + 0.05f, clear.y0 + 0.05f, clear.x1 - 0.05f, clear.y1 - 0.05f};
+        Rect outer{-1.05f, -1.05f, 1.05f, 1.05f};
+        bool shown = cue->cue->activeSelf();
+        if (p.z > 0 && inner.Holds(p)) {
+          shown ? ++wrong : ++hiddenRight;
+        } else if (p.z <= 0 || !outer.Holds(p)) {
+          if (!shown) {
+            ++wrong;
+          } else {
+            ++shownRight;
+            if (p.z > 0) {
+              float dx = (p.x - (clear.x0 + clear.x1) * 0.5f) * aspect, dy = p.y - (clear.y0 + clear.y1) * 0.5f;
+              float want = std::atan2(dy, dx) * engine::Mathf::Rad2Deg;
+              if (std::fabs(engine::Mathf::WrapAngle(want - cue->pointing())) > 12.0f) ++badPointing;
+            }
+          }
+        }
+      });
+      ASSERT_TRUE(why.empty()) << why;
+      EXPECT_TRUE(run.finished);
+      pointed += shownRight;
+      EXPECT_EQ(wrong, 0) << "the cue shown while the finish is in view, or hidden while it is off the picture";
+      EXPECT_EQ(badPointing, 0) << "the cue points elsewhere than the finish";
+      EXPECT_GT(hiddenRight, 0) << "the finish never came into the free part of the picture";
+      if (view == static_cast<int>(kit::CameraView::TopDown)) {
+        EXPECT_GT(bayChecks, 0);
+        EXPECT_EQ(bayOut, 0) << "near the finish the top-down view does not take the whole bay in";
+      } else {
+        EXPECT_LT(worstYaw, 25.0f) << "the view lags the vehicle's heading";
+      }
+    }
+  }
+  EXPECT_GT(pointed, 0) << "no drive took the finish off the picture: the cue's pointing went untried";
+  // The finish in the picture but under a panel of the HUD: the cue shows.
+  Prefs::SetInt(keys::kCameraView, static_cast<int>(kit::CameraView::TopDown));
+  Start(1, 0);
+  StepSeconds(1.0f);
+  auto* cue = engine::FindObjectOfType<game::FinishCue>();
+  ASSERT_TRUE(cue);
+  EXPECT_FALSE(cue->cue->activeSelf()) << "the top-down view shows level 2's finish from the spawn";
+  auto* panel = Find("MainCanvass/Frame/LevelInfo")->GetComponent<engine::RectTransform>();
+  panel->sizeDelta = {6000, 6000};
+  StepFrames(2);
+  EXPECT_TRUE(cue->cue->activeSelf()) << "the finish is under a panel and nothing points to it";
+}
+
+// A hard turn at full lock (until the course's kerb stops it): the chase views stay
+// behind the vehicle, so it is never seen side-on and the way it now faces is in the
+// picture.
+TEST_F(DrivingViewTest, TheChaseViewsTurnWithTheVehicle) {
+  for (auto view : {kit::CameraView::Chase, kit::CameraView::HighChase}) {
+    SCOPED_TRACE("view " + std::to_string(static_cast<int>(view)));
+    Prefs::SetInt(keys::kCameraView, static_cast<int>(view));
+    Start(1, 0);
+    Hold({KeyCode::Up}, 1.2f);
+    auto& cam = engine::Object::FindWithTag("MainCamera")->transform();
+    float worstSide = 0, turned = 0, lastYaw = 0;
+    auto yawOf = [](Vector3 v) { return std::atan2(v.x, v.z) * engine::Mathf::Rad2Deg; };
+    lastYaw = yawOf(Car()->transform().forward());
+    auto keys = [&](bool down) {
+      session().host().QueueInput([down](engine::InputState& s) {
+        s.SetKey(KeyCode::Up, down);
+        s.SetKey(KeyCode::Left, down);
+      });
+    };
+    keys(true);
+    for (int f = 0; f < 150; ++f) {
+      StepFrames(1);
+      Vector3 fwd = Car()->transform().forward(), seen = Car()->transform().position() - cam.position();
+      worstSide = std::max(worstSide, std::fabs(engine::Mathf::WrapAngle(yawOf(seen) - yawOf(fwd))));
+      turned += std::fabs(engine::Mathf::WrapAngle(yawOf(fwd) - lastYaw));
+      lastYaw = yawOf(fwd);
+    }
+    keys(false);
+    EXPECT_GT(turned, 35.0f) << "the vehicle did not turn hard";
+    EXPECT_LT(worstSide, 20.0f) << "the vehicle is seen from its side: the view lags the turn";
   }
 }
 

@@ -27,6 +27,10 @@ void CameraViews::Cycle() {
 }
 
 void CameraViews::Update() {
+  // The top-down view takes the finish in once it is near.
+  if (vehicleCamera && !vehicleCamera->goal.Get())
+    if (Object* finish = Object::FindWithTag("Finish_Point"))
+      vehicleCamera->goal = Ref<BoxCollider>(finish->GetComponent<BoxCollider>());
   bool pad = Input::gamepadConnected() && Input::GetGamepadButton(GamepadButton::Back);
   bool pressed = Input::GetKeyDown(KeyCode::C) || (pad && !padHeld_);
   padHeld_ = pad;
