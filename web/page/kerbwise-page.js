@@ -18,6 +18,8 @@
   function log(text) {
     var m = /Scene (\S+) loaded\./.exec(text);
     if (m) { scene = m[1]; mark(scene); updateButton(); }
+    // The first scene's first frame is on screen two animation frames later.
+    if (m && !('picture' in times)) requestAnimationFrame(function () { requestAnimationFrame(function () { mark('picture'); }); });
     logs.push(text);
     if (logs.length > 20000) logs.splice(0, 10000);
   }

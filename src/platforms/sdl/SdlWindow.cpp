@@ -30,6 +30,7 @@ std::string Offered(const std::string& version) {
 
 SdlWindow::~SdlWindow() { Close(); }
 
+#ifndef __EMSCRIPTEN__
 namespace {
 // The game's icon on the window itself (title bar, task switcher), as the icon theme has it.
 void SetIcon(SDL_Window* window) {
@@ -41,6 +42,7 @@ void SetIcon(SDL_Window* window) {
   SDL_FreeSurface(s);
 }
 }  // namespace
+#endif
 
 bool SdlWindow::Open(const Settings& settings, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -108,7 +110,9 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
     return false;
   }
   fullscreen_ = settings.fullscreen;
+#ifndef __EMSCRIPTEN__  // a page's icons are its manifest's; painting this one would delay the first picture
   SetIcon(window_);
+#endif
   if (!settings.openGl) return true;
   context_ = SDL_GL_CreateContext(window_);
   if (!context_ && samples > 0) {
