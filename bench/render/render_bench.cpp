@@ -211,14 +211,9 @@ void Render_VehiclesGlFrame(benchmark::State& state) {
 }
 BENCHMARK(Render_VehiclesGlFrame)->Name("Render/VehiclesFrame_GL")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
-// The windowed frame of `scene` at 1280 x 720: the render step, the GPU's work and the
-// swap, in three kinds by turns: with shadows while nothing moves (the map drawn once
-// is used again), with shadows while the sun turns a hair each frame (the map is drawn
-// every frame, as while driving), and without shadows. Taking them by turns in the
-// same run lets a machine's changing load fall on all alike. One iteration is one
-// frame of each.
-void Render_ShadowFrame(benchmark::State& state, const char* scene) {
-  // The game as the desktop player opens it, on its window and renderer.
+// The game on its window, as the desktop player opens it; a display that is slow to take
+// a new window gets three tries. Null (and the case skipped) without a window.
+std::unique_ptr<kw::app::GameSession> OpenWindowSession(benchmark::State& state, const char* scene) {
   kw::app::Options options;
   options.scene = scene;
   std::string error;
@@ -228,10 +223,20 @@ void Render_ShadowFrame(benchmark::State& state, const char* scene) {
                                          error);
     if (!session) std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
-  if (!session) {
-    state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
-    return;
-  }
+  if (!session) state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
+  return session;
+}
+
+// The windowed frame of `scene` at 1280 x 720: the render step, the GPU's work and the
+// swap, in three kinds by turns: with shadows while nothing moves (the map drawn once
+// is used again), with shadows while the sun turns a hair each frame (the map is drawn
+// every frame, as while driving), and without shadows. Taking them by turns in the
+// same run lets a machine's changing load fall on all alike. One iteration is one
+// frame of each.
+void Render_ShadowFrame(benchmark::State& state, const char* scene) {
+  // The game as the desktop player opens it, on its window and renderer.
+  std::unique_ptr<kw::app::GameSession> session = OpenWindowSession(state, scene);
+  if (!session) return;
   auto* desktop = dynamic_cast<sdl::DesktopBackends*>(&session->host().backends());
   if (!desktop || !session->Boot()) {
     state.SkipWithError("the scene did not load on the desktop backends");
@@ -298,19 +303,8 @@ constexpr QualityChoice kChoices[] = {QualityChoice::High, QualityChoice::Medium
                                       QualityChoice::Auto};
 
 void Render_QualityFrame(benchmark::State& state, const char* scene, int level) {
-  kw::app::Options options;
-  options.scene = scene;
-  std::string error;
-  std::unique_ptr<kw::app::GameSession> session;
-  for (int attempt = 0; attempt < 3 && !session; ++attempt) {
-    session = kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true},
-                                         error);
-    if (!session) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
-  if (!session) {
-    state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
-    return;
-  }
+  std::unique_ptr<kw::app::GameSession> session = OpenWindowSession(state, scene);
+  if (!session) return;
   if (level >= 0) Prefs::SetInt("level", level);
   auto* desktop = dynamic_cast<sdl::DesktopBackends*>(&session->host().backends());
   if (!desktop || !session->Boot()) {
@@ -368,19 +362,8 @@ BENCHMARK_CAPTURE(Render_QualityFrame, Vehicles, "vehicles", -1)
 // chase view the level had before, and for the chase, high chase and top-down views.
 // One iteration measures all four.
 void Render_CameraViewFrame(benchmark::State& state) {
-  kw::app::Options options;
-  options.scene = "3";
-  std::string error;
-  std::unique_ptr<kw::app::GameSession> session;
-  for (int attempt = 0; attempt < 3 && !session; ++attempt) {
-    session = kw::app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true},
-                                         error);
-    if (!session) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
-  if (!session) {
-    state.SkipWithError(("no window for the GL case (" + error + "); run under xvfb-run").c_str());
-    return;
-  }
+  std::unique_ptr<kw::app::GameSession> session = OpenWindowSession(state, "3");
+  if (!session) return;
   Prefs::SetInt("level", 401);
   Prefs::SetInt("car", 0);
   auto* desktop = dynamic_cast<sdl::DesktopBackends*>(&session->host().backends());
