@@ -21,6 +21,7 @@
 #include "game/level/cameras/CameraViews.h"
 #include "game/level/cameras/ClearView.h"
 #include "game/level/cameras/FinishCue.h"
+#include "game/level/cameras/SeeThrough.h"
 #include "game/level/run/ControlScheme.h"
 #include "game/level/run/EngineSound.h"
 #include "game/level/triggers/FailAndComplete.h"
@@ -554,6 +555,9 @@ void BuildLevelScene(const char* sceneName) {
   auto* controller = Object::Create("finishscript");
   auto* fs = controller->AddComponent<finishscript>();
   fs->vehicleCamera = vc;
+  auto* seeThrough = cam->AddComponent<game::SeeThrough>();  // a roof over the vehicle never hides it
+  seeThrough->fss = fs;
+  seeThrough->vehicleCamera = vc;
   fs->warningPrefab = WarningPrefab();
   fs->AudioSrce = controller->AddComponent<AudioSource>();
   fs->UiSound = ClipSynth::Click();
