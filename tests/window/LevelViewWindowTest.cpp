@@ -74,7 +74,7 @@ TEST(LevelViewWindowTest, EachViewShowsTheRoadAheadAndTheCarSmall) {
 // Under a tunnel's roof the car still shows in every view: the roof between the camera
 // and the car is drawn see-through.
 TEST(LevelViewWindowTest, UnderARoofTheCarShowsInEachView) {
-  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs xvfb)";
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs xvfb)";
   const RoofedLevel roofed = FirstRoofedLevel();
   ASSERT_GE(roofed.index, 0) << "no level runs under a roof";
   fs::path dir = fs::temp_directory_path() / ("kw-window-roof-" + std::to_string(getpid()));
