@@ -18,6 +18,7 @@
 #include "game/level/run/finishscript.h"
 #include "game/state/PrefKeys.h"
 #include "api/carkit.h"
+#include "engine/prefs/UserSettings.h"
 #include "support/GameFixture.h"
 
 namespace kw::test {
@@ -331,6 +332,61 @@ TEST_F(DrivingViewTest, AKeyboardPlayerIsToldTheKeysOnce) {
   EXPECT_FALSE(Active("KeysHint"));
   Start(2, 0);
   EXPECT_FALSE(Active("KeysHint")) << "shown again at the next level";
+}
+
+// The keys hint, at each screen size, text size and control scheme, in each view: it
+// lies over neither the vehicle nor the part of the picture the view is composed in
+// (the way ahead), nor over another control.
+TEST_F(DrivingViewTest, TheKeysHintCoversNeitherTheVehicleNorTheWayAhead) {
+  struct Case {
+    ScreenSize screen;
+    int textSize;
+  };
+  const Case cases[] = {{{800, 480}, 100}, {{800, 480}, 150}, {{1280, 720}, 100},
+                        {{1280, 720}, 150}, {{2400, 1080}, 100}, {{2400, 1080}, 150}};
+  // Overlapping by more than rounding (of the screen's 0..1).
+  auto overlap = [](engine::Rect a, engine::Rect b) {
+    const float e = 1e-4f;
+    return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
+  };
+  for (const Case& c : cases) {
+    engine::Device::Headless().width = c.screen.w;
+    engine::Device::Headless().height = c.screen.h;
+    engine::UserSettings::SetInt("text.size", c.textSize);
+    for (int control : {1, 2, 3}) {  // tilt, buttons, steering wheel
+      for (int view = 0; view < kit::kCameraViewCount; ++view) {
+        SCOPED_TRACE(std::to_string(c.screen.w) + "x" + std::to_string(c.screen.h) + " at " +
+                     std::to_string(c.textSize) + "%, control " + std::to_string(control) + ", view " +
+                     std::to_string(view));
+        Prefs::SetInt(keys::kKeysHint, 0);
+        Prefs::SetInt(keys::kControl, control);
+        Prefs::SetInt(keys::kCameraView, view);
+        Start(1, 0);
+        StepSeconds(1.0f);  // the views glide to their frame
+        ASSERT_TRUE(Active("KeysHint"));
+        const engine::Rect root = engine::RectTransform::RootRect();
+        auto ofScreen = [&](engine::Rect r) {
+          return engine::Rect{(r.x - root.x) / root.w, (r.y - root.y) / root.h, r.w / root.w, r.h / root.h};
+        };
+        const engine::Rect hint = ofScreen(Find("KeysHint")->GetComponent<engine::RectTransform>()->WorldRect());
+        auto* camObj = engine::Object::FindWithTag("MainCamera");
+        bool behind = false;
+        Rect body = VehicleRect(*camObj->GetComponent<engine::Camera>(), ScreenAspect(), *Car(),
+                                camObj->GetComponent<kit::VehicleCamera>()->vehicleBounds(), behind);
+        const engine::Rect vehicle{(body.x0 + 1) * 0.5f, (body.y0 + 1) * 0.5f, (body.x1 - body.x0) * 0.5f,
+                                   (body.y1 - body.y0) * 0.5f};
+        EXPECT_FALSE(overlap(hint, vehicle)) << "the hint covers the vehicle";
+        EXPECT_FALSE(overlap(hint, engine::FindObjectOfType<game::ClearView>()->clearOfScreen()))
+            << "the hint covers the part of the picture the view shows the way ahead in";
+        for (const char* other : {"SteeringWheel", "Left", "Right", "Break", "Race", "GearButtonImg", "LevelInfo"}) {
+          auto* o = Find(other);
+          if (o && o->activeInHierarchy())
+            EXPECT_FALSE(overlap(hint, ofScreen(o->GetComponent<engine::RectTransform>()->WorldRect()))) << other;
+        }
+      }
+    }
+  }
+  engine::UserSettings::SetInt("text.size", 100);
 }
 
 // Parking in the bay: its outline (yellow at the start) lights the moment the vehicle is
