@@ -389,6 +389,53 @@ TEST_F(DrivingViewTest, TheKeysHintCoversNeitherTheVehicleNorTheWayAhead) {
   engine::UserSettings::SetInt("text.size", 100);
 }
 
+// The on-screen steering wheel shows the steering the vehicle gets, whatever steers it:
+// held keys or the gamepad's stick turn it as far as the front wheels, and it comes
+// back to straight with them.
+TEST_F(DrivingViewTest, TheWheelOnTheScreenTurnsWithTheKeysAndTheGamepad) {
+  struct Case {
+    const char* name;
+    KeyCode key;  // or, with KeyCode::None, the left stick at `stick`
+    float stick;
+  };
+  const Case cases[] = {{"Left", KeyCode::Left, 0}, {"D", KeyCode::D, 0}, {"stick left", KeyCode::None, -1},
+                        {"stick half right", KeyCode::None, 0.5f}};
+  Prefs::SetInt(keys::kControl, 3);  // the steering wheel on the screen
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(1, 0);
+    auto* wheel = Find("SteeringWheel");
+    ASSERT_TRUE(wheel && wheel->activeInHierarchy());
+    // Where the wheel's top mark is drawn (x to the right, y up), and where it should be
+    // for the front wheels' turn (full lock is half a turn of the wheel).
+    auto mark = [&] {
+      Vector3 m = wheel->transform().localRotation() * Vector3::Up();
+      return engine::Vector2{m.x, m.y};
+    };
+    auto wanted = [&] {
+      float turn = Car()->wheelState(kit::WheelPosition::FrontLeft).steerDegrees / Car()->tuning.maxSteerAngle * 180.0f;
+      return engine::Vector2{std::sin(turn * engine::Mathf::Deg2Rad), std::cos(turn * engine::Mathf::Deg2Rad)};
+    };
+    auto input = [&](bool on) {
+      session().host().QueueInput([&c, on](engine::InputState& s) {
+        if (c.key != KeyCode::None) s.SetKey(c.key, on);
+        s.gamepadConnected = c.key == KeyCode::None;
+        s.gamepadAxes[static_cast<size_t>(engine::GamepadAxis::LeftX)] = on ? c.stick : 0.0f;
+      });
+    };
+    input(true);
+    for (float seconds : {0.12f, 0.6f}) {  // on the way to the lock, and there
+      StepSeconds(seconds);
+      EXPECT_GT(std::fabs(Car()->wheelState(kit::WheelPosition::FrontLeft).steerDegrees), 5.0f)
+          << "the front wheels did not turn";
+      EXPECT_LT((mark() - wanted()).Magnitude(), 0.05f) << "the wheel does not show the front wheels' turn";
+    }
+    input(false);
+    StepSeconds(1.0f);
+    EXPECT_LT((mark() - engine::Vector2{0, 1}).Magnitude(), 0.02f) << "the wheel stays turned after the steering is let go";
+  }
+}
+
 // Parking in the bay: its outline (yellow at the start) lights the moment the vehicle is
 // in, and "Parked!" shows at once, before the cleared canvas's second.
 TEST_F(DrivingViewTest, TheBayLightsAndSaysParkedAtOnce) {
