@@ -235,7 +235,7 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
     const char* text;
     float height;
   };
-  const HintLine lines[] = {{"Arrows or WASD drive", 90}, {"Hold Down to brake, then reverse", 90}, {"R gear", 45},
+  const HintLine lines[] = {{"Arrows or WASD\ndrive", 90}, {"Hold Down to brake,\nthen reverse", 90}, {"R gear", 45},
                             {"C camera", 45}, {"Esc pause", 45}};
   float lineTop = kKeysHintSize.y * 0.5f - 20;
   for (size_t i = 0; i < std::size(lines); ++i) {
