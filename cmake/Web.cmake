@@ -26,7 +26,7 @@ endfunction()
 
 set(P ${KW_WEB_PREFIX}/include)
 kw_web_library(PkgConfig::BULLET INCLUDES ${P}/bullet LIBS BulletDynamics BulletCollision LinearMath)
-kw_web_library(PkgConfig::SDL2 INCLUDES ${P}/SDL2 ${P} LIBS SDL2_ttf freetype SDL2)
+kw_web_library(PkgConfig::SDL2 INCLUDES ${P}/SDL2 ${P} LIBS SDL2_ttf harfbuzz freetype SDL2)
 kw_web_library(PkgConfig::KW_TEST_SDL2 INCLUDES ${P}/SDL2 ${P})
 kw_web_library(PkgConfig::EPOXY)  # the GL entry points come from emscripten (GlApi.h)
 kw_web_library(SQLite::SQLite3 INCLUDES ${P} LIBS sqlite3)

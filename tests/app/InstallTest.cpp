@@ -91,7 +91,7 @@ TEST(InstallTest, InstalledGameHasItsMenuEntryIconAndMetadataAndRunsFromItsPrefi
   EXPECT_NE(missing.output.find(first.string()), std::string::npos) << missing.output;
   fs::rename(prefix / "000.level", first);
   // In a window it finds its fonts on the system and draws.
-  if (HaveXvfbRun()) {
+  if (HaveXvfb()) {
     fs::path shot = prefix / "shot.png";
     ProcessRun window = Shell("cd '" + prefix.string() + "' && env -u KERBWISE_FONT_DIR " +
                               UnderXvfb("", "--scene showcase --screenshot '" + shot.string() + "' --screenshot-at 0.2 --data-dir '" +

@@ -16,10 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 TEST(DesktopSettingsWindowTest, TheWindowCarriesTheEntrysClassAndIconAndKeepsItsSize) {
-  if (!HaveXvfbRun() || !Have("xdotool") || !Have("xprop")) GTEST_SKIP() << "xvfb-run, xdotool and xprop come with scripts/install-deps";
+  if (!HaveXvfb() || !HaveTool("xdotool") || !HaveTool("xprop")) GTEST_SKIP() << "Xvfb, xdotool and xprop come with scripts/install-deps";
   fs::path dir = fs::temp_directory_path() / ("kw-desktop-settings-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -36,8 +35,7 @@ TEST(DesktopSettingsWindowTest, TheWindowCarriesTheEntrysClassAndIconAndKeepsIts
       << "xprop -id \"$w\" WM_CLASS; xprop -id \"$w\" _NET_WM_ICON | head -1\n"
       << "kill $game; wait $game\n";
   }
-  int server = 200 + static_cast<int>((getpid() + 411) % 700);
-  std::string out = Shell("xvfb-run -a -n " + std::to_string(server) + " -s '-screen 0 1280x720x24' sh " + probe).output;
+  std::string out = Shell(UnderXvfb("", probe, "sh")).output;
   EXPECT_NE(out.find("WM_CLASS(STRING) = \"example.kerbwise.Kerbwise\", \"example.kerbwise.Kerbwise\""), std::string::npos)
       << out;
   EXPECT_NE(out.find("Icon (64 x 64)"), std::string::npos) << out;

@@ -36,7 +36,7 @@ Shares Measure(const Picture& p) {
 }
 
 TEST(LevelViewWindowTest, EachViewShowsTheRoadAheadAndTheCarSmall) {
-  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs xvfb)";
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs xvfb)";
   fs::path dir = fs::temp_directory_path() / ("kw-window-views-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const char* views[] = {"chase", "high", "top"};

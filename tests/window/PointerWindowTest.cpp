@@ -11,17 +11,17 @@
 #include <string>
 
 #include "support/Shell.h"
+#include "window/WindowRun.h"
 
 namespace kw::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 
 TEST(PointerWindowTest, ARealPointerClickOnTheMainMenuChangesTheScene) {
-  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "xvfb-run and xdotool come with scripts/install-deps";
+  if (!HaveXvfb() || !HaveTool("xdotool")) GTEST_SKIP() << "Xvfb and xdotool come with scripts/install-deps";
   fs::path dir = fs::temp_directory_path() / ("kw-pointer-" + std::to_string(getpid()));
   fs::create_directories(dir);
   // The main menu's play button ("StartGame") is centred 348 canvas units in from the
@@ -45,8 +45,7 @@ TEST(PointerWindowTest, ARealPointerClickOnTheMainMenuChangesTheScene) {
       << "kill $game\n"
       << "wait $game\n";
   }
-  int server = 200 + static_cast<int>((getpid() + 350) % 700);
-  std::string out = Shell("xvfb-run -a -n " + std::to_string(server) + " -s '-screen 0 1280x720x24' sh " + script).output;
+  std::string out = Shell(UnderXvfb("", script, "sh")).output;
   fs::remove_all(dir);
   EXPECT_NE(out.find("Scene MainMenu loaded."), std::string::npos) << out;
   EXPECT_NE(out.find("Scene levelSelect loaded."), std::string::npos) << "the click did not reach the game:\n" << out;

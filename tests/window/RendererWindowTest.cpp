@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 class RendererWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs xvfb)";
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs xvfb)";
     dir_ = fs::temp_directory_path() / ("kw-renderer-" + std::to_string(getpid()));
     fs::create_directories(dir_);
   }

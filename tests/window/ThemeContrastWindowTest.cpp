@@ -13,7 +13,7 @@ namespace kw::test {
 namespace {
 
 TEST(ThemeContrastWindowTest, EveryThemeShowsItsRouteObstaclesAndFinish) {
-  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs xvfb)";
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs xvfb)";
   ProcessRun r = Shell(UnderXvfb("", "", KW_CONTRAST));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   std::istringstream table(r.output);

@@ -14,18 +14,17 @@
 
 namespace kw::test {
 
-inline bool HaveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+inline bool HaveTool(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+inline bool HaveXvfb() { return HaveTool("Xvfb"); }
 
 // The desktop libraries (D-Bus, the GL driver) keep allocations until exit; under the
 // sanitizer build the leak check would turn that into a failed exit code of the game.
 inline const std::string kChildEnv = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_AUDIODRIVER=dummy ";
 
-// `program args` under xvfb-run on Mesa's software renderer. xvfb-run picks a free
-// display from a number of our own, so parallel runs do not meet.
+// `program args` on a private Xvfb display, Mesa's software renderer (tests/window/under-xvfb:
+// the status is the program's own; parallel runs get displays of their own).
 inline std::string UnderXvfb(const std::string& env, const std::string& args, const std::string& program = KW_BINARY) {
-  int server = 200 + static_cast<int>(getpid() % 700);
-  return kChildEnv + "LIBGL_ALWAYS_SOFTWARE=1 " + env + " xvfb-run -a -n " + std::to_string(server) +
-         " -s '-screen 0 1280x720x24' " + program + " " + args;
+  return kChildEnv + "LIBGL_ALWAYS_SOFTWARE=1 " + env + " '" KW_SOURCE_DIR "/tests/window/under-xvfb' " + program + " " + args;
 }
 
 // An RGB picture, rows from the top.

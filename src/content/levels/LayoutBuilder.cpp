@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "game/level/triggers/ActiveObj.h"
@@ -421,6 +422,24 @@ Prefab SceneLayoutPrefab(int levelIndex) {
 
 void ReplaceSceneLayout(const LevelLayout& layout) {
   LayoutCache().insert_or_assign(layout.index, Cached{std::make_shared<LevelLayout>(layout), true, {}});
+}
+
+struct ScopedSceneLayout::Before {
+  int index = 0;
+  std::optional<Cached> cached;  // none: the level had not been read
+};
+
+ScopedSceneLayout::ScopedSceneLayout(const LevelLayout& layout) : before_(std::make_unique<Before>()) {
+  before_->index = layout.index;
+  auto& cache = LayoutCache();
+  if (auto it = cache.find(layout.index); it != cache.end()) before_->cached = std::move(it->second);
+  ReplaceSceneLayout(layout);
+}
+
+ScopedSceneLayout::~ScopedSceneLayout() {
+  auto& cache = LayoutCache();
+  if (before_->cached) cache.insert_or_assign(before_->index, std::move(*before_->cached));
+  else cache.erase(before_->index);
 }
 
 void ForgetSceneLayouts() { LayoutCache().clear(); }

@@ -26,6 +26,20 @@ Prefab SceneLayoutPrefab(int levelIndex);
 // layout.index in place of the file's (the level generator certifies a layout in the
 // real scene before writing it).
 void ReplaceSceneLayout(const LevelLayout& layout);
+// The same for as long as it lives: then the level's entry is what it was before, so a
+// drive through a scratch copy of a level (a shifted start, no proof drives yet) leaves
+// later readers of that level its own files.
+class ScopedSceneLayout {
+ public:
+  explicit ScopedSceneLayout(const LevelLayout& layout);
+  ~ScopedSceneLayout();
+  ScopedSceneLayout(const ScopedSceneLayout&) = delete;
+  ScopedSceneLayout& operator=(const ScopedSceneLayout&) = delete;
+
+ private:
+  struct Before;
+  std::unique_ptr<Before> before_;
+};
 // Forgets what was read, so the next request reads the files again (the levels folder
 // changed).
 void ForgetSceneLayouts();

@@ -337,8 +337,8 @@ std::string OneLine(std::string s) {
 
 // A layout or proof file, read safely (a regular file of at most kMaxLevelFileBytes);
 // `why` says what kept it out.
-std::optional<std::string> ReadFile(const std::string& path, std::string& why, bool& absent) {
-  return ReadRegularFile(path, kMaxLevelFileBytes, why, &absent);
+std::optional<std::string> ReadFile(const std::string& path, std::string& why) {
+  return ReadRegularFile(path, kMaxLevelFileBytes, why);
 }
 
 std::string Padded(int index) {
@@ -577,8 +577,7 @@ std::optional<LevelLayout> LoadLayout(const std::string& dir, int levelIndex, bo
   std::string path = LayoutFileName(dir, levelIndex);
   engine::FetchShippedFile(path);  // on platforms that bring level files on demand
   std::string why;
-  bool absent = false;
-  std::optional<std::string> text = ReadFile(path, why, absent);
+  std::optional<std::string> text = ReadFile(path, why);
   if (!text) {
     error = path + ": cannot be read (" + why + ")";
     return std::nullopt;
@@ -592,8 +591,9 @@ std::optional<LevelLayout> LoadLayout(const std::string& dir, int levelIndex, bo
   if (!proofs) return l;
   std::string proofPath = ProofFileName(dir, levelIndex);
   engine::FetchShippedFile(proofPath);
-  std::optional<std::string> proofText = ReadFile(proofPath, why, absent);
-  if (!proofText && absent) return l;
+  // Every written layout has its proof file (empty where it has no drives): one that is
+  // missing is lost data, never a level without proofs.
+  std::optional<std::string> proofText = ReadFile(proofPath, why);
   if (!proofText) {
     error = proofPath + ": cannot be read (" + why + ")";
     return std::nullopt;

@@ -215,8 +215,8 @@ LevelLayout Quantized(const LevelLayout& layout);
 // Files of a levels folder: "<dir>/layouts/007.level", "<dir>/proofs/007.proof".
 std::string LayoutFileName(const std::string& dir, int levelIndex);
 std::string ProofFileName(const std::string& dir, int levelIndex);
-// Reads one level's layout (with its proof drives when `proofs`). A missing proof file
-// leaves the layout without proof drives; a bad one is an error.
+// Reads one level's layout (with its proof drives when `proofs`). A missing, unreadable
+// or bad proof file is an error naming it; an empty one holds no drives.
 std::optional<LevelLayout> LoadLayout(const std::string& dir, int levelIndex, bool proofs, std::string& error);
 // Every layout of level indices first..last of a folder, for the tools.
 LevelFile LoadLevels(const std::string& dir, std::string_view scene, int first, int last, bool proofs);

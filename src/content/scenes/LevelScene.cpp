@@ -123,7 +123,11 @@ Button* RowButton(Object* panel, const std::string& name, const std::string& cap
                   std::function<void()> click, ui::ButtonKind kind) {
   float width = 320, gap = st::kGap * 2;
   float x = (static_cast<float>(slot) - (static_cast<float>(count) - 1) * 0.5f) * (width + gap);
-  return ui::MakeButton(panel, name, caption, ui::anchor::kBottom, {x, 110}, {width, 120}, std::move(click), kind);
+  Button* b = ui::MakeButton(panel, name, caption, ui::anchor::kBottom, {x, 110}, {width, 120}, std::move(click), kind);
+  // A keyboard player's Enter does what the yellow button offers (Restart after a
+  // failure), never the leftmost Main menu.
+  b->focusFirst = kind == ui::ButtonKind::Primary;
+  return b;
 }
 
 struct Hud {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 
@@ -42,9 +43,10 @@ struct DriveWorld::Impl {
   VehicleFacts facts;
   int allowance = 4;
   int coinsBefore = 0;
+  std::optional<lv::ScopedSceneLayout> drivenLayout;  // the level's own entry is back after the run
 
   bool Begin(const lv::LevelLayout& layout, int vehicle, StartShift shift) {
-    session.reset();
+    End();
     app::Options options;
     options.headless = true;
     std::string error;
@@ -60,16 +62,21 @@ struct DriveWorld::Impl {
       l.spawn.rot.y += shift.degrees;
     }
     std::string scene = game::LevelSceneName(l.index);
-    lv::ReplaceSceneLayout(l);
+    drivenLayout.emplace(l);
     Prefs::SetInt(game::keys::kLevel, l.index);
     Prefs::SetInt(game::keys::kCar, vehicle);
     Prefs::SetInt(game::keys::kCoins, 0);
     facts = FactsOf(vehicle);
     allowance = game::HitAllowance(l.index);
-    return session->runtime().Boot(scene);
+    if (session->runtime().Boot(scene)) return true;
+    End();
+    return false;
   }
 
-  void End() { session.reset(); }
+  void End() {
+    session.reset();
+    drivenLayout.reset();
+  }
 
   kit::CarController* Car() const {
     auto* fs = FindObjectOfType<game::finishscript>();

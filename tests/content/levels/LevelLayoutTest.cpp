@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -204,6 +205,19 @@ TEST(LevelLayout, AFolderLoadsWhatItHasAndNamesWhatIsBroken) {
   EXPECT_TRUE(LoadLayout(dir, 100, false, error)->proofDrives.empty());
   EXPECT_FALSE(LoadLayout("/nonexistent/levels", 9, false, error));
   EXPECT_EQ(error, "/nonexistent/levels/layouts/009.level: cannot be read (No such file or directory)");
+  // A proof file that is gone is lost data, named, never a level without proof drives;
+  // an empty one holds none.
+  std::filesystem::remove(ProofFileName(dir, 100));
+  const std::string gone = ProofFileName(dir, 100) + ": cannot be read (No such file or directory)";
+  EXPECT_FALSE(LoadLayout(dir, 100, true, error));
+  EXPECT_EQ(error, gone);
+  back = LoadLevels(dir, "2", 100, 199, true);
+  EXPECT_EQ(back.Find(100), nullptr);
+  EXPECT_NE(std::find(back.errors.begin(), back.errors.end(), gone), back.errors.end());
+  std::ofstream(ProofFileName(dir, 100)).flush();
+  auto none = LoadLayout(dir, 100, true, error);
+  ASSERT_TRUE(none) << error;
+  EXPECT_TRUE(none->proofDrives.empty());
 }
 
 TEST(LevelLayout, ShippedFilesLoadCleanAndUseEveryKind) {
