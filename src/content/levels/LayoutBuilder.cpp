@@ -16,6 +16,7 @@
 #include "game/level/props/Fade.h"
 #include "game/level/props/FinishBay.h"
 #include "game/level/triggers/LoadRestart.h"
+#include "game/level/props/WaterSurface.h"
 #include "game/level/props/LooseObstacle.h"
 #include "game/level/props/MathScript.h"
 #include "game/level/props/RotateItAll.h"
@@ -181,7 +182,7 @@ void FinishOutline(Object* zone, Vector3 size) {
 }
 
 // Marks by shape as well as by colour, for players who cannot tell the green bay from
-// the blue water: a strip of `length` x `width` turned `yaw` degrees on the zone's ground.
+// the water: a strip of `length` x `width` turned `yaw` degrees on the zone's ground.
 void Strip(Object* zone, Vector3 size, Vector2 at, float length, float width, float yaw, const MaterialPtr& mat) {
   auto* s = Object::Create("ShapeMark", zone);
   s->transform().SetLocalPosition({at.x, -size.y * 0.5f + 0.08f, at.y});
@@ -190,8 +191,8 @@ void Strip(Object* zone, Vector3 size, Vector2 at, float length, float width, fl
   Draw(s, SharedMeshes().line, mat)->castShadows = false;
 }
 
-// The finish: a chequered square in its middle (the finish flag); a fail zone: a cross
-// over it; a thrower: dark hazard bands across its top.
+// The finish: a chequered square in its middle (the finish flag); a thrower: dark hazard
+// bands across its top.
 void FinishShape(Object* zone, Vector3 size, Palette& palette) {
   float cell = std::min(size.x, size.z) * 0.3f;
   MaterialPtr white = palette.Get({0.97f, 0.97f, 0.95f, 1}), dark = palette.Get({0.1f, 0.1f, 0.12f, 1});
@@ -200,13 +201,31 @@ void FinishShape(Object* zone, Vector3 size, Palette& palette) {
       Strip(zone, size, {(static_cast<float>(i) - 1) * cell, (static_cast<float>(j) - 1) * cell}, cell, cell, 0,
             (i + j) % 2 == 0 ? white : dark);
 }
-void FailShape(Object* zone, Vector3 size, Palette& palette) {
-  float diagonal = std::sqrt(size.x * size.x + size.z * size.z) * 0.8f;
-  float yaw = std::atan2(size.x, size.z) * 57.29578f;
-  MaterialPtr white = palette.Get({0.97f, 0.97f, 0.95f, 1});
-  float width = std::min(size.x, size.z) * 0.08f;
-  Strip(zone, size, {0, 0}, diagonal, width, yaw, white);
-  Strip(zone, size, {0, 0}, diagonal, width, -yaw, white);
+// A fail zone's water: blue-green and glossy, with rows of short light ripples that
+// drift along the zone and shimmer (WaterSurface), staggered so that no line runs the
+// zone's length or width as a painted mark would.
+void WaterShape(Object* zone, Vector3 size) {
+  auto water = Material::Create("Water", {0.08f, 0.46f, 0.55f, 1});
+  water->emission = 0.12f;
+  water->glossiness = 0.9f;
+  GroundMark(zone, size, water);
+  auto* surface = zone->AddComponent<game::WaterSurface>();
+  surface->ripple = Material::Create("WaterRipple", surface->rippleColor);
+  surface->ripple->emission = 0.25f;
+  surface->length = size.z;
+  const int rows = std::clamp(static_cast<int>(size.z / 2.6f), 3, 24);
+  const float spacing = size.z / static_cast<float>(rows), dash = size.x * 0.26f;
+  const float thickness = std::min(0.3f, spacing * 0.12f), y = -size.y * 0.5f + 0.06f;
+  for (int i = 0; i < rows; ++i) {
+    const float z = -size.z * 0.5f + (static_cast<float>(i) + 0.5f) * spacing;
+    const float shift = (i % 2 == 0 ? 1.0f : -1.0f) * size.x * 0.12f;
+    for (float side : {-0.22f, 0.22f}) {
+      auto* r = Object::Create("Ripple", zone);
+      r->transform().SetLocalPosition({side * size.x + shift, y, z});
+      r->transform().SetLocalScale({dash, 1, thickness});
+      Draw(r, SharedMeshes().line, surface->ripple)->castShadows = false;
+    }
+  }
 }
 void HazardShape(Object* unitBox, Palette& palette) {
   MaterialPtr dark = palette.Get({0.1f, 0.1f, 0.12f, 1});
@@ -346,8 +365,7 @@ void Build(Object& root, const LevelLayout& l) {
     auto* o = Zone("FailZone", rootp, z);
     o->AddComponent<game::LoadRestart>();
     Mark(o, SurfaceClass::Hazard);
-    GroundMark(o, z.size, palette.Get({0.15f, 0.38f, 0.7f, 1}, 0.1f));
-    FailShape(o, z.size, palette);
+    WaterShape(o, z.size);
   }
   if (!l.checkpoints.empty()) {
     for (const auto& c : l.checkpoints) {

@@ -354,7 +354,10 @@ void BuildPause(finishscript* fs) {
 void BuildFailed(finishscript* fs) {
   auto* canvas = ui::MakeCanvas("FailedCanvass", 10);
   auto* panel = Dialog(canvas, "Level failed", st::kFailure, kFailedDialog);
-  auto* message = ui::MakeLabel(panel, "Message", ui::anchor::kTop, {0, -200}, {1500, 60},
+  // Why the run was lost, above what to do about it.
+  auto* reason = ui::MakeLabel(panel, "Reason", ui::anchor::kTop, {0, -195}, {1500, 60}, "", st::kBody, st::kFailure,
+                               TextAnchor::MiddleCenter, true);
+  auto* message = ui::MakeLabel(panel, "Message", ui::anchor::kTop, {0, -275}, {1500, 60},
                                 "Try again, or skip it with a short video.", st::kBody, st::kText);
   std::vector<Object*> row = {
       &RowButton(panel, "GoToMainMenu", "Main menu", 0, 3, [fs] { fs->GoToMainMenu(); }, ui::ButtonKind::Secondary)
@@ -369,7 +372,8 @@ void BuildFailed(finishscript* fs) {
   auto* offer = canvas->AddComponent<game::LineOffer>();
   offer->fss = fs;
   offer->ShowTheLine = showLine;
-  offer->onOffer = [row, message](bool offered) {
+  offer->onOffer = [fs, row, reason, message](bool offered) {
+    reason->text = game::FailReasonLine(fs->failReason);
     int shown = 0, count = offered ? 4 : 3;
     for (Object* b : row) {
       if (!b->activeSelf()) continue;

@@ -78,8 +78,9 @@ TEST_F(SurfaceClassLayoutTest, EveryDrawnObjectOfALayoutHasItsClass) {
                          SurfaceClass::Post, SurfaceClass::Wall, SurfaceClass::Block, SurfaceClass::Barrel,
                          SurfaceClass::Tyre, SurfaceClass::Car, SurfaceClass::Prop})
     EXPECT_GE(drawn[c], 1) << lv::SurfaceClassName(c);
-  // The moving obstacle, the fail zone (mark and cross) and the thrower (box and bands).
-  EXPECT_EQ(drawn[SurfaceClass::Hazard], 1 + 3 + 4);
+  // The moving obstacle, the fail zone (its water and three rows of two ripples) and the
+  // thrower (box and bands).
+  EXPECT_EQ(drawn[SurfaceClass::Hazard], 1 + 7 + 4);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/level/triggers/FailAndComplete.h"
+#include "game/level/triggers/LoadRestart.h"
 #include "game/level/props/Fade.h"
 #include "game/level/run/HitThump.h"
 #include "game/level/props/WarningSprite.h"
@@ -398,6 +399,51 @@ TEST_F(LevelRunTest, ObstacleHitsAgainstTheAllowance) {
   fc->OnTriggerEnter(*engine::Object::FindWithTag("Finish_Point")->GetComponent<engine::Collider>());
   EXPECT_FALSE(Active("ClearCanvas"));
   EXPECT_TRUE(LogHas("Level_1_F"));
+}
+
+// The failed dialog names why the run was lost, whichever way it was lost, and keeps
+// its message: from the second failure in a row that message offers the line.
+TEST_F(LevelRunTest, TheFailedDialogSaysWhyTheRunWasLost) {
+  struct Case {
+    const char* how;
+    std::function<void(finishscript*)> fail;
+    const char* reason;
+    const char* message;
+  };
+  const char* retry = "Try again, or skip it with a short video.";
+  const char* offer = "Stuck? Show the line: a ghost drives it ahead of you.";
+  const Case cases[] = {
+      {"the hit over the allowance",
+       [](finishscript* f) {
+         f->hitCount = 0;
+         engine::Collision c;
+         c.gameObject = engine::Object::FindGameObjectsWithTag("Barrier").at(0);
+         f->CarPlayer->GetComponent<game::FailAndComplete>()->OnCollisionEnter(c);
+       },
+       "Too many hits", retry},
+      {"the vehicle put down in a fail zone",
+       [](finishscript* f) {
+         auto zones = f->LevelObj->GetComponentsInChildren<game::LoadRestart>(true);
+         ASSERT_FALSE(zones.empty());
+         engine::Vector3 at = zones[0]->transform().position();
+         at.y = f->Startpoint->position().y;
+         f->CarPlayer->transform().SetPosition(at);
+       },
+       "Into the water", offer},
+      {"a failure asked for from outside", [](finishscript* f) { f->FailGamePlease(); }, "", offer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    auto* f = StartLevel(59, "1");
+    ASSERT_TRUE(f && f->LevelObj);
+    StepSeconds(0.3f);
+    ASSERT_FALSE(Active("FailedCanvass"));
+    c.fail(f);
+    for (int i = 0; i < 30 && !Active("FailedCanvass"); ++i) Frame();
+    ASSERT_TRUE(Active("FailedCanvass"));
+    EXPECT_EQ(Text("Reason"), c.reason);
+    EXPECT_EQ(Text("Message"), c.message);
+  }
 }
 
 // From the spawn point to the finish with the keyboard, through the real physics.

@@ -31,6 +31,14 @@ int LevelSceneBase(const std::string& sceneName) {
   return 200;
 }
 
+std::string FailReasonLine(FailReason why) {
+  switch (why) {
+    case FailReason::Hits: return "Too many hits";
+    case FailReason::Water: return "Into the water";
+    default: return "";
+  }
+}
+
 int HitAllowance(int levelIndex) {
   if (levelIndex < 30) return 4;
   if (levelIndex < 50) return 3;
@@ -247,6 +255,7 @@ void finishscript::levelFailedForAnalytics() {
 }
 
 void finishscript::FailGamePlease() {
+  if (failReason == FailReason::None) failReason = FailReason::Other;
   PlayClip(LevelFail);
   canvases_.ShowFailed(MainCanvas.Get(), FailedCanvas.Get());
 }

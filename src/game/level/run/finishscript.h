@@ -26,6 +26,12 @@
 
 namespace kw::game {
 
+// Why a run was lost, for the failed dialog's first line.
+enum class FailReason { None, Hits, Water, Other };
+// That line in English (translated where it is drawn); empty where the dialog's title
+// says all there is to say.
+std::string FailReasonLine(FailReason why);
+
 // The gameplay and failed canvases finishscript publishes, one pair per run.
 struct finishscriptCanvases {
   Ref<Object> MainCanvas, FailedCanvas;
@@ -65,6 +71,8 @@ class finishscript : public Behaviour {
   std::vector<AudioClipPtr> LevelClear;
   kit::VehicleCamera* vehicleCamera = nullptr;
   Prefab warningPrefab;
+  // Set by whatever fails the run first, before it brings up the failed canvas.
+  FailReason failReason = FailReason::None;
 
   // Driving controls (DrivingControls) and the gear and vibration (GearPresentation).
   Object*& Race = controls_.Race;

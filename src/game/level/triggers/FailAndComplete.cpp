@@ -22,6 +22,7 @@ void FailAndComplete::OnCollisionEnter(const Collision& collision) {
     if (auto* fade = other->GetComponent<Fade>()) fade->SetEnabled(true);
   } else {
     onceTimeFailAndComp = true;
+    if (fss->failReason == FailReason::None) fss->failReason = FailReason::Hits;
     other->AddComponent<LerPColor>();
     if (auto* body = GetComponent<Rigidbody>()) body->SetConstraints(RigidbodyConstraints::FreezeAll);
     if (fss->AudioSrce) {

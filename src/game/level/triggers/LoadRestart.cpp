@@ -7,6 +7,7 @@ namespace kw::game {
 void LoadRestart::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
   if (!fss) return;
+  if (fss->failReason == FailReason::None) fss->failReason = FailReason::Water;
   if (fss->AudioSrce) {
     fss->AudioSrce->clip = fss->LevelFail;
     if (fss->LevelFail) fss->AudioSrce->Play();
