@@ -72,6 +72,26 @@ void VehicleCamera::MeasureBounds(const CarController& car) {
   bounds_ = lo.x <= hi.x ? engine::Bounds{(lo + hi) * 0.5f, hi - lo} : engine::Bounds{};
 }
 
+bool VehicleCamera::AlignsToGoal(const engine::BoxCollider& g, engine::Vector3 toGoal, engine::Vector3 fwd) const {
+  float dist = toGoal.Magnitude();
+  fwd.y = 0;
+  if (dist < 1e-3f) return true;
+  if (fwd.Magnitude() < 1e-3f) return alignSign_ != 0 && dist < goalAlignReach;
+  fwd = fwd.Normalized();
+  // Ahead or behind along the vehicle's length (not off to its side), and how far off
+  // the goal's axis the vehicle lies and points.
+  float along = std::fabs(engine::Vector3::Dot(toGoal, fwd)) / dist;
+  engine::Vector3 axis = g.transform().forward();
+  axis.y = 0;
+  axis = axis.Magnitude() > 1e-3f ? axis.Normalized() : fwd;
+  float lined = std::fabs(engine::Vector3::Dot(axis, fwd));  // cos of the angle between the axes
+  float aside = std::fabs(engine::Vector3::Dot(toGoal, engine::Vector3{axis.z, 0, -axis.x}));
+  const bool held = alignSign_ != 0;  // once turned, it holds a little further out
+  const float slack = held ? 3.0f : 0.0f;
+  if (dist < goalAlignNear + slack && along > (held ? 0.3f : 0.5f)) return true;
+  return dist < goalAlignReach + slack && lined > (held ? 0.9f : 0.966f) && aside < (held ? 4.0f : 2.0f);
+}
+
 engine::Vector3 VehicleCamera::TopDownOffset(const CarController& car, float dt, bool snap, float aspect) {
   const engine::Transform& t = car.transform();
   const float h = topYaw_ * engine::Mathf::Deg2Rad;
@@ -90,15 +110,22 @@ engine::Vector3 VehicleCamera::TopDownOffset(const CarController& car, float dt,
                                                       i & 2 ? size.z * 0.5f : -size.z * 0.5f}));
   };
   footprint(t, bounds_.center, bounds_.size);
-  // The way the vehicle goes, further at speed; behind it when it reverses. Near the
-  // goal it reaches no further than the goal, so the vehicle and the bay fill the frame.
+  const float vehicleLo[2] = {lo[0], lo[1]}, vehicleHi[2] = {hi[0], hi[1]};
+  // The way the vehicle goes, further at speed; behind it when it reverses. The goal is
+  // taken in while it lies the way the vehicle goes (or is near), and then the way ahead
+  // reaches no further than the goal, so the vehicle and the bay fill the frame.
+  float speed = car.speedKmh() / 3.6f;
+  const float way = speed < -0.3f ? -1.0f : 1.0f;
   const engine::BoxCollider* g = goal.Get();
   if (g && !g->gameObject().activeInHierarchy()) g = nullptr;
-  float toGoal = g ? engine::Vector3::Distance(g->transform().position(), origin) : 1e9f;
-  if (toGoal >= goalReach) g = nullptr;
-  float speed = car.speedKmh() / 3.6f;
-  float ahead = std::min({topAhead + std::fabs(speed) * topAheadTime, topAheadMax, std::max(3.0f, toGoal)}) *
-                (speed < -0.3f ? -1.0f : 1.0f);
+  float toGoal = 1e9f;
+  if (g) {
+    engine::Vector3 d = g->transform().position() - origin;
+    toGoal = d.Magnitude();
+    bool thatWay = engine::Vector3::Dot(d, t.forward()) * way > 0;
+    if (toGoal >= goalReach || (!thatWay && toGoal > goalAlignNear)) g = nullptr, toGoal = 1e9f;
+  }
+  float ahead = std::min({topAhead + std::fabs(speed) * topAheadTime, topAheadMax, std::max(3.0f, toGoal)}) * way;
   aheadNow_ = snap ? ahead : engine::Mathf::Lerp(aheadNow_, ahead, engine::Mathf::Clamp01(topGlide * dt));
   float end = aheadNow_ >= 0 ? bounds_.max().z : bounds_.min().z;
   take(t.TransformPoint({bounds_.center.x, 0, end + aheadNow_}));
@@ -111,13 +138,27 @@ engine::Vector3 VehicleCamera::TopDownOffset(const CarController& car, float dt,
   topHalf_.x += (half.x - topHalf_.x) * glide(half.x > topHalf_.x ? topGlide * 4 : topGlide);
   topHalf_.y += (half.y - topHalf_.y) * glide(half.y > topHalf_.y ? topGlide * 4 : topGlide);
   // High enough that the frame fits the free part of the picture (its half size in
-  // the projection's -1..1 is the part's size in 0..1).
+  // the projection's -1..1 is the part's size in 0..1), but never so high that the
+  // vehicle's length is less than topMinShare of the picture's height: then the frame
+  // slides, keeping the vehicle in the picture and as much as fits of the way it goes.
   const engine::Camera* cam = GetComponent<engine::Camera>();
   float tanY = std::tan((cam ? cam->fieldOfView : 60.0f) * 0.5f * engine::Mathf::Deg2Rad), tanX = tanY * aspect;
-  float need = std::max(topHalf_.x / (std::max(clearNow_.w, 0.1f) * tanX), topHalf_.y / (std::max(clearNow_.h, 0.1f) * tanY));
+  const float w = std::max(clearNow_.w, 0.1f), hgt = std::max(clearNow_.h, 0.1f);
+  float need = std::max(topHalf_.x / (w * tanX), topHalf_.y / (hgt * tanY));
   float roof = std::max(0.0f, bounds_.max().y);
-  float up = std::max(need, roof + topHeight);
-  return across * topCentre_.x + along * topCentre_.y + engine::Vector3::Up() * up;
+  float low = roof + topHeight;
+  float highest = std::max(low, std::max(bounds_.size.z, 1.0f) / (2.0f * tanY * topMinShare));
+  float up = Clamp(need, low, highest);
+  // What the free part shows at the roof's height, less a margin round the vehicle.
+  const float seen[2] = {(up - roof) * tanX * w, (up - roof) * tanY * hgt};
+  engine::Vector2 at = topCentre_;
+  float* axis[2] = {&at.x, &at.y};
+  for (int i = 0; i < 2; ++i) {
+    float margin = topMargin + 0.2f * seen[i];
+    float from = vehicleHi[i] + margin - seen[i], to = vehicleLo[i] - margin + seen[i];
+    *axis[i] = from <= to ? Clamp(*axis[i], from, to) : (vehicleLo[i] + vehicleHi[i]) * 0.5f;
+  }
+  return across * at.x + along * at.y + engine::Vector3::Up() * up;
 }
 
 void VehicleCamera::Place(float dt, bool snap) {
@@ -163,7 +204,8 @@ void VehicleCamera::Place(float dt, bool snap) {
     float want = heading_, rate = rotationSpeed;
     const engine::BoxCollider* g = goal.Get();
     engine::Vector3 toGoal = g ? g->transform().position() - t.position() : engine::Vector3{};
-    if (g && g->gameObject().activeInHierarchy() && toGoal.Magnitude() < goalAlignReach) {
+    toGoal.y = 0;
+    if (g && g->gameObject().activeInHierarchy() && AlignsToGoal(*g, toGoal, fwd)) {
       // Its axis, pointing away from where the vehicle came in: the way in is upwards.
       engine::Vector3 gf = g->transform().forward();
       if (alignSign_ == 0) alignSign_ = engine::Vector3::Dot(gf, toGoal) >= 0 ? 1 : -1;

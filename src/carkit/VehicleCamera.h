@@ -11,8 +11,9 @@
 // vehicle are smoothed, so the vehicle does not fall behind or swing side-on after a
 // turn. The views are composed for `clearView`, the part of the screen a HUD leaves
 // free: the picture's centre moves there (the camera's lens shift), and the top-down
-// view rises until the vehicle, the way ahead of it and, once near, the `goal` fit in;
-// nearer still it turns to the goal's axis and holds still.
+// view rises until the vehicle, the way ahead of it and, once near, the `goal` fit in,
+// up to a height that keeps the vehicle readable (beyond, the frame slides the way
+// the vehicle goes); once the goal is close ahead it turns to the goal's axis.
 #include "api/engine.h"
 
 namespace kw::kit {
@@ -37,11 +38,15 @@ class VehicleCamera : public engine::Behaviour {
   float topAheadTime = 1.2f, topAheadMax = 22.0f;  // more at speed: seconds of driving, up to
   float topMargin = 2.0f;   // metres round what the top-down view takes in
   float topGlide = 2.5f;    // how fast its frame follows, per second
+  float topMinShare = 0.16f;  // the vehicle's length, at the least, of the picture's height
   // A box (its collider's footprint) the top-down view takes in once it is within
   // goalReach metres of the vehicle: the finish.
   engine::Ref<engine::BoxCollider> goal;
   float goalReach = 40.0f;
-  float goalAlignReach = 20.0f;  // nearer, the top-down picture turns to the goal's axis
+  // The top-down picture turns to the goal's axis once the goal is within goalAlignNear
+  // metres ahead or behind the vehicle, or within goalAlignReach with the vehicle lined
+  // up on that axis.
+  float goalAlignNear = 9.0f, goalAlignReach = 20.0f;
   // The free part of the screen, 0..1 from the bottom left; changes glide.
   engine::Rect clearView{0, 0, 1, 1};
   bool orbit = true;
@@ -70,6 +75,7 @@ class VehicleCamera : public engine::Behaviour {
   void MeasureBounds(const CarController& car);
   // The top-down view's place relative to the vehicle's origin, at this heading.
   engine::Vector3 TopDownOffset(const CarController& car, float dt, bool snap, float aspect);
+  bool AlignsToGoal(const engine::BoxCollider& g, engine::Vector3 toGoal, engine::Vector3 fwd) const;
 
   engine::PointerEvents* hooked_ = nullptr;
   float heading_ = 0, orbitYaw_ = 0, orbitPitch_ = 0, sinceDrag_ = 1e9f, pitchNow_ = 0;

@@ -1,7 +1,8 @@
 // Level 2 in a real window, driven by the keyboard from a script: the pictures of the
 // chase, high chase and top-down views show the red starter car as a small part of the
-// picture, the cones ahead, and the bay's amber (its outline and sign) out of the HUD's
-// way, so no cue to the finish shows.
+// picture and the cones ahead; the chase views the bay's amber (its outline and sign)
+// out of the HUD's way, so no cue to the finish shows; the top-down view, reversing
+// too, the car big enough to read.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -41,32 +42,36 @@ TEST(LevelViewWindowTest, EachViewShowsTheRoadAheadAndTheCarSmall) {
   if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs xvfb)";
   fs::path dir = fs::temp_directory_path() / ("kw-window-views-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  const char* views[] = {"chase", "high", "top"};
+  const char* views[] = {"chase", "high", "top", "top-reversing"};
   {
     std::ofstream script(dir / "views.kws");
     script << "pref set level int 1\npref set car int 0\npref set CameraView int 0\npref set KeysHint int 1\n"
               "scene 1\nwait 0.5\nkey Up 1.2\nkey Space 1.0\n";
-    for (int i = 0; i < 3; ++i) {
-      if (i > 0) script << "key C 0.05\nwait 1.5\n";
+    for (int i = 0; i < 4; ++i) {
+      if (i == 1 || i == 2) script << "key C 0.05\nwait 1.5\n";
+      if (i == 3) script << "key Down 2.5\n";
       script << "screenshot " << (dir / (std::string(views[i]) + ".png")).string() << "\n";
-      script << "expect-inactive MainCanvass/FinishCue\n";
+      // The top-down view stays low enough to read the car: the bay, 20 m on, is
+      // pointed to there.
+      if (i < 2) script << "expect-inactive MainCanvass/FinishCue\n";
     }
     script << "pref expect CameraView 2\n";
   }
   ProcessRun r = Shell(UnderXvfb("", "--size 1280x720 --frame-time 0.0166667 --script " + (dir / "views.kws").string() +
                                          " --data-dir " + dir.string()));
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(views[i]);
     Picture pic;
     ASSERT_TRUE(pic.Load((dir / (std::string(views[i]) + ".png")).string()));
     Shares s = Measure(pic);
-    // The top-down view rises to take the bay in with the car: both are small there.
-    const bool top = i == 2;
-    EXPECT_GT(s.car, top ? 0.001f : 0.003f) << "no car in the picture";
+    // From above, reversing too, the car is seen whole and big enough to judge half a
+    // metre by (nothing lies over it), with the cones beside it.
+    const bool top = i >= 2;
+    EXPECT_GT(s.car, 0.003f) << "no car in the picture, or too small to read";
     EXPECT_LT(s.car, 0.25f) << "the car covers the road";
-    EXPECT_GT(s.cones, top ? 0.00005f : 0.0005f) << "no cones ahead in sight";
-    EXPECT_GT(s.bay, 0.00003f) << "the bay is not in sight";
+    EXPECT_GT(s.cones, top ? 0.0001f : 0.0005f) << "no cones ahead in sight";
+    if (!top) EXPECT_GT(s.bay, 0.00003f) << "the bay is not in sight";
   }
   fs::remove_all(dir);
 }

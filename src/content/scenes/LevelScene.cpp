@@ -301,7 +301,7 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   cue->arrow = &arrow->transform();
   cue->distance = ui::MakeLabel(cueBox, "Distance", ui::anchor::kBottom, {0, 32}, {290, 50}, "Finish 0 m", st::kBody,
                                 st::kText, TextAnchor::MiddleCenter, true);
-  cue->inset = 150 + st::kGap;
+  cue->gap = st::kGap;
   cueBox->SetActive(false);
 
   // The gear button: its faces show the gear the car is in; a press turns the

@@ -93,6 +93,30 @@ Rect VehicleRect(const engine::Camera& cam, float aspect, const kit::CarControll
   return r;
 }
 
+// The vehicle's length as the picture shows it (front to rear along its roof), as a
+// share of the picture's height.
+float LengthShare(const engine::Camera& cam, float aspect, const kit::CarController& car, const engine::Bounds& b) {
+  Vector3 front = b.center + Vector3{0, b.size.y * 0.5f, b.size.z * 0.5f}, rear = front - Vector3{0, 0, b.size.z};
+  Vector3 f = Project(cam, aspect, car.transform().TransformPoint(front));
+  Vector3 r = Project(cam, aspect, car.transform().TransformPoint(rear));
+  return std::hypot((f.x - r.x) * aspect, f.y - r.y) * 0.5f;
+}
+
+// A rectangle of the projection's -1..1 in canvas units, and whether two overlap.
+engine::Rect OnCanvas(const Rect& r) {
+  engine::Rect root = engine::RectTransform::RootRect();
+  return {root.x + (r.x0 + 1) * 0.5f * root.w, root.y + (r.y0 + 1) * 0.5f * root.h, (r.x1 - r.x0) * 0.5f * root.w,
+          (r.y1 - r.y0) * 0.5f * root.h};
+}
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+// The cue's plate on the canvas (empty while it is hidden).
+engine::Rect CuePlate(const game::FinishCue& cue) {
+  if (!cue.cue || !cue.cue->activeInHierarchy()) return {};
+  return cue.cue->GetComponent<engine::RectTransform>()->WorldRect();
+}
+
 // Phone and wide desktop screens (5:3 and 20:9), with their HUDs.
 struct ScreenSize {
   int w, h;
@@ -143,17 +167,31 @@ TEST_F(DrivingViewTest, EveryVehicleAtRestOnTheSpawnShowsTheRoadAheadInEachView)
 // the free part of the picture the cue does not show, while it is off the picture the
 // cue shows and points its way.
 TEST_F(DrivingViewTest, AlongTheDriveTheFinishIsInViewOrPointedTo) {
+  const float kBayNear = 12;  // metres: nearer, the top-down view takes the whole bay in
   engine::Device::Headless().width = 1280;
   engine::Device::Headless().height = 720;
   int pointed = 0;  // times the cue was seen pointing at a finish off the picture
   for (int level : {1, 59}) {
+    // The way the drive goes, step by step, for what lies ahead of each pose.
+    std::vector<Vector3> path;
+    {
+      Prefs::SetInt(keys::kLevel, level);
+      Prefs::SetInt(keys::kCar, 0);
+      std::string why;
+      app::DriveProof(session(), why, [&](int steps, engine::Object* car) {
+        if (!car || steps < 0) return;
+        if (path.size() <= static_cast<size_t>(steps)) path.resize(static_cast<size_t>(steps) + 1, car->transform().position());
+        path[static_cast<size_t>(steps)] = car->transform().position();
+      });
+      ASSERT_TRUE(why.empty()) << why;
+    }
     for (int view = 0; view < kit::kCameraViewCount; ++view) {
       SCOPED_TRACE("level index " + std::to_string(level) + ", view " + std::to_string(view));
       Prefs::SetInt(keys::kLevel, level);
       Prefs::SetInt(keys::kCar, 0);
       Prefs::SetInt(keys::kCameraView, view);
-      float worstYaw = 0;
-      int shownRight = 0, hiddenRight = 0, wrong = 0, bayChecks = 0, bayOut = 0, badPointing = 0;
+      float worstYaw = 0, topLag = 0, least = 1;
+      int shownRight = 0, hiddenRight = 0, wrong = 0, bayChecks = 0, bayOut = 0, badPointing = 0, cueOver = 0;
       std::string why;
       app::ProofRun run = app::DriveProof(session(), why, [&](int steps, engine::Object* car) {
         auto* cue = engine::FindObjectOfType<game::FinishCue>();
@@ -163,12 +201,43 @@ TEST_F(DrivingViewTest, AlongTheDriveTheFinishIsInViewOrPointedTo) {
         auto* cam = camObj->GetComponent<engine::Camera>();
         const float aspect = ScreenAspect();
         const Rect clear = ClearPart();
+        const auto* vc = camObj->GetComponent<kit::VehicleCamera>();
+        // The cue's plate lies over neither the vehicle nor where it drives next.
+        engine::Rect plate = CuePlate(*cue);
+        if (plate.w > 0) {
+          bool behind = false;
+          bool over = Overlap(plate, OnCanvas(VehicleRect(*cam, aspect, *car->GetComponent<kit::CarController>(),
+                                                          vc->vehicleBounds(), behind)));
+          const float side = vc->vehicleBounds().size.x * 0.5f;
+          float run = 0;
+          for (size_t i = static_cast<size_t>(steps); i + 1 < path.size() && run < 20 && !over; ++i) {
+            run += Vector3::Distance(path[i], path[i + 1]);
+            Rect r;
+            for (Vector3 o : {Vector3{side, 0, 0}, Vector3{-side, 0, 0}, Vector3{0, 0, side}, Vector3{0, 0, -side}}) {
+              Vector3 q = Project(*cam, aspect, path[i] + o);
+              r = {std::min(r.x0, q.x), std::min(r.y0, q.y), std::max(r.x1, q.x), std::max(r.y1, q.y)};
+            }
+            over = Overlap(plate, OnCanvas(r));
+          }
+          if (over) ++cueOver;
+        }
+        if (view == static_cast<int>(kit::CameraView::TopDown)) {
+          least = std::min(least, LengthShare(*cam, aspect, *car->GetComponent<kit::CarController>(), vc->vehicleBounds()));
+          // Until the bay is near, or the vehicle lined up on it, the picture turns
+          // with the vehicle (its front up).
+          Vector3 up = camObj->transform().rotation() * Vector3::Up(), vf = car->transform().forward();
+          Vector3 axis = finish->transform().forward(), to = finish->transform().position() - car->transform().position();
+          float lined = std::fabs(axis.x * vf.x + axis.z * vf.z) / std::max(1e-3f, std::hypot(vf.x, vf.z));
+          if (std::hypot(to.x, to.z) > kBayNear && lined < 0.85f)
+            topLag = std::max(topLag, std::fabs(engine::Mathf::WrapAngle((std::atan2(up.x, up.z) - std::atan2(vf.x, vf.z)) *
+                                                                        engine::Mathf::Rad2Deg)));
+        }
         if (view != static_cast<int>(kit::CameraView::TopDown)) {
           Vector3 cf = camObj->transform().forward(), vf = car->transform().forward();
           float yaw = std::fabs(
               engine::Mathf::WrapAngle((std::atan2(cf.x, cf.z) - std::atan2(vf.x, vf.z)) * engine::Mathf::Rad2Deg));
           worstYaw = std::max(worstYaw, yaw);
-        } else if (Vector3::Distance(car->transform().position(), finish->transform().position()) < 30) {
+        } else if (Vector3::Distance(car->transform().position(), finish->transform().position()) < kBayNear) {
           ++bayChecks;
           Vector3 size = finish->GetComponent<engine::BoxCollider>()->size;
           for (int i = 0; i < 4; ++i) {
@@ -206,10 +275,13 @@ TEST_F(DrivingViewTest, AlongTheDriveTheFinishIsInViewOrPointedTo) {
       pointed += shownRight;
       EXPECT_EQ(wrong, 0) << "the cue shown while the finish is in view, or hidden while it is off the picture";
       EXPECT_EQ(badPointing, 0) << "the cue points elsewhere than the finish";
+      EXPECT_EQ(cueOver, 0) << "the cue lies over the vehicle or the way it drives next";
       EXPECT_GT(hiddenRight, 0) << "the finish never came into the free part of the picture";
       if (view == static_cast<int>(kit::CameraView::TopDown)) {
         EXPECT_GT(bayChecks, 0);
         EXPECT_EQ(bayOut, 0) << "near the finish the top-down view does not take the whole bay in";
+        EXPECT_GE(least, 0.125f) << "the top-down view climbs till the vehicle is too small to read";
+        EXPECT_LT(topLag, 10.0f) << "the top-down picture turns to the bay while it is still far off";
       } else {
         EXPECT_LT(worstYaw, 25.0f) << "the view lags the vehicle's heading";
       }
@@ -217,12 +289,12 @@ TEST_F(DrivingViewTest, AlongTheDriveTheFinishIsInViewOrPointedTo) {
   }
   EXPECT_GT(pointed, 0) << "no drive took the finish off the picture: the cue's pointing went untried";
   // The finish in the picture but under a panel of the HUD: the cue shows.
-  Prefs::SetInt(keys::kCameraView, static_cast<int>(kit::CameraView::TopDown));
+  Prefs::SetInt(keys::kCameraView, static_cast<int>(kit::CameraView::HighChase));
   Start(1, 0);
   StepSeconds(1.0f);
   auto* cue = engine::FindObjectOfType<game::FinishCue>();
   ASSERT_TRUE(cue);
-  EXPECT_FALSE(cue->cue->activeSelf()) << "the top-down view shows level 2's finish from the spawn";
+  EXPECT_FALSE(cue->cue->activeSelf()) << "the high view shows level 2's finish from the spawn";
   auto* panel = Find("MainCanvass/Frame/LevelInfo")->GetComponent<engine::RectTransform>();
   panel->sizeDelta = {6000, 6000};
   StepFrames(2);
@@ -259,6 +331,64 @@ TEST_F(DrivingViewTest, TheChaseViewsTurnWithTheVehicle) {
     keys(false);
     EXPECT_GT(turned, 35.0f) << "the vehicle did not turn hard";
     EXPECT_LT(worstSide, 20.0f) << "the vehicle is seen from its side: the view lags the turn";
+  }
+}
+
+// The top-down view with each size of vehicle on 16:9 and 20:9 screens, driving off,
+// then braking and reversing: the vehicle stays readable (its length at least an
+// eighth of the picture's height, where a climb to look behind made it a third of
+// that), the height glides rather than jumps, reversing brings what is behind the
+// vehicle into the picture, and the finish cue never lies over the vehicle.
+TEST_F(DrivingViewTest, TheTopDownViewKeepsTheVehicleReadableWhileReversing) {
+  struct Case {
+    int w, h, level, car;
+  };
+  const Case cases[] = {{1280, 720, 59, 0}, {1280, 720, 59, 5}, {1280, 720, 59, 7}, {2400, 1080, 59, 0},
+                        {2400, 1080, 59, 7}, {1280, 720, 1, 0},  {800, 480, 1, 5}};
+  Prefs::SetInt(keys::kCameraView, static_cast<int>(kit::CameraView::TopDown));
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level index " + std::to_string(c.level) + ", vehicle " + std::to_string(c.car) + ", screen " +
+                 std::to_string(c.w) + "x" + std::to_string(c.h));
+    engine::Device::Headless().width = c.w;
+    engine::Device::Headless().height = c.h;
+    auto* fs = Start(c.level, c.car);
+    ASSERT_TRUE(fs && Car());
+    auto* camObj = engine::Object::FindWithTag("MainCamera");
+    auto* cam = camObj->GetComponent<engine::Camera>();
+    auto* vc = camObj->GetComponent<kit::VehicleCamera>();
+    auto* cue = engine::FindObjectOfType<game::FinishCue>();
+    ASSERT_TRUE(cue);
+    const float aspect = ScreenAspect();
+    float least = 1, worstJump = 0, lastY = camObj->transform().position().y;
+    int reversing = 0, behindSeen = 0, cueOverVehicle = 0;
+    auto hold = [&](KeyCode k, int frames) {
+      session().host().QueueInput([k](engine::InputState& s) { s.SetKey(k, true); });
+      for (int f = 0; f < frames && fs->driving(); ++f) {
+        StepFrames(1);
+        const engine::Bounds b = vc->vehicleBounds();
+        least = std::min(least, LengthShare(*cam, aspect, *Car(), b));
+        float y = camObj->transform().position().y;
+        worstJump = std::max(worstJump, std::fabs(y - lastY));
+        lastY = y;
+        bool behind = false;
+        Rect body = VehicleRect(*cam, aspect, *Car(), b, behind);
+        if (Overlap(CuePlate(*cue), OnCanvas(body))) ++cueOverVehicle;
+        if (Car()->speedKmh() < -3.0f) {
+          ++reversing;
+          Vector3 back = Car()->transform().TransformPoint(b.center - Vector3{0, b.size.y * 0.5f, b.size.z * 0.5f + 4});
+          if (ClearPart().Holds(Project(*cam, aspect, back))) ++behindSeen;
+        }
+      }
+      session().host().QueueInput([k](engine::InputState& s) { s.SetKey(k, false); });
+    };
+    StepSeconds(1.0f);
+    hold(KeyCode::Up, 50);
+    hold(KeyCode::Down, 200);
+    EXPECT_GT(reversing, 30) << "the vehicle never reversed";
+    EXPECT_GE(least, 0.125f) << "the vehicle shrinks out of reading in the top-down view";
+    EXPECT_LT(worstJump, 0.5f) << "the camera's height jumps from one frame to the next";
+    EXPECT_GE(behindSeen, reversing * 9 / 10) << "reversing, the way behind the vehicle is out of the picture";
+    EXPECT_EQ(cueOverVehicle, 0) << "the finish cue lies over the vehicle";
   }
 }
 

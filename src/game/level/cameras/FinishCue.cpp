@@ -4,10 +4,119 @@
 #include <cmath>
 #include <string>
 
+#include "api/carkit.h"
 #include "game/level/cameras/ClearView.h"
 #include "game/level/run/finishscript.h"
 
 namespace kw::game {
+
+namespace {
+float OverlapArea(const Rect& a, const Rect& b) {
+  float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+}  // namespace
+
+Vector2 FinishCue::Place(Rect area, Vector2 size, float gap, Vector2 want, const std::vector<Rect>& keepOff,
+                         const Vector2* last) {
+  // The centres that put the plate against the area's edge: a rectangle's outline.
+  float x0 = area.x + size.x * 0.5f + gap, x1 = area.x + area.w - size.x * 0.5f - gap;
+  float y0 = area.y + size.y * 0.5f + gap, y1 = area.y + area.h - size.y * 0.5f - gap;
+  if (x0 > x1) x0 = x1 = area.x + area.w * 0.5f;
+  if (y0 > y1) y0 = y1 = area.y + area.h * 0.5f;
+  const float w = x1 - x0, h = y1 - y0, round = 2 * (w + h);
+  auto at = [&](float s) -> Vector2 {  // along the outline, from the bottom left, anticlockwise
+    s = std::fmod(std::fmod(s, round) + round, round);
+    if (s < w) return {x0 + s, y0};
+    if ((s -= w) < h) return {x1, y0 + s};
+    if ((s -= h) < w) return {x1 - s, y1};
+    return {x0, y1 - (s - w)};
+  };
+  auto along = [&](Vector2 p) -> float {  // the nearest place on the outline, as a distance along it
+    p = {std::clamp(p.x, x0, x1), std::clamp(p.y, y0, y1)};
+    float l = p.x - x0, r = x1 - p.x, b = p.y - y0, t = y1 - p.y;
+    float m = std::min({l, r, b, t});
+    if (m == b) return p.x - x0;
+    if (m == r) return w + (p.y - y0);
+    if (m == t) return w + h + (x1 - p.x);
+    return 2 * w + h + (y1 - p.y);
+  };
+  if (round <= 0) return {x0, y0};
+  auto apart = [&](float a, float b) {
+    float d = std::fabs(a - b);
+    return std::min(d, round - d);
+  };
+  const float from = along(want), before = last ? along(*last) : from;
+  const int steps = std::max(8, static_cast<int>(round / 12));
+  Vector2 best = at(from), least = best;
+  float bestCost = 1e30f, leastCover = 1e30f;
+  for (int i = 0; i < steps; ++i) {
+    float s = round * static_cast<float>(i) / static_cast<float>(steps);
+    Vector2 c = at(s);
+    Rect plate{c.x - size.x * 0.5f, c.y - size.y * 0.5f, size.x, size.y};
+    float cover = 0;
+    for (const Rect& k : keepOff) cover += OverlapArea(plate, k);
+    float cost = apart(s, from) + 0.5f * apart(s, before);
+    if (cover <= 0 && cost < bestCost) bestCost = cost, best = c;
+    if (cover < leastCover || (cover == leastCover && cost < apart(along(least), from))) leastCover = cover, least = c;
+  }
+  return bestCost < 1e30f ? best : least;
+}
+
+void FinishCue::KeepOff(Object& car, Vector3 finish, float aspect, Rect root) {
+  keepOff_.clear();
+  auto canvas = [&](Vector3 world, Vector2& out) {
+    Vector3 p = camera->WorldToViewport(world, aspect);
+    out = {root.x + (p.x + 1) * 0.5f * root.w, root.y + (p.y + 1) * 0.5f * root.h};
+    return p.z > 0.05f;
+  };
+  // Rectangle round what of a set of points lies in front of the camera.
+  auto box = [&](const Vector3* points, int n, float grow) {
+    Rect r{1e9f, 1e9f, -2e9f, -2e9f};
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+      Vector2 c;
+      if (!canvas(points[i], c)) continue;
+      any = true;
+      float right = std::max(r.x + r.w, c.x), top = std::max(r.y + r.h, c.y);
+      r.x = std::min(r.x, c.x), r.y = std::min(r.y, c.y);
+      r.w = right - r.x, r.h = top - r.y;
+    }
+    if (any) keepOff_.push_back({r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow});
+  };
+  const Transform& t = car.transform();
+  Bounds b = fss && fss->vehicleCamera ? fss->vehicleCamera->vehicleBounds() : Bounds{};
+  if (b.size.x <= 0) b = {{0, 0.7f, 0}, {1.8f, 1.4f, 4.2f}};
+  Vector3 corners[8];
+  for (int i = 0; i < 8; ++i)
+    corners[i] = t.TransformPoint(b.center + Vector3::Scale(b.size * 0.5f, {i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f,
+                                                                             i & 4 ? 1.0f : -1.0f}));
+  box(corners, 8, gap);
+  // The route ahead, as rows of boxes the vehicle's width and a little more across: it
+  // lies about between the way the vehicle faces and the straight way to the finish,
+  // so curves set off anywhere between those two and bend round to the finish.
+  const Vector3 here = t.position();
+  Vector3 fwd = t.forward();
+  fwd.y = 0;
+  fwd = fwd.Normalized();
+  const float apart = Vector3::Distance(here, finish);
+  const float side = b.size.x * 0.5f + routeSide;
+  const int pieces = std::max(2, static_cast<int>(std::ceil(std::min(apart, routeAhead) / 1.5f)));
+  const float reach = std::min(1.0f, routeAhead / std::max(apart, 1e-3f));
+  for (float lean : {0.0f, 0.2f, 0.45f, 0.7f, 1.0f}) {
+    const Vector3 bend = here + fwd * (lean * std::min(apart * 0.6f, 15.0f));
+    Vector3 p = here;
+    for (int k = 1; k <= pieces; ++k) {
+      float u = reach * static_cast<float>(k) / static_cast<float>(pieces), v = 1 - u;
+      Vector3 q = here * (v * v) + bend * (2 * u * v) + finish * (u * u);
+      Vector3 pts[8] = {p + Vector3{side, 0, 0}, p - Vector3{side, 0, 0}, p + Vector3{0, 0, side}, p - Vector3{0, 0, side},
+                        q + Vector3{side, 0, 0}, q - Vector3{side, 0, 0}, q + Vector3{0, 0, side}, q - Vector3{0, 0, side}};
+      box(pts, 8, 0);
+      p = q;
+    }
+  }
+}
 
 void FinishCue::LateUpdate() {
   if (!cue) return;
@@ -17,6 +126,7 @@ void FinishCue::LateUpdate() {
   bool driving = fss && fss->driving() && camera && clearView && finish && car;
   if (!driving) {
     if (cue->activeSelf()) cue->SetActive(false);
+    placed_ = false;
     return;
   }
   const Rect root = RectTransform::RootRect(), clear = clearView->clear();
@@ -31,6 +141,7 @@ void FinishCue::LateUpdate() {
   bool inView = p.z > 0 && clearView->Uncovered(onCanvas);
   if (inView) {
     if (cue->activeSelf()) cue->SetActive(false);
+    placed_ = false;
     return;
   }
   // The way to it across the picture, from the free part's centre; a point behind the
@@ -47,12 +158,17 @@ void FinishCue::LateUpdate() {
   float len = std::sqrt(d.x * d.x + d.y * d.y);
   if (len < 1e-4f) d = {0, -1}, len = 1;
   d = d / len;
-  // Along that way to the free part's edge, less the inset.
-  float hw = std::max(clear.w * 0.5f - inset, 0.0f), hh = std::max(clear.h * 0.5f - inset, 0.0f);
-  float t = std::min(std::fabs(d.x) > 1e-4f ? hw / std::fabs(d.x) : 1e9f, std::fabs(d.y) > 1e-4f ? hh / std::fabs(d.y) : 1e9f);
-  Vector2 pos = clear.center() + d * t;
+  // Where that way meets the free part's edge; the plate goes there, or beside it.
+  float t = std::min(std::fabs(d.x) > 1e-4f ? clear.w * 0.5f / std::fabs(d.x) : 1e9f,
+                     std::fabs(d.y) > 1e-4f ? clear.h * 0.5f / std::fabs(d.y) : 1e9f);
+  auto* rt = cue->GetComponent<RectTransform>();
+  Rect plate = rt ? rt->WorldRect() : Rect{0, 0, 300, 180};
+  KeepOff(*car, at, aspect, root);
+  Vector2 pos = Place(clear, {plate.w, plate.h}, gap, clear.center() + d * t, keepOff_, placed_ ? &last_ : nullptr);
+  last_ = pos;
+  placed_ = true;
   if (!cue->activeSelf()) cue->SetActive(true);
-  if (auto* rt = cue->GetComponent<RectTransform>()) rt->SetAnchoredPosition({pos.x - root.x, pos.y - root.y});
+  if (rt) rt->SetAnchoredPosition({pos.x - root.x, pos.y - root.y});
   pointing_ = std::atan2(d.y, d.x) * Mathf::Rad2Deg;
   if (arrow) arrow->SetLocalRotation(Quaternion::Euler(0, 0, pointing_));
   int metres = static_cast<int>(std::lround(Vector3::Distance(car->transform().position(), at)));
