@@ -84,6 +84,8 @@ class CarController : public engine::Behaviour {
   float throttleInput() const { return throttle_; }
   float brakeInput() const { return brake_; }
   float steerInput() const { return steer_; }
+  // Degrees the front wheels are turned now (they follow the input at steerSpeed).
+  float steerAngle() const { return steerAngle_; }
 
   // 1 forward, -1 reverse. A change cuts the drive for tuning.gearChangeSeconds and
   // then takes the new direction; asking for the current direction does nothing.

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "carkit/CarController.h"
+#include "carkit/CarKit.h"
+
 namespace kw::kit {
 
 void SteeringWheel::Awake() {
@@ -53,14 +56,21 @@ void SteeringWheel::Drag(const engine::PointerEventData& e) {
 }
 
 void SteeringWheel::Update() {
-  if (held_ || angle_ == 0) return;
-  angle_ = engine::Mathf::MoveTowards(angle_, 0.0f, returnSpeed * engine::Time::unscaledDeltaTime);
+  if (!held_ && angle_ != 0)
+    angle_ = engine::Mathf::MoveTowards(angle_, 0.0f, returnSpeed * engine::Time::unscaledDeltaTime);
   Show();
 }
 
 void SteeringWheel::Show() {
+  float shown = angle_;
+  if (!held_)
+    if (const CarController* car = CarKit::GetPlayerVehicle(); car && car->tuning.maxSteerAngle > 0)
+      shown = engine::Mathf::Clamp(car->steerAngle() / car->tuning.maxSteerAngle, -1.0f, 1.0f) * maximumAngle;
+  if (shown == shown_ && placed_) return;
+  shown_ = shown;
+  placed_ = true;
   // Screen-space rotation about the view axis; clockwise for a right turn.
-  transform().SetLocalRotation(engine::Quaternion::AngleAxis(-angle_, engine::Vector3::Forward()));
+  transform().SetLocalRotation(engine::Quaternion::AngleAxis(-shown_, engine::Vector3::Forward()));
 }
 
 }  // namespace kw::kit

@@ -2,9 +2,11 @@
 // Running a program from a test the way a maintainer runs it: in a shell, its standard
 // output and error read together, its exit code kept.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace kw::test {
@@ -23,6 +25,12 @@ inline ProcessRun Shell(const std::string& command) {
   int status = pclose(p);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+// A path in the temporary folder of this test process alone: two test runs on one
+// machine (two checkouts, CI beside a developer) must not share files.
+inline std::filesystem::path ProcessTempPath(const std::string& name) {
+  return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
 }
 
 }  // namespace kw::test

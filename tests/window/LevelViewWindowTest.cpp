@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "game/state/LevelScenes.h"
+#include "support/RoofedLevel.h"
 #include "window/WindowRun.h"
 
 namespace kw::test {
@@ -65,6 +67,45 @@ TEST(LevelViewWindowTest, EachViewShowsTheRoadAheadAndTheCarSmall) {
     EXPECT_LT(s.car, 0.25f) << "the car covers the road";
     EXPECT_GT(s.cones, top ? 0.00005f : 0.0005f) << "no cones ahead in sight";
     EXPECT_GT(s.bay, 0.00003f) << "the bay is not in sight";
+  }
+  fs::remove_all(dir);
+}
+
+// Under a tunnel's roof the car still shows in every view: the roof between the camera
+// and the car is drawn see-through.
+TEST(LevelViewWindowTest, UnderARoofTheCarShowsInEachView) {
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs xvfb)";
+  const RoofedLevel roofed = FirstRoofedLevel();
+  ASSERT_GE(roofed.index, 0) << "no level runs under a roof";
+  fs::path dir = fs::temp_directory_path() / ("kw-window-roof-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const char* views[] = {"chase", "high", "top"};
+  {
+    std::ofstream script(dir / "roof.kws");
+    script << "pref set level int " << roofed.index << "\npref set car int 0\npref set CameraView int 0\n"
+           << "pref set KeysHint int 1\nscene " << game::LevelSceneName(roofed.index) << "\nwait 0.5\nplace finish "
+           << roofed.metresToFinish << "\nwait 1.0\n";
+    for (int i = 0; i < 3; ++i) {
+      if (i > 0) script << "key C 0.05\nwait 1.5\n";
+      script << "screenshot " << (dir / (std::string(views[i]) + ".png")).string() << "\n";
+    }
+  }
+  ProcessRun r = Shell(UnderXvfb("", "--size 1280x720 --frame-time 0.0166667 --script " + (dir / "roof.kws").string() +
+                                         " --data-dir " + dir.string()));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(views[i]);
+    Picture pic;
+    ASSERT_TRUE(pic.Load((dir / (std::string(views[i]) + ".png")).string()));
+    // The hatchback's red in the tunnel's shade (and through the see-through roof).
+    long red = 0;
+    for (int y = 0; y < pic.h; ++y)
+      for (int x = 0; x < pic.w; ++x) {
+        auto [cr, cg, cb] = pic.At(x, y);
+        if (cr > 60 && cr > 2 * cg + 10 && cr > 2 * cb + 10) ++red;
+      }
+    EXPECT_GT(static_cast<float>(red) / static_cast<float>(pic.w * pic.h), i == 2 ? 0.001f : 0.003f)
+        << "the roof hides the car (" << red << " red pixels)";
   }
   fs::remove_all(dir);
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/Shell.h"
 #include "window/WindowRun.h"
 
 namespace kw::test {
@@ -117,15 +118,17 @@ TEST(ShowcaseWindowTest, AScriptRunsInTheWindowAndPhotographsIt) {
 TEST(ShowcaseWindowTest, StartUpErrorsNameTheProblemAndExitWithOne) {
   if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs xvfb)";
   ProcessRun noDisplay = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + kChildEnv + KW_BINARY +
-                        " --data-dir " + (fs::temp_directory_path() / "kw-window-nodisplay").string());
+                        " --data-dir " + ProcessTempPath("kw-window-nodisplay").string());
   EXPECT_EQ(noDisplay.exitCode, 1) << noDisplay.output;
   EXPECT_NE(noDisplay.output.find("--headless"), std::string::npos) << noDisplay.output;
 
   ProcessRun oldGl = Shell(UnderXvfb("MESA_GL_VERSION_OVERRIDE=3.0", "--data-dir " +
-                                                                   (fs::temp_directory_path() / "kw-window-oldgl").string()));
+                                                                   ProcessTempPath("kw-window-oldgl").string()));
   EXPECT_EQ(oldGl.exitCode, 1) << oldGl.output;
   EXPECT_NE(oldGl.output.find("OpenGL 3.0"), std::string::npos) << oldGl.output;
   EXPECT_NE(oldGl.output.find("3.3"), std::string::npos) << oldGl.output;
+  fs::remove_all(ProcessTempPath("kw-window-nodisplay"));
+  fs::remove_all(ProcessTempPath("kw-window-oldgl"));
 }
 
 }  // namespace

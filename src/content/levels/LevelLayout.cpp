@@ -139,11 +139,11 @@ Kind KindOf(std::string_view k, const char* const (&names)[N]) {
   throw LineError("unknown kind \"" + std::string(k) + "\" (known: " + all + ")");
 }
 
-std::string Tag(Fields& f, bool untaggedToo) {
+// An obstacle tag or "Untagged" (a kerb: solid, but touching it is no hit).
+std::string Tag(Fields& f) {
   std::string t(f.Word("tag: a tag"));
-  if (untaggedToo && t == "Untagged") return {};
-  if (!IsObstacleTag(t))
-    throw LineError("tag: \"" + t + "\" is not an obstacle tag (Barrier, crash, hurdl, ray, cars)");
+  if (t != kUntagged && !IsObstacleTag(t))
+    throw LineError("tag: \"" + t + "\" is neither an obstacle tag (Barrier, crash, hurdl, ray, cars) nor Untagged");
   return t;
 }
 
@@ -188,7 +188,10 @@ Prop PropOf(Fields& f) {
     if (PoseField(key, f, p.pose, hasPos)) continue;
     if (key == "size") p.size = f.Size(key);
     else if (key == "color") p.color = f.Rgb(key, 3);
-    else if (key == "tag") p.tag = Tag(f, true);
+    else if (key == "tag") {
+      p.tag = Tag(f);
+      if (p.tag == kUntagged) p.tag.clear();
+    }
     else if (key == "solid") p.solid = f.Whole(key) != 0;
     else if (key == "RotateItAll") {
       float v[4];
@@ -217,7 +220,7 @@ Obstacle ObstacleOf(Fields& f) {
     std::string_view key = f.Key();
     if (PoseField(key, f, o.pose, hasPos)) continue;
     if (key == "size") o.size = f.Size(key);
-    else if (key == "tag") o.tag = Tag(f, false);
+    else if (key == "tag") o.tag = Tag(f);
     else if (key == "color") o.color = f.Rgb(key, 3);
     else if (key == "fade") o.fade = f.Rgb(key, 4);
     else Unknown(key);

@@ -43,7 +43,9 @@
 // world origin. Place such props with that in mind.
 //
 // Obstacle tags: "Barrier", "crash", "hurdl", "ray", "cars"; a contact with any of them is
-// a hit. Each kind has a default tag (see DefaultTag) used when "tag" is absent.
+// a hit. Each kind has a default tag (see DefaultTag) used when "tag" is absent. An
+// obstacle tagged "Untagged" is a kerb: as solid as its kind, but touching it is no hit
+// (the low walls that close a course are kerbs, so scraping one costs nothing).
 //
 // A proof drive is the input of a run that finishes the level without a hit, one input
 // per fixed physics step (0.02 s) from the level start, run-length encoded: whitespace
@@ -84,7 +86,7 @@ struct Obstacle {
   ObstacleKind kind = ObstacleKind::Cone;
   Pose pose;
   Vector3 size{1.2f, 2.0f, 1.2f};   // layout units; the default suits a cone
-  std::string tag;                  // one of the five obstacle tags; empty: DefaultTag(kind)
+  std::string tag;                  // an obstacle tag or kUntagged; empty: DefaultTag(kind)
   std::optional<Color> color;       // empty: the kind's own colour
   Color fade{1.0f, 0.15f, 0.1f, 1}; // blink colour once the hit is forgiven
 };
@@ -192,6 +194,8 @@ inline constexpr size_t kMaxProofSteps = 120000;  // per layout, all its proof d
 // The scale a level scene gives its layout.
 inline constexpr float kLayoutScale = 0.34f;
 
+// The tag of what is no obstacle; on an obstacle, a kerb.
+inline constexpr const char* kUntagged = "Untagged";
 const char* DefaultTag(ObstacleKind kind);
 bool IsObstacleTag(std::string_view tag);
 const char* KindName(ObstacleKind kind);

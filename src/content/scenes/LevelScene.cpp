@@ -21,6 +21,7 @@
 #include "game/level/cameras/CameraViews.h"
 #include "game/level/cameras/ClearView.h"
 #include "game/level/cameras/FinishCue.h"
+#include "game/level/cameras/SeeThrough.h"
 #include "game/level/run/ControlScheme.h"
 #include "game/level/run/EngineSound.h"
 #include "game/level/triggers/FailAndComplete.h"
@@ -123,7 +124,11 @@ Button* RowButton(Object* panel, const std::string& name, const std::string& cap
                   std::function<void()> click, ui::ButtonKind kind) {
   float width = 320, gap = st::kGap * 2;
   float x = (static_cast<float>(slot) - (static_cast<float>(count) - 1) * 0.5f) * (width + gap);
-  return ui::MakeButton(panel, name, caption, ui::anchor::kBottom, {x, 110}, {width, 120}, std::move(click), kind);
+  Button* b = ui::MakeButton(panel, name, caption, ui::anchor::kBottom, {x, 110}, {width, 120}, std::move(click), kind);
+  // A keyboard player's Enter does what the yellow button offers (Restart after a
+  // failure), never the leftmost Main menu.
+  b->focusFirst = kind == ui::ButtonKind::Primary;
+  return b;
 }
 
 struct Hud {
@@ -152,6 +157,10 @@ Button* SideControl(Object* controls, const char* name, Vector2 at, float size, 
 // each control clear of the edge and of its neighbours.
 constexpr Vector2 kLeftPos{-780, 130}, kRightPos{-520, 130}, kSteeringPos{-715, 200};
 constexpr Vector2 kGasPos{775, 140}, kBrakePos{490, 125}, kBrakePos2{515, 200}, kGearPos{775, 500};
+// The keys hint: over the steering wheel (the wheel's width, from the frame's left edge),
+// clear of its top and of the left and right buttons.
+constexpr Vector2 kKeysHintSize{380, 375};
+constexpr Vector2 kKeysHintPos{197, 200 + 190 + st::kGap + kKeysHintSize.y * 0.5f};
 
 void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orbitArea, const std::string& hint) {
   auto* canvas = ui::MakeCanvas("MainCanvass", 0);
@@ -217,13 +226,24 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   parkedWatch->fs = fs;
   parkedWatch->banner = parked;
 
-  // The keys, named once for a keyboard player, between the steering and the pedals.
-  auto* keysHint = ui::Widget("KeysHint", frame, ui::anchor::kBottom, {-75, 150}, {820, 190});
+  // The keys, named once for a keyboard player: a column over the steering at the left,
+  // beside the part of the screen the views are composed in, and counted among the
+  // covers while shown, so it never lies over the vehicle or the way ahead.
+  auto* keysHint = ui::Widget("KeysHint", frame, ui::anchor::kBottomLeft, kKeysHintPos, kKeysHintSize);
   ui::Panel(keysHint, st::kPlate);
-  const char* lines[] = {"Arrows or WASD drive", "Hold Down to brake, then reverse", "R gear    C camera    Esc pause"};
-  for (int i = 0; i < 3; ++i)
-    ui::MakeLabel(keysHint, "Line" + std::to_string(i + 1), ui::anchor::kCentre, {0, 55.0f - 55.0f * static_cast<float>(i)},
-                  {790, 52}, lines[i], st::kBody);
+  struct HintLine {
+    const char* text;
+    float height;
+  };
+  const HintLine lines[] = {{"Arrows or WASD\ndrive", 90}, {"Hold Down to brake,\nthen reverse", 90}, {"R gear", 45},
+                            {"C camera", 45}, {"Esc pause", 45}};
+  float lineTop = kKeysHintSize.y * 0.5f - 20;
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    const float h = lines[i].height;
+    ui::MakeLabel(keysHint, "Line" + std::to_string(i + 1), ui::anchor::kCentre, {0, lineTop - h * 0.5f},
+                  {kKeysHintSize.x - 30, h}, lines[i].text, st::kBody);
+    lineTop -= h + (i < 2 ? 10.0f : 0.0f);
+  }
   keysHint->SetActive(false);
   canvas->AddComponent<game::KeysHint>()->panel = keysHint;
 
@@ -268,7 +288,7 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   clear->vehicleCamera = fs->vehicleCamera;
   clear->frame = frame;
   clear->covers = {info, &pause->gameObject(), &viewButton->gameObject(), fps, mirror, fs->Race, fs->Break, fs->Left,
-                   fs->Right, wheel};
+                   fs->Right, wheel, keysHint};
   auto* cueBox = ui::Widget("FinishCue", canvas, ui::anchor::kBottomLeft, {0, 0}, {300, 180});
   ui::Panel(cueBox, st::kPlate);
   auto* arrow = ui::Widget("Arrow", cueBox, ui::anchor::kCentre, {0, 24}, {110, 110});
@@ -554,6 +574,9 @@ void BuildLevelScene(const char* sceneName) {
   auto* controller = Object::Create("finishscript");
   auto* fs = controller->AddComponent<finishscript>();
   fs->vehicleCamera = vc;
+  auto* seeThrough = cam->AddComponent<game::SeeThrough>();  // a roof over the vehicle never hides it
+  seeThrough->fss = fs;
+  seeThrough->vehicleCamera = vc;
   fs->warningPrefab = WarningPrefab();
   fs->AudioSrce = controller->AddComponent<AudioSource>();
   fs->UiSound = ClipSynth::Click();

@@ -365,7 +365,7 @@ void FrameCollector::CollectShadows(RenderFrame& frame) {
     for (int s = 0; s < count; ++s) {
       if (mesh.subMeshes[static_cast<size_t>(s)].empty()) continue;
       const MaterialPtr& mat = mr.materials[std::min(static_cast<size_t>(s), mr.materials.size() - 1)];
-      if (mat && !IsTransparent(*mat)) {
+      if (mat && (!IsTransparent(*mat) || mat->solidShadow)) {
         if (runStart < 0) runStart = s;
       } else {
         endRun(s);

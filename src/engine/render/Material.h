@@ -46,6 +46,9 @@ class Material {
   float glossiness = 0.3f;   // specular strength, 0 = matte
   float emission = 0.0f;     // 1 = unlit (lights, screens)
   bool transparent = false;  // drawn after opaque geometry, alpha blended
+  // See-through for the camera but still casting its shadow (a roof faded so the car
+  // under it shows): the ground under it stays in shade.
+  bool solidShadow = false;
   // Among see-through things, a lower order draws first (a mark on the ground before
   // what stands on it); equal orders draw far to near.
   int sortingOrder = 0;

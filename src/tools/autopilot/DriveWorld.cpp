@@ -10,6 +10,7 @@
 #include "platforms/headless/HeadlessInput.h"
 #include "app/lib/ProofReplay.h"
 #include "content/levels/LayoutBuilder.h"
+#include "content/levels/SurfaceClass.h"
 #include "game/level/triggers/FailAndComplete.h"
 #include "game/level/run/finishscript.h"
 #include "game/state/LevelScenes.h"
@@ -22,6 +23,20 @@ namespace kw::tools {
 
 using namespace kw::engine;
 namespace lv = content::levels;
+
+namespace {
+// A kerb costs a player no hit, but a certified drive touches nothing: this counts the
+// vehicle's contacts with layout obstacles that carry no obstacle tag.
+class KerbTouches : public Behaviour {
+ public:
+  int count = 0;
+  void OnCollisionEnter(const Collision& c) override {
+    if (!c.gameObject || game::IsObstacleTag(c.gameObject->tag())) return;
+    auto k = lv::SurfaceClassOf(*c.gameObject);
+    if (k && *k >= lv::SurfaceClass::Cone && *k <= lv::SurfaceClass::Car) ++count;
+  }
+};
+}  // namespace
 
 struct DriveWorld::Impl {
   std::unique_ptr<app::GameSession> session;
@@ -95,7 +110,13 @@ struct DriveWorld::Impl {
     if (Prefs::GetInt(game::keys::kCoins) >= 600) r.reachedFinish = true;
     auto* fs = FindObjectOfType<game::finishscript>();
     if (!fs) return true;
-    r.hits = allowance - fs->hitCount;
+    int kerbs = 0;
+    if (fs->CarPlayer) {
+      auto* touches = fs->CarPlayer->GetComponent<KerbTouches>();
+      if (!touches) touches = fs->CarPlayer->AddComponent<KerbTouches>();
+      kerbs = touches->count;
+    }
+    r.hits = allowance - fs->hitCount + kerbs;
     Object* failed = game::finishscript::FailedCanvas.Get();
     if (failed && failed->activeSelf()) r.failZone = true;
     auto* judge = fs->CarPlayer ? fs->CarPlayer->GetComponent<game::FailAndComplete>() : nullptr;

@@ -16,7 +16,7 @@ namespace kw::tools {
 struct DriveResult {
   bool finished = false;  // reached the finish with no hit and no fail zone
   bool reachedFinish = false;
-  int hits = 0;
+  int hits = 0;           // obstacle hits and kerb touches
   bool failZone = false;
   int steps = 0;
   float maxError = 0;     // autopilot runs: worst distance from the path, metres

@@ -843,7 +843,7 @@ bool Builder::Resolve(LevelPlan& plan) {
         if (std::any_of(standing.begin(), standing.end(), [&](const Rect2& o) { return Overlap(rect, o); })) continue;
         lv::Obstacle o;
         o.kind = lv::ObstacleKind::Wall;
-        o.tag = "Barrier";
+        o.tag = lv::kUntagged;  // a course edge: it blocks, but scraping it is no hit
         o.color = palette_.kerb;
         o.pose.pos = ToLayout({rect.x, 0, rect.z});
         o.pose.rot = {0, heading / kDeg, 0};

@@ -27,9 +27,12 @@ inline constexpr float kClearanceFloor = 0.38f;
 Difficulty DifficultyOf(int index);
 int HitAllowance(int index);
 // Kerbs bound every course: this much further from the swept ground than the level's
-// clearance, this high (metres).
+// clearance, this high (metres). They are untagged walls, so touching one costs no hit,
+// and high enough that no vehicle climbs one: at 0.25 m the pickup and the SUV drove
+// over one head-on and the off-roader backed over it; 0.35 m was the least that held
+// every vehicle at every angle.
 inline constexpr float kKerbExtra = 0.25f;
-inline constexpr float kKerbHeight = 0.25f;
+inline constexpr float kKerbHeight = 0.45f;
 // The nearest a finish may lie to the spawn, metres.
 inline constexpr float kMinFinishDistance = 15.0f;
 

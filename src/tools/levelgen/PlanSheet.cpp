@@ -76,6 +76,7 @@ Color TagColor(const std::string& tag) {
   if (tag == "crash") return {0.85f, 0.85f, 0.8f, 1};
   if (tag == "hurdl") return {1.0f, 0.85f, 0.1f, 1};
   if (tag == "ray") return {0.95f, 0.2f, 0.9f, 1};
+  if (tag == lv::kUntagged) return {0.55f, 0.55f, 0.55f, 1};  // kerb
   return {1.0f, 0.45f, 0.1f, 1};  // Barrier
 }
 

@@ -19,6 +19,7 @@ TEST(LevelLayout, ALayoutFileReadsEveryLineAndDefaults) {
                      "name  First bay \n"
                      "obstacle wall pos 1 0 2\n"
                      "obstacle cone pos 3 0 4 rot 0 12.5 0 tag ray fade 0 1 0 0.5\n"
+                     "obstacle wall pos 5 0 6 size 1 0.7 6 tag Untagged\n"
                      "prop box pos 1 0 1 solid 0 RotateItAll 0 0 1 2 MathScript 1 4 zerpos\n"
                      "switch pos 5 0 5 linked cylinder pos 6 0 6 tag crash\n"
                      "checkpoint pos 0 0 50 size 30 6 4 indexno 2\n";
@@ -27,13 +28,14 @@ TEST(LevelLayout, ALayoutFileReadsEveryLineAndDefaults) {
   ASSERT_TRUE(l) << error;
   EXPECT_EQ(l->index, 7);
   EXPECT_EQ(l->name, "First bay");
-  ASSERT_EQ(l->obstacles.size(), 2u);
+  ASSERT_EQ(l->obstacles.size(), 3u);
   EXPECT_EQ(l->obstacles[0].kind, ObstacleKind::Wall);
   EXPECT_FLOAT_EQ(l->obstacles[0].size.x, 12);  // the wall's own size
   EXPECT_EQ(DefaultTag(l->obstacles[0].kind), std::string("crash"));
   EXPECT_EQ(l->obstacles[1].tag, "ray");
   EXPECT_FLOAT_EQ(l->obstacles[1].pose.rot.y, 12.5f);
   EXPECT_FLOAT_EQ(l->obstacles[1].fade.a, 0.5f);
+  EXPECT_EQ(l->obstacles[2].tag, kUntagged) << "a kerb keeps its tag, not its kind's";
   ASSERT_EQ(l->props.size(), 1u);
   EXPECT_FALSE(l->props[0].solid);
   ASSERT_TRUE(l->props[0].rotateItAll && l->props[0].mathScript);
@@ -48,6 +50,7 @@ TEST(LevelLayout, ALayoutFileReadsEveryLineAndDefaults) {
   auto again = ParseLayout(WriteLayout(*l), "again", error);
   ASSERT_TRUE(again) << error;
   EXPECT_EQ(WriteLayout(*again), WriteLayout(*l));
+  EXPECT_NE(WriteLayout(*l).find("obstacle wall pos 5 0 6 size 1 0.7 6 tag Untagged\n"), std::string::npos);
 }
 
 TEST(LevelLayout, ABadLineIsOneErrorNamingFileLineAndField) {
@@ -72,7 +75,7 @@ TEST(LevelLayout, ABadLineIsOneErrorNamingFileLineAndField) {
     const char* error;
   } entries[] = {
       {"obstacle wall pos 1 2", "line 5 (obstacle 1): pos: expected 3 numbers"},
-      {"obstacle cone pos 0 0 0\nobstacle cone pos 0 0 0 tag Player", "line 6 (obstacle 2): tag: \"Player\" is not an obstacle tag (Barrier, crash, hurdl, ray, cars)"},
+      {"obstacle cone pos 0 0 0\nobstacle cone pos 0 0 0 tag Player", "line 6 (obstacle 2): tag: \"Player\" is neither an obstacle tag (Barrier, crash, hurdl, ray, cars) nor Untagged"},
       {"obstacle cone pos 0 0 x", "line 5 (obstacle 1): pos: expected 3 numbers"},
       {"obstacle cone rot 0 0 0", "line 5 (obstacle 1): pos: missing"},
       {"obstacle cone pos 0 0 0 wobble 3", "line 5 (obstacle 1): unknown field \"wobble\""},

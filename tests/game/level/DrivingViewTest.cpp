@@ -18,6 +18,7 @@
 #include "game/level/run/finishscript.h"
 #include "game/state/PrefKeys.h"
 #include "api/carkit.h"
+#include "engine/prefs/UserSettings.h"
 #include "support/GameFixture.h"
 
 namespace kw::test {
@@ -331,6 +332,108 @@ TEST_F(DrivingViewTest, AKeyboardPlayerIsToldTheKeysOnce) {
   EXPECT_FALSE(Active("KeysHint"));
   Start(2, 0);
   EXPECT_FALSE(Active("KeysHint")) << "shown again at the next level";
+}
+
+// The keys hint, at each screen size, text size and control scheme, in each view: it
+// lies over neither the vehicle nor the part of the picture the view is composed in
+// (the way ahead), nor over another control.
+TEST_F(DrivingViewTest, TheKeysHintCoversNeitherTheVehicleNorTheWayAhead) {
+  struct Case {
+    ScreenSize screen;
+    int textSize;
+  };
+  const Case cases[] = {{{800, 480}, 100}, {{800, 480}, 150}, {{1280, 720}, 100},
+                        {{1280, 720}, 150}, {{2400, 1080}, 100}, {{2400, 1080}, 150}};
+  // Overlapping by more than rounding (of the screen's 0..1).
+  auto overlap = [](engine::Rect a, engine::Rect b) {
+    const float e = 1e-4f;
+    return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
+  };
+  for (const Case& c : cases) {
+    engine::Device::Headless().width = c.screen.w;
+    engine::Device::Headless().height = c.screen.h;
+    engine::UserSettings::SetInt("text.size", c.textSize);
+    for (int control : {1, 2, 3}) {  // tilt, buttons, steering wheel
+      for (int view = 0; view < kit::kCameraViewCount; ++view) {
+        SCOPED_TRACE(std::to_string(c.screen.w) + "x" + std::to_string(c.screen.h) + " at " +
+                     std::to_string(c.textSize) + "%, control " + std::to_string(control) + ", view " +
+                     std::to_string(view));
+        Prefs::SetInt(keys::kKeysHint, 0);
+        Prefs::SetInt(keys::kControl, control);
+        Prefs::SetInt(keys::kCameraView, view);
+        Start(1, 0);
+        StepSeconds(1.0f);  // the views glide to their frame
+        ASSERT_TRUE(Active("KeysHint"));
+        const engine::Rect root = engine::RectTransform::RootRect();
+        auto ofScreen = [&](engine::Rect r) {
+          return engine::Rect{(r.x - root.x) / root.w, (r.y - root.y) / root.h, r.w / root.w, r.h / root.h};
+        };
+        const engine::Rect hint = ofScreen(Find("KeysHint")->GetComponent<engine::RectTransform>()->WorldRect());
+        auto* camObj = engine::Object::FindWithTag("MainCamera");
+        bool behind = false;
+        Rect body = VehicleRect(*camObj->GetComponent<engine::Camera>(), ScreenAspect(), *Car(),
+                                camObj->GetComponent<kit::VehicleCamera>()->vehicleBounds(), behind);
+        const engine::Rect vehicle{(body.x0 + 1) * 0.5f, (body.y0 + 1) * 0.5f, (body.x1 - body.x0) * 0.5f,
+                                   (body.y1 - body.y0) * 0.5f};
+        EXPECT_FALSE(overlap(hint, vehicle)) << "the hint covers the vehicle";
+        EXPECT_FALSE(overlap(hint, engine::FindObjectOfType<game::ClearView>()->clearOfScreen()))
+            << "the hint covers the part of the picture the view shows the way ahead in";
+        for (const char* other : {"SteeringWheel", "Left", "Right", "Break", "Race", "GearButtonImg", "LevelInfo"}) {
+          auto* o = Find(other);
+          if (o && o->activeInHierarchy())
+            EXPECT_FALSE(overlap(hint, ofScreen(o->GetComponent<engine::RectTransform>()->WorldRect()))) << other;
+        }
+      }
+    }
+  }
+  engine::UserSettings::SetInt("text.size", 100);
+}
+
+// The on-screen steering wheel shows the steering the vehicle gets, whatever steers it:
+// held keys or the gamepad's stick turn it as far as the front wheels, and it comes
+// back to straight with them.
+TEST_F(DrivingViewTest, TheWheelOnTheScreenTurnsWithTheKeysAndTheGamepad) {
+  struct Case {
+    const char* name;
+    KeyCode key;  // or, with KeyCode::None, the left stick at `stick`
+    float stick;
+  };
+  const Case cases[] = {{"Left", KeyCode::Left, 0}, {"D", KeyCode::D, 0}, {"stick left", KeyCode::None, -1},
+                        {"stick half right", KeyCode::None, 0.5f}};
+  Prefs::SetInt(keys::kControl, 3);  // the steering wheel on the screen
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(1, 0);
+    auto* wheel = Find("SteeringWheel");
+    ASSERT_TRUE(wheel && wheel->activeInHierarchy());
+    // Where the wheel's top mark is drawn (x to the right, y up), and where it should be
+    // for the front wheels' turn (full lock is half a turn of the wheel).
+    auto mark = [&] {
+      Vector3 m = wheel->transform().localRotation() * Vector3::Up();
+      return engine::Vector2{m.x, m.y};
+    };
+    auto wanted = [&] {
+      float turn = Car()->wheelState(kit::WheelPosition::FrontLeft).steerDegrees / Car()->tuning.maxSteerAngle * 180.0f;
+      return engine::Vector2{std::sin(turn * engine::Mathf::Deg2Rad), std::cos(turn * engine::Mathf::Deg2Rad)};
+    };
+    auto input = [&](bool on) {
+      session().host().QueueInput([&c, on](engine::InputState& s) {
+        if (c.key != KeyCode::None) s.SetKey(c.key, on);
+        s.gamepadConnected = c.key == KeyCode::None;
+        s.gamepadAxes[static_cast<size_t>(engine::GamepadAxis::LeftX)] = on ? c.stick : 0.0f;
+      });
+    };
+    input(true);
+    for (float seconds : {0.12f, 0.6f}) {  // on the way to the lock, and there
+      StepSeconds(seconds);
+      EXPECT_GT(std::fabs(Car()->wheelState(kit::WheelPosition::FrontLeft).steerDegrees), 5.0f)
+          << "the front wheels did not turn";
+      EXPECT_LT((mark() - wanted()).Magnitude(), 0.05f) << "the wheel does not show the front wheels' turn";
+    }
+    input(false);
+    StepSeconds(1.0f);
+    EXPECT_LT((mark() - engine::Vector2{0, 1}).Magnitude(), 0.02f) << "the wheel stays turned after the steering is let go";
+  }
 }
 
 // Parking in the bay: its outline (yellow at the start) lights the moment the vehicle is

@@ -252,6 +252,35 @@ TEST_F(LevelRunTest, MainMenuCounterAlternatesAndRestartKeepsTheLevel) {
   EXPECT_EQ(Prefs::GetInt(keys::kLevel), 2);
 }
 
+TEST_F(LevelRunTest, AKeyboardPlayersFirstKeyOnADialogLandsOnItsYellowButton) {
+  auto tap = [&](engine::KeyCode k) {
+    session().headlessInput()->Queue([k](engine::InputState& s) { s.SetKey(k, true); });
+    Frame();
+    session().headlessInput()->Queue([k](engine::InputState& s) { s.SetKey(k, false); });
+    Frame();
+  };
+  auto focused = [] {
+    engine::Selectable* f = engine::UiSystem::Current()->focus().Shown();
+    return f ? f->gameObject().name() : std::string("(none)");
+  };
+  StartLevel(2);
+  tap(engine::KeyCode::Escape);
+  ASSERT_TRUE(Active("PauseCanvas")) << "Esc pauses";
+  tap(engine::KeyCode::Down);
+  EXPECT_EQ(focused(), "Resume");
+  tap(engine::KeyCode::Return);
+  EXPECT_TRUE(fs()->driving());
+
+  fs()->FailGamePlease();
+  Frame();
+  tap(engine::KeyCode::Down);
+  EXPECT_EQ(focused(), "Restart") << "Enter after a failure tries again, it does not leave the level";
+  tap(engine::KeyCode::Return);
+  StepFrames(2);
+  EXPECT_EQ(SceneName(), "1");
+  EXPECT_EQ(Prefs::GetInt(keys::kLevel), 2);
+}
+
 TEST_F(LevelRunTest, ClickIsSilentOverTheBeeperAndAJingleLoopsWithIt) {
   auto* f = StartLevel(0);
   f->ReverseMoving();

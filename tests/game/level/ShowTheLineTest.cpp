@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "support/Shell.h"
 #include "app/lib/ProofReplay.h"
 #include "app/lib/ScriptRunner.h"
 #include "platforms/headless/HeadlessInput.h"
@@ -209,7 +210,7 @@ TEST_F(ShowTheLineTest, TheGhostDrivesTheLineAndTouchesNothing) {
 
 // No usable pose data means no ghost and one line saying which file and which layout.
 TEST_F(ShowTheLineTest, MissingOrBrokenPosesShowNoGhost) {
-  auto dir = std::filesystem::temp_directory_path() / "kerbwise-poses-test";
+  auto dir = kw::test::ProcessTempPath("kerbwise-poses-test");
   std::filesystem::create_directories(dir / "levels");
   const lv::LevelLayout& layout = *lv::SceneLayout(2, true);
   lv::PoseRecord stale{2, 0, lv::ProofHash(layout.proofDrives[0].inputs) + 1, 0, {{}, {}}};
@@ -240,6 +241,7 @@ TEST_F(ShowTheLineTest, MissingOrBrokenPosesShowNoGhost) {
   }
   lv::SetAssetsDir("");
   lv::ForgetGhostPoses();
+  std::filesystem::remove_all(dir);
 
   // What is written reads back within the quantisation.
   game::GhostTrack::Sample s{{12.345f, 0.0421f, -7.891f}, 271.3f, -2.5f, 3.25f, -17.4f};

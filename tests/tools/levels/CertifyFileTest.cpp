@@ -30,8 +30,12 @@ const char* kBay =
     "obstacle wall pos 0 0 107.1 size 20 3.529 1.176 tag Barrier\n";
 
 TEST(CertifyFile, AHandMadeLayoutGetsItsProofsPosesAndLine) {
-  fs::path dir = fs::path(::testing::TempDir()) / "certify-file" / "levels";
+  fs::path dir = ProcessTempPath("kw-certify-file") / "levels";
   fs::remove_all(dir.parent_path());
+  struct Cleanup {
+    fs::path p;
+    ~Cleanup() { fs::remove_all(p); }
+  } cleanup{dir.parent_path()};
   fs::create_directories(dir / "layouts");
   std::string file = lv::LayoutFileName(dir.string(), 120);
   std::ofstream(file) << kBay;

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "support/Shell.h"
+
 namespace {
 
 using kw::tools::SheetEntry;
@@ -37,7 +39,7 @@ TEST(ContactSheetTest, ShotsLandInOrderAsCaptionedThumbnails) {
       for (int x = cells[i][0]; x < cells[i][0] + 80; ++x) lit += Pixel(sheet, x, y)[0] > 200;
     EXPECT_GT(lit, 20) << "no caption under " << entries[i].caption;
   }
-  auto path = std::filesystem::temp_directory_path() / "kw-contact-sheet-test.png";
+  auto path = kw::test::ProcessTempPath("kw-contact-sheet-test.png");
   std::string error;
   ASSERT_TRUE(kw::tools::SavePng(path.string(), sheet, error)) << error;
   SheetImage back;

@@ -12,10 +12,13 @@ void HitThump::Awake() { source_ = gameObject().AddComponent<AudioSource>(); }
 
 void HitThump::OnCollisionEnter(const Collision& collision) {
   Object* other = collision.gameObject;
-  // An obstacle keeps its Fade after its hit was forgiven and its tag taken away.
-  if (!other || !source_ || (!IsObstacleTag(other->tag()) && !other->GetComponent<Fade>())) return;
+  // Every layout obstacle has a Fade: one whose hit was forgiven (its tag taken away) and
+  // a kerb (never tagged) still thump, softer, as a touch that costs nothing.
+  if (!other || !source_) return;
+  const bool hit = IsObstacleTag(other->tag());
+  if (!hit && !other->GetComponent<Fade>()) return;
   static const AudioClipPtr clip = ClipSynth::Thump();
-  float strength = std::clamp(collision.relativeVelocity.Magnitude() / 4.0f, 0.35f, 1.0f);
+  float strength = std::clamp(collision.relativeVelocity.Magnitude() / 4.0f, 0.35f, 1.0f) * (hit ? 1.0f : 0.5f);
   source_->PlayOneShot(clip, strength * Prefs::GetFloat(keys::kSoundVolume));
   ++thumps_;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A thump from the vehicle's own source on every obstacle contact, forgiven or not,
-// louder the harder the hit.
+// louder the harder the hit; half as loud where the touch costs no hit (a kerb).
 #include "api/engine.h"
 
 namespace kw::game {
