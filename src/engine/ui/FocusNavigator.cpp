@@ -1,5 +1,6 @@
 #include "engine/ui/FocusNavigator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Object.h"
@@ -94,20 +95,44 @@ Selectable* FocusNavigator::Default() const {
   return best ? best->control : nullptr;
 }
 
-Selectable* FocusNavigator::Nearest(Vector2 from, Vector2 dir) const {
+// The neighbour a player sees in that direction. A control level with this one (in its
+// row for Left and Right, its column for Up and Down) comes first, unless, going up or
+// down, another lies wholly nearer (the next row, a little to the side, before a button
+// far down in line); otherwise the gap along the way counts thirteen times the offset
+// across it, squared, so the next row beats one further off that happens to be in line.
+Selectable* FocusNavigator::Nearest(const Rect& from, Vector2 dir) const {
+  struct Measure {
+    float gap, farEdge, across;
+    bool inLine;
+  };
+  const bool horizontal = dir.x != 0;
+  const Vector2 fc = from.center();
+  const float fAlong = (horizontal ? from.w : from.h) * 0.5f, fAcross = (horizontal ? from.h : from.w) * 0.5f;
+  auto measure = [&](const Rect& r) {
+    const Vector2 v = r.center() - fc;
+    const float along = v.x * dir.x + v.y * dir.y, across = std::fabs(v.x * dir.y - v.y * dir.x);
+    const float rAlong = (horizontal ? r.w : r.h) * 0.5f, rAcross = (horizontal ? r.h : r.w) * 0.5f;
+    return Measure{std::max(0.0f, along - fAlong - rAlong), along + rAlong - fAlong, across, across < fAcross + rAcross};
+  };
+  auto beats = [&](const Measure& a, const Measure& b) {
+    if (a.inLine != b.inLine) {
+      const Measure& line = a.inLine ? a : b;
+      const Measure& off = a.inLine ? b : a;
+      const bool lineWins = horizontal || line.gap < off.farEdge;
+      if (lineWins) return a.inLine;
+    }
+    return 13.0f * a.gap * a.gap + a.across * a.across < 13.0f * b.gap * b.gap + b.across * b.across;
+  };
   Selectable* best = nullptr;
-  float bestScore = 0;
+  Measure bestM{};
   for (auto& c : candidates_) {
     if (!c.navigable || c.control == focused_.Get()) continue;
-    Vector2 v = c.rect.center() - from;
-    float along = v.x * dir.x + v.y * dir.y;
-    if (along < 1.0f) continue;
-    float across = std::fabs(v.x * dir.y - v.y * dir.x);
-    // Straight ahead beats nearer but far off to the side.
-    float score = along + 2.0f * across;
-    if (!best || score < bestScore) {
+    const Vector2 v = c.rect.center() - fc;
+    if (v.x * dir.x + v.y * dir.y < 1.0f) continue;  // not that way
+    const Measure m = measure(c.rect);
+    if (!best || beats(m, bestM)) {
       best = c.control;
-      bestScore = score;
+      bestM = m;
     }
   }
   return best;
@@ -182,7 +207,7 @@ void FocusNavigator::Poll() {
     slider->Step(dir.x > 0 ? 1 : -1);
     return;
   }
-  if (Selectable* next = Nearest(Find(s)->rect.center(), dir)) Focus(next);
+  if (Selectable* next = Nearest(Find(s)->rect, dir)) Focus(next);
 }
 
 }  // namespace kw::engine

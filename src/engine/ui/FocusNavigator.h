@@ -1,6 +1,6 @@
 #pragma once
 // Keyboard and gamepad reach every control a finger reaches. Arrows, the d-pad or the
-// left stick move a focus to the nearest control in that direction; Enter or A presses
+// left stick move a focus to the neighbouring control in that direction; Enter or A presses
 // it; Esc or B presses the topmost cancel control (Selectable::isCancel). Left and
 // Right step a focused slider instead of moving.
 //
@@ -58,7 +58,7 @@ class FocusNavigator {
   bool Reachable(Selectable& s, const Rect& r);
   const Candidate* Find(const Selectable* s) const;
   Selectable* Default() const;
-  Selectable* Nearest(Vector2 from, Vector2 dir) const;
+  Selectable* Nearest(const Rect& from, Vector2 dir) const;
   Selectable* CancelTarget() const;
   bool PadEdge(GamepadButton b);
 

@@ -1,6 +1,9 @@
 // One run of a level through the real level scenes, headless.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <iostream>
 #include <string>
 
@@ -279,6 +282,71 @@ TEST_F(LevelRunTest, AKeyboardPlayersFirstKeyOnADialogLandsOnItsYellowButton) {
   StepFrames(2);
   EXPECT_EQ(SceneName(), "1");
   EXPECT_EQ(Prefs::GetInt(keys::kLevel), 2);
+}
+
+// The arrows move the focus over a dialog of the level to the control the player sees
+// in that direction: each dialog opened as the game opens it, the focus walked from its
+// first control by a row of keys, the control focused after each.
+TEST_F(LevelRunTest, TheArrowsOnTheLevelsDialogsMoveToTheNeighbourInThatDirection) {
+  using K = engine::KeyCode;
+  auto tap = [&](K k) {
+    session().headlessInput()->Queue([k](engine::InputState& s) { s.SetKey(k, true); });
+    Frame();
+    session().headlessInput()->Queue([k](engine::InputState& s) { s.SetKey(k, false); });
+    Frame();
+  };
+  auto focused = [] {
+    engine::Selectable* f = engine::UiSystem::Current()->focus().Shown();
+    return f ? f->gameObject().name() : std::string("(none)");
+  };
+  struct Move {
+    K key;
+    const char* to;
+  };
+  struct Case {
+    const char* dialog;
+    std::function<void()> open;
+    std::vector<Move> moves;  // the first key shows the focus where it starts
+  };
+  const std::vector<Case> cases = {
+      {"pause by Esc", [&] { tap(K::Escape); },
+       {{K::Left, "Resume"}, {K::Left, "Restart"}, {K::Left, "GoToMainMenu"}, {K::Up, "GameSettingsOpen"},
+        {K::Right, "SettingOPen"}, {K::Down, "Resume"}, {K::Left, "Restart"}, {K::Right, "Resume"},
+        {K::Up, "SettingOPen"}, {K::Left, "GameSettingsOpen"}, {K::Down, "GoToMainMenu"}}},
+      {"failed", [&] { fs()->FailGamePlease(); },
+       {{K::Left, "Restart"}, {K::Left, "SkipThisLevel"}, {K::Left, "GoToMainMenu"}, {K::Right, "SkipThisLevel"},
+        {K::Right, "Restart"}}},
+      {"cleared", [&] { fs()->finishWork(); },
+       {{K::Left, "nextlevel"}, {K::Left, "Restart"}, {K::Left, "GoToMainMenu"}, {K::Right, "Restart"}}},
+      {"settings", [&] { fs()->SettingOPen(); },
+       {{K::Down, "SettingClose"}, {K::Left, "Rate_us"}, {K::Up, "ShowFps"}, {K::Up, "VibrationToggle"},
+        {K::Up, "USeLeftSymmetry"}, {K::Right, "USeRightSymmtery"}, {K::Up, "ChangeControlsButtons"},
+        {K::Left, "ChangeControlsTilt"}, {K::Right, "ChangeControlsButtons"}, {K::Right, "ChangeControlsSteering"},
+        {K::Down, "USeRightSymmtery"}, {K::Down, "VibrationToggle"}, {K::Down, "ShowFps"}, {K::Down, "Rate_us"},
+        {K::Right, "SettingClose"}}},
+  };
+  struct Size {
+    int w, h;
+  };
+  for (Size size : {Size{800, 480}, Size{1280, 720}, Size{2400, 1080}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.dialog) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+      engine::Device::Headless().width = size.w;
+      engine::Device::Headless().height = size.h;
+      StartLevel(2);
+      engine::UiSystem::Current()->focus().PointerUsed();  // as a player who last tapped the screen
+      c.open();
+      StepSeconds(2.5f);  // the cleared canvas waits a moment
+      std::string walked;
+      for (const Move& m : c.moves) {
+        tap(m.key);
+        walked += std::string(" > ") + focused();
+        EXPECT_EQ(focused(), m.to) << "walked" << walked;
+      }
+    }
+  }
+  engine::Device::Headless().width = 1920;
+  engine::Device::Headless().height = 1080;
 }
 
 TEST_F(LevelRunTest, ClickIsSilentOverTheBeeperAndAJingleLoopsWithIt) {
