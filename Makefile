@@ -48,9 +48,9 @@ web-serve: web
 
 # Unit tests under node, and the page in headless Chromium beside the desktop build's
 # pictures (so the desktop build comes first).
-web-test: build web
-	@$(WEB_ENV) && cmake --build $(WEB_BUILD) -j $(JOBS) --target kw_web_tests && \
-	cd $(WEB_BUILD) && ctest -L web --output-on-failure
+web-test: build
+	@$(WEB_ENV) && $(WEB_CONFIGURE) && cmake --build $(WEB_BUILD) -j $(JOBS) --target kw_web kw_web_tests && \
+	cd $(WEB_BUILD) && ctest -L web --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)

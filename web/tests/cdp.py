@@ -96,8 +96,14 @@ class Browser:
     def wait(self, expr, timeout=30, what=None):
         t0 = time.time()
         while time.time() - t0 < timeout:
-            if self.eval(expr):
-                return time.time() - t0
+            try:
+                if self.eval(expr):
+                    return time.time() - t0
+            except RuntimeError as e:
+                # Asked while the page is being replaced (a reload, a navigation): the
+                # old document is gone and the new one not there yet; ask again.
+                if 'navigated or closed' not in str(e) and 'Cannot find context' not in str(e):
+                    raise
             time.sleep(0.05)
         raise TimeoutError(what or expr)
 

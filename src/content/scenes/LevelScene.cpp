@@ -210,8 +210,9 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   rig->mirror = mirror;
   rig->camera = cam;
 
+  Object* hintBox = nullptr;
   if (!hint.empty()) {
-    auto* h = ui::Widget("Hint", frame, ui::anchor::kTop, {0, -300}, {1100, 90});
+    auto* h = hintBox = ui::Widget("Hint", frame, ui::anchor::kTop, {0, -300}, {1100, 90});
     ui::Panel(h, st::kPlate);
     ui::MakeLabel(h, "Text", ui::anchor::kCentre, {0, 0}, {1060, 80}, hint, st::kBody);
     h->AddComponent<HintTimer>();
@@ -302,6 +303,7 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   cue->distance = ui::MakeLabel(cueBox, "Distance", ui::anchor::kBottom, {0, 32}, {290, 50}, "Finish 0 m", st::kBody,
                                 st::kText, TextAnchor::MiddleCenter, true);
   cue->gap = st::kGap;
+  if (hintBox) cue->texts = {hintBox};
   cueBox->SetActive(false);
 
   // The gear button: its faces show the gear the car is in; a press turns the

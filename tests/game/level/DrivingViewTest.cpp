@@ -338,13 +338,14 @@ TEST_F(DrivingViewTest, TheChaseViewsTurnWithTheVehicle) {
 // then braking and reversing: the vehicle stays readable (its length at least an
 // eighth of the picture's height, where a climb to look behind made it a third of
 // that), the height glides rather than jumps, reversing brings what is behind the
-// vehicle into the picture, and the finish cue never lies over the vehicle.
+// vehicle into the picture, and the finish cue never lies over the vehicle (nor over
+// the level's hint while it shows).
 TEST_F(DrivingViewTest, TheTopDownViewKeepsTheVehicleReadableWhileReversing) {
   struct Case {
     int w, h, level, car;
   };
   const Case cases[] = {{1280, 720, 59, 0}, {1280, 720, 59, 5}, {1280, 720, 59, 7}, {2400, 1080, 59, 0},
-                        {2400, 1080, 59, 7}, {1280, 720, 1, 0},  {800, 480, 1, 5}};
+                        {2400, 1080, 59, 7}, {1280, 720, 1, 0},  {800, 480, 1, 5},   {2400, 1080, 1, 0}};
   Prefs::SetInt(keys::kCameraView, static_cast<int>(kit::CameraView::TopDown));
   for (const Case& c : cases) {
     SCOPED_TRACE("level index " + std::to_string(c.level) + ", vehicle " + std::to_string(c.car) + ", screen " +
@@ -372,7 +373,11 @@ TEST_F(DrivingViewTest, TheTopDownViewKeepsTheVehicleReadableWhileReversing) {
         lastY = y;
         bool behind = false;
         Rect body = VehicleRect(*cam, aspect, *Car(), b, behind);
-        if (Overlap(CuePlate(*cue), OnCanvas(body))) ++cueOverVehicle;
+        engine::Object* hint = Find("MainCanvass/Frame/Hint");
+        if (Overlap(CuePlate(*cue), OnCanvas(body)) ||
+            (hint && hint->activeInHierarchy() &&
+             Overlap(CuePlate(*cue), hint->GetComponent<engine::RectTransform>()->WorldRect())))
+          ++cueOverVehicle;
         if (Car()->speedKmh() < -3.0f) {
           ++reversing;
           Vector3 back = Car()->transform().TransformPoint(b.center - Vector3{0, b.size.y * 0.5f, b.size.z * 0.5f + 4});
@@ -388,7 +393,7 @@ TEST_F(DrivingViewTest, TheTopDownViewKeepsTheVehicleReadableWhileReversing) {
     EXPECT_GE(least, 0.125f) << "the vehicle shrinks out of reading in the top-down view";
     EXPECT_LT(worstJump, 0.5f) << "the camera's height jumps from one frame to the next";
     EXPECT_GE(behindSeen, reversing * 9 / 10) << "reversing, the way behind the vehicle is out of the picture";
-    EXPECT_EQ(cueOverVehicle, 0) << "the finish cue lies over the vehicle";
+    EXPECT_EQ(cueOverVehicle, 0) << "the finish cue lies over the vehicle or the level's hint";
   }
 }
 
@@ -562,7 +567,8 @@ TEST_F(DrivingViewTest, TheWheelOnTheScreenTurnsWithTheKeysAndTheGamepad) {
     }
     input(false);
     StepSeconds(1.0f);
-    EXPECT_LT((mark() - engine::Vector2{0, 1}).Magnitude(), 0.02f) << "the wheel stays turned after the steering is let go";
+    EXPECT_LT((mark() - engine::Vector2{0, 1}).Magnitude(), 0.02f)
+        << "the wheel stays turned after the steering is let go";
   }
 }
 

@@ -93,6 +93,9 @@ void FinishCue::KeepOff(Object& car, Vector3 finish, float aspect, Rect root) {
     corners[i] = t.TransformPoint(b.center + Vector3::Scale(b.size * 0.5f, {i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f,
                                                                              i & 4 ? 1.0f : -1.0f}));
   box(corners, 8, gap);
+  for (Object* o : texts)
+    if (o && o->activeInHierarchy())
+      if (auto* r = o->GetComponent<RectTransform>()) keepOff_.push_back(r->WorldRect());
   // The route ahead, as rows of boxes the vehicle's width and a little more across: it
   // lies about between the way the vehicle faces and the straight way to the finish,
   // so curves set off anywhere between those two and bend round to the finish.

@@ -24,6 +24,7 @@ class FinishCue : public Behaviour {
   Text* distance = nullptr;
   float gap = 16;                // canvas units between the plate and the free part's edge
   float routeAhead = 30;         // metres of the route ahead of the vehicle the plate keeps off
+  std::vector<Object*> texts;    // on the HUD, kept off while they show (the level's hint)
   float routeSide = 1.0f;        // metres either side of the vehicle's width, likewise
 
   // Where the cue points, degrees counter-clockwise from the right (valid while shown).
