@@ -112,7 +112,8 @@ Selectable* FocusNavigator::Nearest(const Rect& from, Vector2 dir) const {
     const Vector2 v = r.center() - fc;
     const float along = v.x * dir.x + v.y * dir.y, across = std::fabs(v.x * dir.y - v.y * dir.x);
     const float rAlong = (horizontal ? r.w : r.h) * 0.5f, rAcross = (horizontal ? r.h : r.w) * 0.5f;
-    return Measure{std::max(0.0f, along - fAlong - rAlong), along + rAlong - fAlong, across, across < fAcross + rAcross};
+    return Measure{std::max(0.0f, along - fAlong - rAlong), along + rAlong - fAlong, across,
+                   across < fAcross + rAcross};
   };
   auto beats = [&](const Measure& a, const Measure& b) {
     if (a.inLine != b.inLine) {

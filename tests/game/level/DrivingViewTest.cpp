@@ -567,7 +567,8 @@ TEST_F(DrivingViewTest, TheWheelOnTheScreenTurnsWithTheKeysAndTheGamepad) {
     }
     input(false);
     StepSeconds(1.0f);
-    EXPECT_LT((mark() - engine::Vector2{0, 1}).Magnitude(), 0.02f) << "the wheel stays turned after the steering is let go";
+    EXPECT_LT((mark() - engine::Vector2{0, 1}).Magnitude(), 0.02f)
+        << "the wheel stays turned after the steering is let go";
   }
 }
 

@@ -138,8 +138,10 @@ void SeeThrough::LateUpdate() {
   for (Item& item : items_) {
     MeshRenderer* r = item.renderer.Get();
     if (!r) continue;
-    const bool inTheWay = count > 0 && r->gameObject().activeInHierarchy() && InTheWay(item, eye, targets, count, middle, reach);
-    const float want = inTheWay ? shownAlpha : 1.0f;
+    const bool inTheWay =
+        count > 0 && r->gameObject().activeInHierarchy() && InTheWay(item, eye, targets, count, middle, reach);
+    item.clearFor = inTheWay ? 0.0f : item.clearFor + Time::deltaTime;
+    const float want = item.clearFor < holdSeconds ? shownAlpha : 1.0f;
     if (item.shown == want) continue;
     Apply(item, Mathf::MoveTowards(item.shown, want, step));
   }

@@ -18,6 +18,8 @@ class SeeThrough : public Behaviour {
   kit::VehicleCamera* vehicleCamera = nullptr;  // its camera and the vehicle's bounds
   float shownAlpha = 0.25f;  // how much of a faded thing still shows
   float fadeRate = 5.0f;     // of the whole fade, per second
+  float holdSeconds = 0.5f;  // kept faded this long after it was last in the way, so a
+                             // camera at the edge of the way does not make it pulse
 
   // How much of `r` shows now: 1 as built, down to shownAlpha while it is in the way.
   float Shown(const MeshRenderer* r) const;
@@ -31,6 +33,7 @@ class SeeThrough : public Behaviour {
     std::vector<MaterialPtr> own;     // as built, kept while faded
     std::vector<MaterialPtr> faded;   // see-through copies, made on the first fade
     float shown = 1;
+    float clearFor = 1e9f;            // seconds since it was last in the way
   };
   void Collect(Object* level);
   bool InTheWay(const Item& item, Vector3 eye, const Vector3* targets, int count, Vector3 middle, float reach) const;
