@@ -104,7 +104,7 @@ void FinishCue::KeepOff(Object& car, Vector3 finish, float aspect, Rect root) {
   fwd.y = 0;
   fwd = fwd.Normalized();
   const float apart = Vector3::Distance(here, finish);
-  const float side = b.size.x * 0.5f + routeSide;
+  const float near = b.size.x * 0.5f + routeSide;
   const int pieces = std::max(2, static_cast<int>(std::ceil(std::min(apart, routeAhead) / 1.5f)));
   const float reach = std::min(1.0f, routeAhead / std::max(apart, 1e-3f));
   for (float lean : {0.0f, 0.2f, 0.45f, 0.7f, 1.0f}) {
@@ -113,6 +113,8 @@ void FinishCue::KeepOff(Object& car, Vector3 finish, float aspect, Rect root) {
     for (int k = 1; k <= pieces; ++k) {
       float u = reach * static_cast<float>(k) / static_cast<float>(pieces), v = 1 - u;
       Vector3 q = here * (v * v) + bend * (2 * u * v) + finish * (u * u);
+      // Further on the lane may bend more than the guess: the band widens.
+      const float side = near + routeWiden * apart * u;
       Vector3 pts[8] = {p + Vector3{side, 0, 0}, p - Vector3{side, 0, 0}, p + Vector3{0, 0, side}, p - Vector3{0, 0, side},
                         q + Vector3{side, 0, 0}, q - Vector3{side, 0, 0}, q + Vector3{0, 0, side}, q - Vector3{0, 0, side}};
       box(pts, 8, 0);

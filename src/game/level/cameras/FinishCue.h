@@ -26,6 +26,7 @@ class FinishCue : public Behaviour {
   float routeAhead = 30;         // metres of the route ahead of the vehicle the plate keeps off
   std::vector<Object*> texts;    // on the HUD, kept off while they show (the level's hint)
   float routeSide = 1.0f;        // metres either side of the vehicle's width, likewise
+  float routeWiden = 0.1f;       // and more by this much a metre further on
 
   // Where the cue points, degrees counter-clockwise from the right (valid while shown).
   float pointing() const { return pointing_; }
