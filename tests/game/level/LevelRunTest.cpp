@@ -48,6 +48,18 @@ class LevelRunTest : public GameFixture {
     auto* o = Find(name);
     return o && o->activeInHierarchy();
   }
+  // One press and release of a key, a frame each.
+  void Tap(engine::KeyCode k) {
+    session().headlessInput()->Queue([k](engine::InputState& s) { s.SetKey(k, true); });
+    Frame();
+    session().headlessInput()->Queue([k](engine::InputState& s) { s.SetKey(k, false); });
+    Frame();
+  }
+  // The control whose focus outline shows, by name.
+  static std::string Focused() {
+    engine::Selectable* f = engine::UiSystem::Current()->focus().Shown();
+    return f ? f->gameObject().name() : std::string("(none)");
+  }
   // Holds keys until `done` or the time runs out; true when done.
   template <class F>
   bool DriveUntil(std::initializer_list<engine::KeyCode> ks, float seconds, F done) {
@@ -257,29 +269,19 @@ TEST_F(LevelRunTest, MainMenuCounterAlternatesAndRestartKeepsTheLevel) {
 }
 
 TEST_F(LevelRunTest, AKeyboardPlayersFirstKeyOnADialogLandsOnItsYellowButton) {
-  auto tap = [&](engine::KeyCode k) {
-    session().headlessInput()->Queue([k](engine::InputState& s) { s.SetKey(k, true); });
-    Frame();
-    session().headlessInput()->Queue([k](engine::InputState& s) { s.SetKey(k, false); });
-    Frame();
-  };
-  auto focused = [] {
-    engine::Selectable* f = engine::UiSystem::Current()->focus().Shown();
-    return f ? f->gameObject().name() : std::string("(none)");
-  };
   StartLevel(2);
-  tap(engine::KeyCode::Escape);
+  Tap(engine::KeyCode::Escape);
   ASSERT_TRUE(Active("PauseCanvas")) << "Esc pauses";
-  tap(engine::KeyCode::Down);
-  EXPECT_EQ(focused(), "Resume");
-  tap(engine::KeyCode::Return);
+  Tap(engine::KeyCode::Down);
+  EXPECT_EQ(Focused(), "Resume");
+  Tap(engine::KeyCode::Return);
   EXPECT_TRUE(fs()->driving());
 
   fs()->FailGamePlease();
   Frame();
-  tap(engine::KeyCode::Down);
-  EXPECT_EQ(focused(), "Restart") << "Enter after a failure tries again, it does not leave the level";
-  tap(engine::KeyCode::Return);
+  Tap(engine::KeyCode::Down);
+  EXPECT_EQ(Focused(), "Restart") << "Enter after a failure tries again, it does not leave the level";
+  Tap(engine::KeyCode::Return);
   StepFrames(2);
   EXPECT_EQ(SceneName(), "1");
   EXPECT_EQ(Prefs::GetInt(keys::kLevel), 2);
@@ -290,16 +292,6 @@ TEST_F(LevelRunTest, AKeyboardPlayersFirstKeyOnADialogLandsOnItsYellowButton) {
 // first control by a row of keys, the control focused after each.
 TEST_F(LevelRunTest, TheArrowsOnTheLevelsDialogsMoveToTheNeighbourInThatDirection) {
   using K = engine::KeyCode;
-  auto tap = [&](K k) {
-    session().headlessInput()->Queue([k](engine::InputState& s) { s.SetKey(k, true); });
-    Frame();
-    session().headlessInput()->Queue([k](engine::InputState& s) { s.SetKey(k, false); });
-    Frame();
-  };
-  auto focused = [] {
-    engine::Selectable* f = engine::UiSystem::Current()->focus().Shown();
-    return f ? f->gameObject().name() : std::string("(none)");
-  };
   struct Move {
     K key;
     const char* to;
@@ -310,7 +302,7 @@ TEST_F(LevelRunTest, TheArrowsOnTheLevelsDialogsMoveToTheNeighbourInThatDirectio
     std::vector<Move> moves;  // the first key shows the focus where it starts
   };
   const std::vector<Case> cases = {
-      {"pause by Esc", [&] { tap(K::Escape); },
+      {"pause by Esc", [&] { Tap(K::Escape); },
        {{K::Left, "Resume"}, {K::Left, "Restart"}, {K::Left, "GoToMainMenu"}, {K::Up, "GameSettingsOpen"},
         {K::Right, "SettingOPen"}, {K::Down, "Resume"}, {K::Left, "Restart"}, {K::Right, "Resume"},
         {K::Up, "SettingOPen"}, {K::Left, "GameSettingsOpen"}, {K::Down, "GoToMainMenu"}}},
@@ -340,9 +332,9 @@ TEST_F(LevelRunTest, TheArrowsOnTheLevelsDialogsMoveToTheNeighbourInThatDirectio
       StepSeconds(2.5f);  // the cleared canvas waits a moment
       std::string walked;
       for (const Move& m : c.moves) {
-        tap(m.key);
-        walked += std::string(" > ") + focused();
-        EXPECT_EQ(focused(), m.to) << "walked" << walked;
+        Tap(m.key);
+        walked += std::string(" > ") + Focused();
+        EXPECT_EQ(Focused(), m.to) << "walked" << walked;
       }
     }
   }
