@@ -201,7 +201,7 @@ void VehicleCamera::Place(float dt, bool snap) {
     // Straight down, the vehicle's front towards the top of the picture; close to the
     // goal the picture turns to the goal's own axis (the way into it upwards) and
     // holds still there, so the bay does not swing round as the vehicle steers.
-    float want = heading_, rate = rotationSpeed;
+    float wantYaw = heading_, rate = rotationSpeed;
     const engine::BoxCollider* g = goal.Get();
     engine::Vector3 toGoal = g ? g->transform().position() - t.position() : engine::Vector3{};
     toGoal.y = 0;
@@ -210,11 +210,11 @@ void VehicleCamera::Place(float dt, bool snap) {
       engine::Vector3 gf = g->transform().forward();
       if (alignSign_ == 0) alignSign_ = engine::Vector3::Dot(gf, toGoal) >= 0 ? 1 : -1;
       gf = gf * static_cast<float>(alignSign_);
-      if (gf.x * gf.x + gf.z * gf.z > 1e-6f) want = std::atan2(gf.x, gf.z) * engine::Mathf::Rad2Deg, rate = topGlide;
+      if (gf.x * gf.x + gf.z * gf.z > 1e-6f) wantYaw = std::atan2(gf.x, gf.z) * engine::Mathf::Rad2Deg, rate = topGlide;
     } else {
       alignSign_ = 0;
     }
-    topYaw_ = snap ? want : LerpAngle(topYaw_, want, rate * dt);
+    topYaw_ = snap ? wantYaw : LerpAngle(topYaw_, wantYaw, rate * dt);
     yaw = frameYaw = topYaw_;
     wantPitch = 90.0f;
     offset = TopDownOffset(*car, dt, snap, aspect);

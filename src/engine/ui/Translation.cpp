@@ -134,11 +134,11 @@ std::optional<std::string> Catalogue::Lookup(std::string_view text) const {
     }
     return out;
   }
-  const size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
-  if (first != std::string_view::npos && (first > 0 || last + 1 < text.size())) {
-    auto inner = Lookup(text.substr(first, last - first + 1));
+  const size_t from = text.find_first_not_of(' '), to = text.find_last_not_of(' ');
+  if (from != std::string_view::npos && (from > 0 || to + 1 < text.size())) {
+    auto inner = Lookup(text.substr(from, to - from + 1));
     if (!inner) return std::nullopt;
-    return std::string(text.substr(0, first)) + *inner + std::string(text.substr(last + 1));
+    return std::string(text.substr(0, from)) + *inner + std::string(text.substr(to + 1));
   }
   std::vector<std::string_view> values;
   std::deque<std::string> held;  // translated values the views point into
