@@ -156,7 +156,7 @@ class HiddenUi {
 }  // namespace
 
 bool WriteClassPictures(GameSession& session, const std::string& shot, const std::string& classes, std::string& error) {
-  Backends& b = session.host().backends();
+  engine::Backends& b = session.host().backends();
   {
     HiddenUi world;
     b.renderer().Render();

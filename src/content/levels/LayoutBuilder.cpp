@@ -141,7 +141,7 @@ Object* Shape(const char* name, Object* parent, const Pose& pose, Vector3 size, 
   return o;
 }
 
-Object* Zone(const char* name, Object* parent, const levels::Zone& z) {
+Object* ZoneObject(const char* name, Object* parent, const levels::Zone& z) {
   Pose centred = z.pose;
   centred.pos.y += z.size.y * 0.5f;
   auto* o = Place(name, parent, centred);
@@ -352,7 +352,7 @@ void Build(Object& root, const LevelLayout& l) {
   auto* spawn = Place("Spawn_Point", rootp, l.spawn);
   spawn->SetTag("Spawn_Point");
 
-  auto* finish = Zone("Finish_Point", rootp, l.finish);
+  auto* finish = ZoneObject("Finish_Point", rootp, l.finish);
   finish->SetTag("Finish_Point");
   Mark(finish, SurfaceClass::FinishMark);
   GroundMark(finish, l.finish.size, palette.Get({0.2f, 0.8f, 0.35f, 1}, 0.35f));
@@ -362,14 +362,14 @@ void Build(Object& root, const LevelLayout& l) {
   for (const auto& ob : l.obstacles) BuildObstacle(rootp, ob, palette);
   for (const auto& p : l.props) BuildProp(rootp, p, palette);
   for (const auto& z : l.failZones) {
-    auto* o = Zone("FailZone", rootp, z);
+    auto* o = ZoneObject("FailZone", rootp, z);
     o->AddComponent<game::LoadRestart>();
     Mark(o, SurfaceClass::Hazard);
     WaterShape(o, z.size);
   }
   if (!l.checkpoints.empty()) {
     for (const auto& c : l.checkpoints) {
-      auto* o = Zone("CheckPoint", rootp, c.zone);
+      auto* o = ZoneObject("CheckPoint", rootp, c.zone);
       o->AddComponent<game::CheckPointLogic>()->indexno = c.indexno;
       o->AddComponent<game::savepoints>();
       Mark(o, SurfaceClass::Route);
@@ -386,7 +386,7 @@ void Build(Object& root, const LevelLayout& l) {
   for (const auto& s : l.switches) {
     auto* linked = BuildProp(rootp, s.linked, palette);
     linked->SetActive(false);
-    auto* o = Zone("Switch", rootp, s.zone);
+    auto* o = ZoneObject("Switch", rootp, s.zone);
     o->AddComponent<game::ActiveObj>()->LinkedObject = linked;
   }
 }

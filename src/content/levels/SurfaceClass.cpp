@@ -4,12 +4,12 @@ namespace kw::content::levels {
 
 namespace {
 
-struct Entry {
+struct ClassEntry {
   std::string_view name;
   uint8_t r, g, b;  // channel levels: 0, 1 (half) or 2 (full)
 };
 // In the order of SurfaceClass.
-constexpr Entry kClasses[kSurfaceClasses] = {
+constexpr ClassEntry kClasses[kSurfaceClasses] = {
     {"ground", 0, 0, 2},     {"surroundings", 0, 2, 2}, {"route", 2, 2, 2},  {"cone", 2, 0, 0},
     {"post", 2, 2, 0},       {"wall", 0, 2, 0},         {"block", 2, 0, 2},  {"barrel", 0, 1, 2},
     {"tyre", 1, 0, 0},       {"car", 1, 0, 2},          {"hazard", 2, 1, 0}, {"finish", 0, 2, 1},
@@ -30,7 +30,7 @@ int Level(int v) {
 std::string_view SurfaceClassName(SurfaceClass c) { return kClasses[static_cast<int>(c)].name; }
 
 Color SurfaceClassColor(SurfaceClass c) {
-  const Entry& e = kClasses[static_cast<int>(c)];
+  const ClassEntry& e = kClasses[static_cast<int>(c)];
   return {e.r * 0.5f, e.g * 0.5f, e.b * 0.5f, 1};
 }
 

@@ -10,12 +10,12 @@
 namespace kw::engine {
 
 namespace {
-btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+btVector3 ToBullet(Vector3 v) { return {v.x, v.y, v.z}; }
 // A push by code wakes a resting body, as a touch does.
 void Wake(const Rigidbody& rb, btRigidBody* b) {
   if (rb.canSleep) b->activate();
 }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Vector3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 }  // namespace
 
 void Rigidbody::OnEnable() { PhysicsWorld::Instance().impl_->AddBody(this); }
@@ -28,9 +28,9 @@ void Rigidbody::SetMass(float kg) {
 
 bool Rigidbody::sleeping() const { return record_ && !record_->body->isActive(); }
 
-Vector3 Rigidbody::velocity() const { return record_ ? FromBt(record_->body->getLinearVelocity()) : pendingVelocity_; }
+Vector3 Rigidbody::velocity() const { return record_ ? FromBullet(record_->body->getLinearVelocity()) : pendingVelocity_; }
 Vector3 Rigidbody::angularVelocity() const {
-  return record_ ? FromBt(record_->body->getAngularVelocity()) : pendingAngular_;
+  return record_ ? FromBullet(record_->body->getAngularVelocity()) : pendingAngular_;
 }
 
 void Rigidbody::SetVelocity(Vector3 v) {
@@ -38,7 +38,7 @@ void Rigidbody::SetVelocity(Vector3 v) {
     pendingVelocity_ = v;
   } else if (!kinematic_) {
     Wake(*this, record_->body.get());
-    record_->body->setLinearVelocity(ToBt(v) * record_->body->getLinearFactor());
+    record_->body->setLinearVelocity(ToBullet(v) * record_->body->getLinearFactor());
   }
 }
 void Rigidbody::SetAngularVelocity(Vector3 w) {
@@ -46,7 +46,7 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
     pendingAngular_ = w;
   } else if (!kinematic_) {
     Wake(*this, record_->body.get());
-    record_->body->setAngularVelocity(ToBt(w) * record_->body->getAngularFactor());
+    record_->body->setAngularVelocity(ToBullet(w) * record_->body->getAngularFactor());
   }
 }
 
@@ -64,7 +64,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
   if (!record_ || kinematic_) return;  // a kinematic body is moved by its transform only
   btRigidBody* b = record_->body.get();
   Wake(*this, b);
-  btVector3 f = ToBt(force);
+  btVector3 f = ToBullet(force);
   switch (mode) {
     case ForceMode::Force: b->applyCentralForce(f); break;
     case ForceMode::Acceleration: b->applyCentralForce(f * mass_); break;
@@ -77,7 +77,7 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
   if (!record_ || kinematic_) return;
   btRigidBody* b = record_->body.get();
   Wake(*this, b);
-  btVector3 t = ToBt(torque);
+  btVector3 t = ToBullet(torque);
   switch (mode) {
     case ForceMode::Force: b->applyTorque(t); break;
     case ForceMode::Impulse: b->applyTorqueImpulse(t); break;

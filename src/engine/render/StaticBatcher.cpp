@@ -9,7 +9,7 @@
 namespace kw::engine {
 
 namespace {
-uint64_t Mix(uint64_t h, uint64_t v) {
+uint64_t MixKey(uint64_t h, uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   return h;
 }
@@ -19,11 +19,11 @@ uint64_t Bits(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 uint64_t StaticBatcher::Signature(const std::vector<MeshRenderer*>& renderers) const {
   uint64_t h = renderers.size();
   for (MeshRenderer* r : renderers) {
-    h = Mix(h, Bits(r));
-    h = Mix(h, Bits(r->mesh.get()));
-    h = Mix(h, r->mesh ? r->mesh->version : 0);
-    h = Mix(h, r->transform().version());
-    for (auto& m : r->materials) h = Mix(h, Bits(m.get()));
+    h = MixKey(h, Bits(r));
+    h = MixKey(h, Bits(r->mesh.get()));
+    h = MixKey(h, r->mesh ? r->mesh->version : 0);
+    h = MixKey(h, r->transform().version());
+    for (auto& m : r->materials) h = MixKey(h, Bits(m.get()));
   }
   return h;
 }

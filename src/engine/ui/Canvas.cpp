@@ -5,7 +5,7 @@
 namespace kw::engine {
 
 namespace {
-std::vector<Canvas*>& LiveList() {
+std::vector<Canvas*>& LiveCanvases() {
   static std::vector<Canvas*> list;
   return list;
 }
@@ -13,14 +13,14 @@ uint64_t gNextSerial = 0;
 }  // namespace
 
 Canvas::Canvas() : Component(Kind::Canvas), serial_(gNextSerial++) {}
-Canvas::~Canvas() { std::erase(LiveList(), this); }
+Canvas::~Canvas() { std::erase(LiveCanvases(), this); }
 
 void Canvas::OnEnable() {
-  auto& l = LiveList();
+  auto& l = LiveCanvases();
   if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
 }
-void Canvas::OnDisable() { std::erase(LiveList(), this); }
+void Canvas::OnDisable() { std::erase(LiveCanvases(), this); }
 
-const std::vector<Canvas*>& Canvas::Live() { return LiveList(); }
+const std::vector<Canvas*>& Canvas::Live() { return LiveCanvases(); }
 
 }  // namespace kw::engine

@@ -169,14 +169,14 @@ std::optional<std::string> Catalogue::Lookup(std::string_view text) const {
 
 namespace {
 
-struct State {
+struct Catalogues {
   std::string code = "en";
   std::optional<Catalogue> catalogue;
   std::unordered_map<std::string, std::string> cache;
   std::vector<std::string> folders;
 };
-State& S() {
-  static State s;
+Catalogues& Cat() {
+  static Catalogues s;
   return s;
 }
 
@@ -219,11 +219,11 @@ std::string Translation::FromEnvironment(const char* (*getenv)(const char*)) {
   return "en";
 }
 
-void Translation::SetSearchPath(std::vector<std::string> folders) { S().folders = std::move(folders); }
-std::vector<std::string> Translation::SearchPath() { return S().folders; }
+void Translation::SetSearchPath(std::vector<std::string> folders) { Cat().folders = std::move(folders); }
+std::vector<std::string> Translation::SearchPath() { return Cat().folders; }
 
 bool Translation::Use(const std::string& code) {
-  State& s = S();
+  Catalogues& s = Cat();
   if (code == s.code) return true;
   s.cache.clear();
   if (code == "en" || code.empty()) {
@@ -258,10 +258,10 @@ bool Translation::Use(const std::string& code) {
   return false;
 }
 
-const std::string& Translation::Current() { return S().code; }
+const std::string& Translation::Current() { return Cat().code; }
 
 const std::string& Translation::Text(const std::string& text) {
-  State& s = S();
+  Catalogues& s = Cat();
   if (!s.catalogue || text.empty()) return text;
   if (auto it = s.cache.find(text); it != s.cache.end()) return it->second;
   // Texts that change every frame (a speed, a clock) would grow the cache without end.

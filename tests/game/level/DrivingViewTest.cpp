@@ -54,7 +54,7 @@ class DrivingViewTest : public GameFixture {
 // across the picture; z the depth (behind the camera when not positive).
 Vector3 Project(const engine::Camera& cam, float aspect, Vector3 p) { return cam.WorldToViewport(p, aspect); }
 
-struct Rect {
+struct ViewRect {
   float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
   float Share() const {  // of the picture, clipped to it
     float w = std::clamp(x1, -1.0f, 1.0f) - std::clamp(x0, -1.0f, 1.0f);
@@ -65,7 +65,7 @@ struct Rect {
 };
 
 // The part of the picture the HUD leaves free, in the projection's -1..1.
-Rect ClearPart() {
+ViewRect ClearPart() {
   auto* cv = engine::FindObjectOfType<game::ClearView>();
   engine::Rect r = cv ? cv->clearOfScreen() : engine::Rect{0, 0, 1, 1};
   return {r.x * 2 - 1, r.y * 2 - 1, (r.x + r.w) * 2 - 1, (r.y + r.h) * 2 - 1};
@@ -77,9 +77,9 @@ float ScreenAspect() {
 
 // The rectangle round the projected corners of the vehicle's drawn bounds: an upper
 // bound of the picture it covers.
-Rect VehicleRect(const engine::Camera& cam, float aspect, const kit::CarController& car, const engine::Bounds& b,
+ViewRect VehicleRect(const engine::Camera& cam, float aspect, const kit::CarController& car, const engine::Bounds& b,
                  bool& behind) {
-  Rect r;
+  ViewRect r;
   behind = false;
   for (int i = 0; i < 8; ++i) {
     Vector3 c = b.center + Vector3::Scale(b.size * 0.5f, {i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
@@ -103,7 +103,7 @@ float LengthShare(const engine::Camera& cam, float aspect, const kit::CarControl
 }
 
 // A rectangle of the projection's -1..1 in canvas units, and whether two overlap.
-engine::Rect OnCanvas(const Rect& r) {
+engine::Rect OnCanvas(const ViewRect& r) {
   engine::Rect root = engine::RectTransform::RootRect();
   return {root.x + (r.x0 + 1) * 0.5f * root.w, root.y + (r.y0 + 1) * 0.5f * root.h, (r.x1 - r.x0) * 0.5f * root.w,
           (r.y1 - r.y0) * 0.5f * root.h};
@@ -143,9 +143,9 @@ TEST_F(DrivingViewTest, EveryVehicleAtRestOnTheSpawnShowsTheRoadAheadInEachView)
         std::vector<Vector3> marks = {fs->LevelObj->transform().Find("Finish_Point")->position()};
         for (auto* f : fs->LevelObj->GetComponentsInChildren<game::Fade>(true)) marks.push_back(f->transform().position());
         const float aspect = ScreenAspect();
-        const Rect clear = ClearPart();
+        const ViewRect clear = ClearPart();
         bool behind = false;
-        Rect body = VehicleRect(*cam, aspect, *Car(), vc->vehicleBounds(), behind);
+        ViewRect body = VehicleRect(*cam, aspect, *Car(), vc->vehicleBounds(), behind);
         EXPECT_FALSE(behind) << "the camera is inside or in front of the vehicle";
         EXPECT_LE(body.Share(), 0.25f);
         Vector3 centre{(body.x0 + body.x1) * 0.5f, (body.y0 + body.y1) * 0.5f, 1};
@@ -200,7 +200,7 @@ TEST_F(DrivingViewTest, AlongTheDriveTheFinishIsInViewOrPointedTo) {
         if (steps < 50 || !car || !cue || !finish || !camObj) return;  // the views settle first
         auto* cam = camObj->GetComponent<engine::Camera>();
         const float aspect = ScreenAspect();
-        const Rect clear = ClearPart();
+        const ViewRect clear = ClearPart();
         const auto* vc = camObj->GetComponent<kit::VehicleCamera>();
         // The cue's plate lies over neither the vehicle nor where it drives next.
         engine::Rect plate = CuePlate(*cue);
@@ -212,7 +212,7 @@ TEST_F(DrivingViewTest, AlongTheDriveTheFinishIsInViewOrPointedTo) {
           float run = 0;
           for (size_t i = static_cast<size_t>(steps); i + 1 < path.size() && run < 20 && !over; ++i) {
             run += Vector3::Distance(path[i], path[i + 1]);
-            Rect r;
+            ViewRect r;
             for (Vector3 o : {Vector3{side, 0, 0}, Vector3{-side, 0, 0}, Vector3{0, 0, side}, Vector3{0, 0, -side}}) {
               Vector3 q = Project(*cam, aspect, path[i] + o);
               r = {std::min(r.x0, q.x), std::min(r.y0, q.y), std::max(r.x1, q.x), std::max(r.y1, q.y)};
@@ -252,8 +252,8 @@ TEST_F(DrivingViewTest, AlongTheDriveTheFinishIsInViewOrPointedTo) {
         // Clearly in the free part, or clearly out of the picture (the cue follows the
         // camera's frame).
         Vector3 p = Project(*cam, aspect, finish->transform().position());
-        Rect inner{clear.x0 + 0.05f, clear.y0 + 0.05f, clear.x1 - 0.05f, clear.y1 - 0.05f};
-        Rect outer{-1.05f, -1.05f, 1.05f, 1.05f};
+        ViewRect inner{clear.x0 + 0.05f, clear.y0 + 0.05f, clear.x1 - 0.05f, clear.y1 - 0.05f};
+        ViewRect outer{-1.05f, -1.05f, 1.05f, 1.05f};
         bool shown = cue->cue->activeSelf();
         if (p.z > 0 && inner.Holds(p)) {
           shown ? ++wrong : ++hiddenRight;
@@ -372,7 +372,7 @@ TEST_F(DrivingViewTest, TheTopDownViewKeepsTheVehicleReadableWhileReversing) {
         worstJump = std::max(worstJump, std::fabs(y - lastY));
         lastY = y;
         bool behind = false;
-        Rect body = VehicleRect(*cam, aspect, *Car(), b, behind);
+        ViewRect body = VehicleRect(*cam, aspect, *Car(), b, behind);
         engine::Object* hint = Find("MainCanvass/Frame/Hint");
         if (Overlap(CuePlate(*cue), OnCanvas(body)) ||
             (hint && hint->activeInHierarchy() &&
@@ -506,7 +506,7 @@ TEST_F(DrivingViewTest, TheKeysHintCoversNeitherTheVehicleNorTheWayAhead) {
         const engine::Rect hint = ofScreen(Find("KeysHint")->GetComponent<engine::RectTransform>()->WorldRect());
         auto* camObj = engine::Object::FindWithTag("MainCamera");
         bool behind = false;
-        Rect body = VehicleRect(*camObj->GetComponent<engine::Camera>(), ScreenAspect(), *Car(),
+        ViewRect body = VehicleRect(*camObj->GetComponent<engine::Camera>(), ScreenAspect(), *Car(),
                                 camObj->GetComponent<kit::VehicleCamera>()->vehicleBounds(), behind);
         const engine::Rect vehicle{(body.x0 + 1) * 0.5f, (body.y0 + 1) * 0.5f, (body.x1 - body.x0) * 0.5f,
                                    (body.y1 - body.y0) * 0.5f};
