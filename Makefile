@@ -37,8 +37,11 @@ install: build
 WEB_BUILD ?= build-web
 PORT ?= 8000
 WEB_ENV = cache=$$(JOBS=$(JOBS) scripts/web-setup) && . "$$cache/em/env.sh"
+# WEB_CMAKE_FLAGS: more options for the browser build's first configure (CI adds -DKW_UNITY=ON).
+WEB_CMAKE_FLAGS ?=
 WEB_CONFIGURE = [ -f $(WEB_BUILD)/build.ninja ] || emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
-	-DCMAKE_BUILD_TYPE=Release -DKW_BENCH=OFF -DKW_WEB_PREFIX="$$cache/prefix" -DKW_NATIVE_BUILD=$(abspath $(BUILD))
+	-DCMAKE_BUILD_TYPE=Release -DKW_BENCH=OFF -DKW_WEB_PREFIX="$$cache/prefix" -DKW_NATIVE_BUILD=$(abspath $(BUILD)) \
+	$(WEB_CMAKE_FLAGS)
 
 web:
 	@$(WEB_ENV) && $(WEB_CONFIGURE) && cmake --build $(WEB_BUILD) -j $(JOBS) --target kw_web

@@ -21,6 +21,7 @@
 #include "game/level/run/finishscript.h"
 #include "api/engine.h"
 #include "support/ChildProcess.h"
+#include "support/FileBytes.h"
 #include "support/Shell.h"
 #include "support/WriteCountingVfs.h"
 
@@ -37,10 +38,7 @@ constexpr int kStartCoins = 3000;
 constexpr int kSedanPrice = 2000, kModificationPrice = 500;
 constexpr const char* kBoughtOptions[] = {"ModificationUnlock_Paint_Vehicle_1_4", "ModificationUnlock_Rims_Vehicle_1_3"};
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 
 // A player with 3000 coins who has seen the garage once, about to play level 2.
 void Seed(const fs::path& dir) {

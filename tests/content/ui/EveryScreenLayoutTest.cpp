@@ -36,27 +36,27 @@ const Size kSizes[] = {{800, 480},  {1280, 720},  {1920, 1080},           {2400,
                        {2560, 1080}, {1024, 768}, {2400, 1080, {96, 0, 0, 0}}};
 
 // A screen size with the player's text size and language.
-struct Case {
+struct ScreenCase {
   Size size;
   int textSize = 100;
   const char* language = "en";
 };
 // Every size at every text size, in every shipped language or in English alone.
-std::vector<Case> Cases(bool everyLanguage = true) {
-  std::vector<Case> out;
+std::vector<ScreenCase> Cases(bool everyLanguage = true) {
+  std::vector<ScreenCase> out;
   for (const Size& s : kSizes)
     for (int percent : TextSize::kChoices)
       for (const Translation::Language& lang : Translation::Languages())
         if (everyLanguage || std::string_view(lang.code) == "en") out.push_back({s, percent, lang.code});
   return out;
 }
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+std::string CaseName(const ::testing::TestParamInfo<ScreenCase>& info) {
   const Size& s = info.param.size;
   return std::to_string(s.w) + "x" + std::to_string(s.h) + (s.cutouts.left > 0 ? "_notched" : "") + "_" +
          info.param.language + "_" + std::to_string(info.param.textSize);
 }
 
-class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::WithParamInterface<Case> {
+class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::WithParamInterface<ScreenCase> {
  protected:
   using Open = std::function<void(EveryScreenLayoutTest&)>;
   struct Screen {

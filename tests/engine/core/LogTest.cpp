@@ -9,15 +9,14 @@
 #include <iterator>
 #include <string>
 
+#include "support/FileBytes.h"
+
 namespace kw::engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 
 int Count(const std::string& text, const std::string& fragment) {
   int n = 0;

@@ -24,6 +24,7 @@
 
 #include "engine/core/Log.h"
 #include "support/ChildProcess.h"
+#include "support/FileBytes.h"
 
 namespace kw::engine {
 namespace {
@@ -33,10 +34,7 @@ using test::ChildChecks;
 using test::kNobody;
 using test::RunInChild;
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 void WriteBytes(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << bytes;

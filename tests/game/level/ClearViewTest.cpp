@@ -13,7 +13,7 @@ namespace {
 
 using engine::Rect;
 
-struct Case {
+struct ViewCase {
   const char* what;
   std::vector<Rect> covers;
   Rect want;
@@ -21,7 +21,7 @@ struct Case {
 
 TEST(ClearViewTest, FindsTheLargestRectangleNothingCovers) {
   const Rect area{0, 0, 100, 60};
-  const Case cases[] = {
+  const ViewCase cases[] = {
       {"nothing over it", {}, {0, 0, 100, 60}},
       {"a corner taken", {{80, 40, 20, 20}}, {0, 0, 80, 60}},
       {"a cover reaching past the edge is cut to it", {{-10, 50, 120, 30}}, {0, 0, 100, 50}},
@@ -31,7 +31,7 @@ TEST(ClearViewTest, FindsTheLargestRectangleNothingCovers) {
       {"a band wins when it is larger", {{0, 0, 20, 10}, {30, 0, 20, 10}, {60, 0, 40, 10}}, {0, 10, 100, 50}},
       {"all covered", {{-1, -1, 102, 62}}, {0, 0, 0, 0}},
   };
-  for (const Case& c : cases) {
+  for (const ViewCase& c : cases) {
     SCOPED_TRACE(c.what);
     Rect r = game::ClearView::Largest(area, c.covers);
     EXPECT_FLOAT_EQ(r.w * r.h, c.want.w * c.want.h);

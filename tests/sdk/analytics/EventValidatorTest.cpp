@@ -10,7 +10,7 @@ using namespace kw::sdk;
 
 namespace {
 
-struct Case {
+struct EventCase {
   const char* what;
   std::function<std::optional<std::string>()> check;
   const char* reason;  // nullptr: accepted
@@ -19,7 +19,7 @@ struct Case {
 TEST(EventValidatorTest, AcceptsAndRefusesIdentifiersWithTheReason) {
   using V = EventValidator;
   const std::string longPart(65, 'a');
-  const Case cases[] = {
+  const EventCase cases[] = {
       {"level design id", [] { return V::DesignEvent("Level_7_C"); }, nullptr},
       {"five parts", [] { return V::DesignEvent("a:b:c:d:e"); }, nullptr},
       {"allowed punctuation", [] { return V::DesignEvent("Shop.(Open)!-?_1"); }, nullptr},
@@ -60,7 +60,7 @@ TEST(EventValidatorTest, AcceptsAndRefusesIdentifiersWithTheReason) {
       {"build", [] { return V::Build("1.4.0-rc1"); }, nullptr},
       {"empty build", [] { return V::Build(""); }, "build is empty"},
   };
-  for (const Case& c : cases) {
+  for (const EventCase& c : cases) {
     SCOPED_TRACE(c.what);
     auto reason = c.check();
     if (c.reason)

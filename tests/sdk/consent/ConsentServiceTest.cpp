@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "support/ChildProcess.h"
+#include "support/FileBytes.h"
 
 namespace kw::sdk {
 namespace {
@@ -24,10 +25,7 @@ using engine::CaptureSink;
 using engine::Log;
 using engine::LogLevel;
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 
 class ConsentFileTest : public ::testing::Test {
  protected:
