@@ -57,7 +57,7 @@ const TtfLibrary& Ttf() {
 
 }  // namespace
 
-SdlFont::SdlFont() : atlas_(std::make_shared<Texture>(kAtlasSize, kAtlasSize)) {}
+SdlFont::SdlFont() : atlas_(std::make_shared<Texture>(kAtlasSize, kAtlasFirstRows)) {}
 
 SdlFont::~SdlFont() {
   for (auto& [k, f] : fonts_) Ttf().CloseFont(f);
@@ -143,6 +143,17 @@ void SdlFont::ClearAtlas() {
   ++atlas_->version;
 }
 
+bool SdlFont::GrowAtlas(int rows) {
+  if (rows > kAtlasSize) return false;
+  int height = atlas_->height;
+  while (height < rows) height *= 2;
+  height = std::min(height, kAtlasSize);
+  atlas_->pixels.resize(static_cast<size_t>(kAtlasSize) * height * 4, 0);
+  atlas_->height = height;
+  ++atlas_->version;
+  return true;
+}
+
 const GlyphInfo* SdlFont::Glyph(char32_t cp, int pixelSize, bool bold) {
   pixelSize = std::clamp(pixelSize, 4, 512);
   uint64_t key = (static_cast<uint64_t>(cp) << 12) | (static_cast<uint64_t>(pixelSize) << 1) | (bold ? 1u : 0u);
@@ -196,7 +207,7 @@ bool SdlFont::Place(SDL_Surface* s, GlyphInfo& gi) {
     rowH_ = 0;
   }
   // Full: start over; the glyphs and words in use come back as they are asked for again.
-  if (penY_ + h + 1 > kAtlasSize) ClearAtlas();
+  if (penY_ + h + 1 > atlas_->height && !GrowAtlas(penY_ + h + 1)) ClearAtlas();
   SDL_LockSurface(s);
   for (int y = 0; y < h; ++y) {
     const uint8_t* src = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
