@@ -226,7 +226,7 @@ bool SdlFont::Place(SDL_Surface* s, GlyphInfo& gi) {
   gi.h = h;
   penX_ += w + 1;
   rowH_ = std::max(rowH_, h);
-  ++atlas_->version;
+  atlas_->MarkRowsEdited(penY_, penY_ + h);
   return true;
 }
 
