@@ -54,7 +54,19 @@ class SdlFont : public GlyphSource {
   std::unordered_map<uint64_t, WordEntry> words_;
   std::unordered_map<uint64_t, std::pair<std::string, float>> widths_;
 
+  // A face's file, held for as long as its fonts are open: FreeType reads a file in
+  // pieces of a few bytes, each a seek and a read, every time a size is opened.
+  struct FaceFile {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    bool mapped = false;
+    std::vector<unsigned char> copy;  // where the file cannot be mapped
+    bool Load(const std::string& path);
+    void Release();
+  };
+
   std::string paths_[2];  // regular, bold
+  FaceFile files_[2];
   std::map<int, _TTF_Font*> fonts_;  // key: pixel size * 2 + bold
   std::unordered_map<uint64_t, GlyphInfo> glyphs_;
   TexturePtr atlas_;

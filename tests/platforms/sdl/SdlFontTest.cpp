@@ -1,11 +1,16 @@
 // The desktop's glyph atlas grows a row band at a time: a word placed before it grew
-// keeps its cell and its pixels, and only a full atlas starts over.
+// keeps its cell and its pixels, and only a full atlas starts over. A face file that
+// cannot be used is named when the fonts open.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platforms/sdl/SdlFont.h"
+#include "support/Shell.h"
 
 namespace {
 
@@ -54,6 +59,40 @@ TEST(SdlFontTest, TheAtlasGrowsUnderItsCellsAndStartsOverOnlyWhenFull) {
   for (int i = 0; font.generation() == generation && i < 20000; ++i) font.Word("Fill" + std::to_string(i), 120, false);
   EXPECT_EQ(atlas->height, SdlFont::kAtlasSize) << "it starts over only at its full size";
   EXPECT_EQ(font.generation(), generation + 1);
+}
+
+TEST(SdlFontTest, AFaceFileThatCannotBeUsedIsNamedAtOpening) {
+  namespace fs = std::filesystem;
+  std::string real;
+  for (const std::string& p : SdlFont::CandidatePaths("DejaVuSans-Bold.ttf"))
+    if (real.empty() && fs::is_regular_file(p)) real = p;
+  ASSERT_FALSE(real.empty());
+  const fs::path dir = kw::test::ProcessTempPath("font-files");
+  struct Case {
+    const char* what;
+    std::string regular;  // the regular face's bytes
+    const char* says;
+  } cases[] = {
+      {"empty", "", "could not be read (it is empty)"},
+      {"not a font", std::string(4096, 'x'), "could not be read"},
+  };
+  const char* before = getenv("KERBWISE_FONT_DIR");
+  const std::string saved = before ? before : "";
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "DejaVuSans.ttf", std::ios::binary) << c.regular;
+    fs::copy_file(real, dir / "DejaVuSans-Bold.ttf");
+    setenv("KERBWISE_FONT_DIR", dir.c_str(), 1);
+    SdlFont font;
+    std::string error;
+    EXPECT_FALSE(font.Open(error)) << c.what;
+    EXPECT_NE(error.find((dir / "DejaVuSans.ttf").string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  if (before) setenv("KERBWISE_FONT_DIR", saved.c_str(), 1);
+  else unsetenv("KERBWISE_FONT_DIR");
+  fs::remove_all(dir);
 }
 
 }  // namespace
