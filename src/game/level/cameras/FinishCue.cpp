@@ -71,12 +71,18 @@ Vector2 FinishCue::Place(Rect area, Vector2 size, float gap, Vector2 want, const
     float cost = apart(s, from) + 0.5f * apart(s, before);
     if (cost < 1e30f) order.emplace_back(cost, i);
   }
-  std::sort(order.begin(), order.end());
-  for (const auto& [cost, i] : order) {
-    Vector2 c = at(round * static_cast<float>(i) / static_cast<float>(steps));
+  auto clear = [&](int i, Vector2& c) {
+    c = at(round * static_cast<float>(i) / static_cast<float>(steps));
     Rect plate = plateAt(c);
-    if (std::none_of(near.begin(), near.end(), [&](const Rect& k) { return OverlapArea(plate, k) > 0; })) return c;
-  }
+    return std::none_of(near.begin(), near.end(), [&](const Rect& k) { return OverlapArea(plate, k) > 0; });
+  };
+  Vector2 found;
+  // The cheapest is mostly clear: no sort for that.
+  if (auto first = std::min_element(order.begin(), order.end()); first != order.end() && clear(first->second, found))
+    return found;
+  std::sort(order.begin(), order.end());
+  for (const auto& [cost, i] : order)
+    if (clear(i, found)) return found;
   Vector2 least = at(from);
   float leastCover = 1e30f;
   for (int i = 0; i < steps; ++i) {
