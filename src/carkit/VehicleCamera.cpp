@@ -127,6 +127,10 @@ engine::Vector3 VehicleCamera::TopDownOffset(const CarController& car, float dt,
   }
   float ahead = std::min({topAhead + std::fabs(speed) * topAheadTime, topAheadMax, std::max(3.0f, toGoal)}) * way;
   aheadNow_ = snap ? ahead : engine::Mathf::Lerp(aheadNow_, ahead, engine::Mathf::Clamp01(topGlide * dt));
+  // Reversing: the point topBehind metres behind the rear, kept in the picture.
+  const bool reversing = way < 0;
+  const engine::Vector3 behindAt = t.TransformPoint({bounds_.center.x, 0, bounds_.min().z - topBehind}) - origin;
+  const float behind[2] = {engine::Vector3::Dot(behindAt, across), engine::Vector3::Dot(behindAt, along)};
   float end = aheadNow_ >= 0 ? bounds_.max().z : bounds_.min().z;
   take(t.TransformPoint({bounds_.center.x, 0, end + aheadNow_}));
   if (g) footprint(g->transform(), {}, g->size);
@@ -149,6 +153,15 @@ engine::Vector3 VehicleCamera::TopDownOffset(const CarController& car, float dt,
   float low = roof + topHeight;
   float highest = std::max(low, std::max(bounds_.size.z, 1.0f) / (2.0f * tanY * topMinShare));
   float up = Clamp(need, low, highest);
+  if (!reversing || snap || forwardUp_ <= 0) {
+    forwardUp_ = up;
+  } else {
+    float half[2];
+    for (int i = 0; i < 2; ++i)
+      half[i] = (std::max(vehicleHi[i], behind[i]) - std::min(vehicleLo[i], behind[i])) * 0.5f + topMargin;
+    float least = Clamp(std::max(half[0] / (w * tanX), half[1] / (hgt * tanY)), low, highest);
+    up = Clamp(std::min(up, forwardUp_), least, highest);
+  }
   // What the free part shows at the roof's height, less a margin round the vehicle.
   const float seen[2] = {(up - roof) * tanX * w, (up - roof) * tanY * hgt};
   engine::Vector2 at = topCentre_;
@@ -157,6 +170,10 @@ engine::Vector3 VehicleCamera::TopDownOffset(const CarController& car, float dt,
     float margin = topMargin + 0.2f * seen[i];
     float from = vehicleHi[i] + margin - seen[i], to = vehicleLo[i] - margin + seen[i];
     *axis[i] = from <= to ? Clamp(*axis[i], from, to) : (vehicleLo[i] + vehicleHi[i]) * 0.5f;
+    if (reversing) {
+      float reach = std::max(0.0f, seen[i] - topMargin);
+      *axis[i] = Clamp(*axis[i], behind[i] - reach, behind[i] + reach);
+    }
   }
   return across * at.x + along * at.y + engine::Vector3::Up() * up;
 }
@@ -226,6 +243,7 @@ void VehicleCamera::Place(float dt, bool snap) {
     topCentre_ = {0, 0};
     topHalf_ = {2, 2};
     aheadNow_ = 0;
+    forwardUp_ = 0;
   }
   // The place glides in the view's own axes (the heading's, or the top-down picture's):
   // a turn swings it round at once, a change of view or of the top-down frame moves it

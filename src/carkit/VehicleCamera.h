@@ -39,6 +39,10 @@ class VehicleCamera : public engine::Behaviour {
   float topMargin = 2.0f;   // metres round what the top-down view takes in
   float topGlide = 2.5f;    // how fast its frame follows, per second
   float topMinShare = 0.16f;  // the vehicle's length, at the least, of the picture's height
+  // Reversing, the view keeps the height it had going forward (the player corrects by
+  // small moves and reads the vehicle at the scale they drove it at); it rises only as
+  // far as the vehicle and topBehind metres behind it need, and slides to show them.
+  float topBehind = 5.0f;
   // A box (its collider's footprint) the top-down view takes in once it is within
   // goalReach metres of the vehicle: the finish.
   engine::Ref<engine::BoxCollider> goal;
@@ -83,6 +87,7 @@ class VehicleCamera : public engine::Behaviour {
   engine::Vector3 offset_;        // the camera's place relative to the vehicle and its heading, as it glides
   engine::Rect clearNow_{0, 0, 1, 1};
   float aheadNow_ = 0;            // the top-down view's look-ahead, signed
+  float forwardUp_ = 0;           // its height when last going forward (0: none yet)
   float topYaw_ = 0;              // which way is up in the top-down picture
   int alignSign_ = 0;             // which end of the goal's axis is up (0: not near it)
   engine::Vector2 topCentre_, topHalf_;  // its frame in the heading's axes (across, along)

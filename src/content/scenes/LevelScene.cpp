@@ -5,8 +5,11 @@
 // objects are named after the fields that refer to them and buttons after the operation
 // they call, so scripts and tests find them by those names.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/Scenes.h"
 #include "content/scenes/GameSettingsScreen.h"
@@ -48,13 +51,19 @@ namespace st = ui::style;
 constexpr int kVehicleCount = 13;
 
 // Keeps the mirror's camera behind the player's vehicle, looking back, and draws it
-// only while the mirror is on screen.
+// only while the mirror is on screen. The top-down view already shows what is behind,
+// and the bay lies at the top of its picture in the last metres: there the mirror, on
+// in reverse, shows nothing (`look` hidden) and covers nothing.
 class MirrorRig : public Behaviour {
  public:
   Object* mirror = nullptr;
+  Object* look = nullptr;  // the mirror's frame and glass
   Camera* camera = nullptr;
+  kit::VehicleCamera* view = nullptr;
   void LateUpdate() override {
-    bool on = mirror && mirror->activeInHierarchy();
+    bool topDown = view && view->view == kit::CameraView::TopDown;
+    if (look && look->activeSelf() == topDown) look->SetActive(!topDown);
+    bool on = mirror && mirror->activeInHierarchy() && !topDown;
     kit::CarController* car = kit::CarKit::GetPlayerVehicle();
     if (camera) camera->SetEnabled(on && car);
     if (!on || !car) return;
@@ -64,13 +73,59 @@ class MirrorRig : public Behaviour {
   }
 };
 
-// Shows the layout's hint for a few seconds at the start.
-class HintTimer : public Behaviour {
+// Shows the layout's hint for a few seconds at the start, in the HUD's top row: from
+// the frame's left edge to the level's panel, as tall as that panel, in the widest part
+// of the row that the other shown panels (the keys hint, the mirror) leave free. The
+// plate is one of the views' covers, so no view puts the vehicle or the way ahead under
+// it; where the free part is too narrow to read it in, it waits hidden. The text wraps
+// and shrinks inside the plate; the plate itself is not grown with the text size, so
+// it never pushes the panel beside it.
+class HintBand : public Behaviour {
  public:
   float seconds = 5;
+  Object* plate = nullptr;
+  Object* frame = nullptr;
+  Object* beside = nullptr;     // the row's right end
+  std::vector<Object*> others;  // panels the plate keeps clear of while they show
+  static constexpr float kMinWidth = 480, kMaxWidth = 1400;
+
   void Update() override {
     seconds -= Time::deltaTime;
     if (seconds <= 0) gameObject().SetActive(false);
+  }
+  void LateUpdate() override { Place(); }
+  void Start() override { Place(); }
+
+ private:
+  static Rect RectOf(Object* o) { return o->GetComponent<RectTransform>()->WorldRect(); }
+  void Place() {
+    if (!plate || !frame || !beside) return;
+    const Rect f = RectOf(frame), b = RectOf(beside);
+    const float gap = st::kGap, top = f.y + f.h, bottom = std::min(b.y, top - st::kTouch);
+    // The row's free stretches: [from, to) pairs, cut where a shown panel reaches into it.
+    std::vector<std::pair<float, float>> free = {{f.x, b.x - gap}};
+    for (Object* o : others) {
+      if (!o || !o->activeInHierarchy()) continue;
+      const Rect r = RectOf(o);
+      if (r.y >= top + gap || r.y + r.h <= bottom - gap) continue;
+      std::vector<std::pair<float, float>> next;
+      for (auto [from, to] : free) {
+        if (r.x - gap > from) next.push_back({from, std::min(to, r.x - gap)});
+        if (r.x + r.w + gap < to) next.push_back({std::max(from, r.x + r.w + gap), to});
+      }
+      free = std::move(next);
+    }
+    std::pair<float, float> widest{0, 0};
+    for (auto piece : free)
+      if (piece.second - piece.first > widest.second - widest.first) widest = piece;
+    const float w = std::floor(std::min(widest.second - widest.first, kMaxWidth)), h = std::floor(top - bottom);
+    const bool fits = w >= kMinWidth && h > 0;
+    if (plate->activeSelf() != fits) plate->SetActive(fits);
+    if (!fits) return;
+    ui::ResizePanel(plate, {w, h});
+    auto* rt = plate->GetComponent<RectTransform>();
+    const Vector2 at{std::floor(widest.first + (widest.second - widest.first - w) * 0.5f), top - h};
+    if (rt->anchoredPosition() != at) rt->SetAnchoredPosition(at);
   }
 };
 
@@ -191,8 +246,9 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   // The rear mirror, top centre below the banner strip; the picture is flipped as a
   // mirror shows it.
   auto* mirror = ui::Widget("BackMirror", frame, ui::anchor::kTop, {0, -100}, {600, 200});
-  ui::Panel(mirror, {0.05f, 0.05f, 0.06f, 0.95f});
-  auto* glass = ui::Widget("Glass", mirror, ui::anchor::kCentre, {0, 0}, {570, 172});
+  auto* mirrorLook = ui::Widget("Look", mirror, ui::anchor::kCentre, {0, 0}, {600, 200});
+  ui::Panel(mirrorLook, {0.05f, 0.05f, 0.06f, 0.95f});
+  auto* glass = ui::Widget("Glass", mirrorLook, ui::anchor::kCentre, {0, 0}, {570, 172});
   auto* glassImage = ui::Tint(glass, Color::White(), false);
   auto target = std::make_shared<Texture>(570, 172);
   target->isRenderTarget = true;
@@ -208,14 +264,26 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   cam->farClip = 200;
   auto* rig = mirrorCam->AddComponent<MirrorRig>();
   rig->mirror = mirror;
+  rig->look = mirrorLook;
   rig->camera = cam;
+  rig->view = fs->vehicleCamera;
 
   Object* hintBox = nullptr;
+  HintBand* hintBand = nullptr;
   if (!hint.empty()) {
-    auto* h = hintBox = ui::Widget("Hint", frame, ui::anchor::kTop, {0, -300}, {1100, 90});
+    // On the canvas, placed in canvas units by HintBand: outside the frame's growth.
+    auto* holder = ui::Fill("Hint", canvas);
+    auto* h = hintBox = ui::Widget("Plate", holder, ui::anchor::kBottomLeft, {0, 0}, {1100, 150});
+    h->GetComponent<RectTransform>()->pivot = {0, 0};
     ui::Panel(h, st::kPlate);
-    ui::MakeLabel(h, "Text", ui::anchor::kCentre, {0, 0}, {1060, 80}, hint, st::kBody);
-    h->AddComponent<HintTimer>();
+    auto* text = ui::Fill("Text", h);
+    text->GetComponent<RectTransform>()->sizeDelta = {-2 * st::kGap, -st::kGap};
+    ui::Label(text, hint, st::kBody);
+    hintBand = holder->AddComponent<HintBand>();
+    hintBand->plate = h;
+    hintBand->frame = frame;
+    hintBand->beside = info;
+    hintBand->others = {mirrorLook};
   }
 
   auto* parked = ui::Widget("Parked", frame, ui::anchor::kCentre, {0, 180}, {640, 180});
@@ -247,6 +315,7 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   }
   keysHint->SetActive(false);
   canvas->AddComponent<game::KeysHint>()->panel = keysHint;
+  if (hintBand) hintBand->others.push_back(keysHint);
 
   auto* fps = ui::Widget("HUDFPS", frame, ui::anchor::kTopRight, {-140 - st::kGap - 220, -150 - st::kGap - 28},
                          {220, 56});
@@ -288,8 +357,9 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   auto* clear = canvas->AddComponent<game::ClearView>();
   clear->vehicleCamera = fs->vehicleCamera;
   clear->frame = frame;
-  clear->covers = {info, &pause->gameObject(), &viewButton->gameObject(), fps, mirror, fs->Race, fs->Break, fs->Left,
+  clear->covers = {info, &pause->gameObject(), &viewButton->gameObject(), fps, mirrorLook, fs->Race, fs->Break, fs->Left,
                    fs->Right, wheel, keysHint};
+  if (hintBox) clear->covers.push_back(hintBox);
   auto* cueBox = ui::Widget("FinishCue", canvas, ui::anchor::kBottomLeft, {0, 0}, {300, 180});
   ui::Panel(cueBox, st::kPlate);
   auto* arrow = ui::Widget("Arrow", cueBox, ui::anchor::kCentre, {0, 24}, {110, 110});
