@@ -13,7 +13,8 @@
 // free: the picture's centre moves there (the camera's lens shift), and the top-down
 // view rises until the vehicle, the way ahead of it and, once near, the `goal` fit in,
 // up to a height that keeps the vehicle readable (beyond, the frame slides the way
-// the vehicle goes); once the goal is close ahead it turns to the goal's axis.
+// the vehicle goes), and does not climb when the vehicle reverses; once the goal is
+// close ahead it turns to the goal's axis.
 #include "api/engine.h"
 
 namespace kw::kit {
@@ -34,14 +35,15 @@ class VehicleCamera : public engine::Behaviour {
   // The high chase view and the top-down view, from the rear and the roof.
   float highDistance = 6.5f, highHeight = 4.5f, highPitch = 34.0f;
   float topHeight = 12.0f;  // above the roof, at the least
-  float topAhead = 12.0f;   // metres of the way ahead in sight at rest (behind when reversing)
+  float topAhead = 12.0f;   // metres of the way ahead in sight at rest
   float topAheadTime = 1.2f, topAheadMax = 22.0f;  // more at speed: seconds of driving, up to
   float topMargin = 2.0f;   // metres round what the top-down view takes in
   float topGlide = 2.5f;    // how fast its frame follows, per second
   float topMinShare = 0.16f;  // the vehicle's length, at the least, of the picture's height
-  // Reversing, the view keeps the height it had going forward (the player corrects by
-  // small moves and reads the vehicle at the scale they drove it at); it rises only as
-  // far as the vehicle and topBehind metres behind it need, and slides to show them.
+  // Reversing, the view looks topBehind metres behind at rest (the player corrects by
+  // small moves, near what they aim at) and keeps the height it had going forward, so
+  // the vehicle reads at the scale it was driven at; it rises only as far as the
+  // vehicle and topBehind metres behind it need, and slides to show them.
   float topBehind = 5.0f;
   // A box (its collider's footprint) the top-down view takes in once it is within
   // goalReach metres of the vehicle: the finish.
@@ -88,6 +90,7 @@ class VehicleCamera : public engine::Behaviour {
   engine::Rect clearNow_{0, 0, 1, 1};
   float aheadNow_ = 0;            // the top-down view's look-ahead, signed
   float forwardUp_ = 0;           // its height when last going forward (0: none yet)
+  float upNow_ = 0;               // its height, as it glides (0: not placed yet)
   float topYaw_ = 0;              // which way is up in the top-down picture
   int alignSign_ = 0;             // which end of the goal's axis is up (0: not near it)
   engine::Vector2 topCentre_, topHalf_;  // its frame in the heading's axes (across, along)

@@ -73,13 +73,15 @@ class MirrorRig : public Behaviour {
   }
 };
 
-// Shows the layout's hint for a few seconds at the start, in the HUD's top row: from
-// the frame's left edge to the level's panel, as tall as that panel, in the widest part
-// of the row that the other shown panels (the keys hint, the mirror) leave free. The
-// plate is one of the views' covers, so no view puts the vehicle or the way ahead under
-// it; where the free part is too narrow to read it in, it waits hidden. The text wraps
-// and shrinks inside the plate; the plate itself is not grown with the text size, so
-// it never pushes the panel beside it.
+// Shows the layout's hint for a few seconds of the start, in the HUD's top row: from
+// the frame's left edge to the level's panel, as tall as that panel. What reaches up
+// into the row (the keys hint; in the chase views the vehicle, as the picture shows it)
+// makes the plate lower where a line still fits above it, else narrower beside it. The
+// chase views are not recomposed round it (that pushed the vehicle off the bottom of
+// small screens); the top-down view, where the vehicle may come anywhere, counts it as
+// a cover. While the mirror shows, or no part of the row is wide enough to read it in,
+// it waits hidden, its seconds held. The text wraps and shrinks in the plate; the plate
+// is not grown with the text size, so it never pushes its row.
 class HintBand : public Behaviour {
  public:
   float seconds = 5;
@@ -87,44 +89,86 @@ class HintBand : public Behaviour {
   Object* frame = nullptr;
   Object* beside = nullptr;     // the row's right end
   std::vector<Object*> others;  // panels the plate keeps clear of while they show
-  static constexpr float kMinWidth = 480, kMaxWidth = 1400;
+  std::vector<Object*> yieldTo;  // panels it waits for while they show
+  kit::VehicleCamera* view = nullptr;
+  static constexpr float kMinWidth = 480, kMaxWidth = 1400, kStep = 8, kLongestWait = 20;
 
   void Update() override {
-    seconds -= Time::deltaTime;
-    if (seconds <= 0) gameObject().SetActive(false);
+    if (plate && plate->activeSelf()) seconds -= Time::deltaTime;
+    waited_ += Time::deltaTime;
+    // Not said in the first moments of the level, it is not said at all.
+    if (seconds <= 0 || waited_ > kLongestWait) gameObject().SetActive(false);
   }
   void LateUpdate() override { Place(); }
   void Start() override { Place(); }
 
  private:
+  struct Span {
+    float from, to;
+  };
+  float waited_ = 0;
   static Rect RectOf(Object* o) { return o->GetComponent<RectTransform>()->WorldRect(); }
+  static void Cut(std::vector<Span>& free, float from, float to) {
+    std::vector<Span> next;
+    for (Span s : free) {
+      if (from > s.from) next.push_back({s.from, std::min(s.to, from)});
+      if (to < s.to) next.push_back({std::max(s.from, to), s.to});
+    }
+    free = std::move(next);
+  }
+  // The vehicle as a chase view's picture shows it, in canvas units; false in the
+  // top-down view (composed round the plate) or without a vehicle.
+  bool VehicleRect(Rect& out) const {
+    kit::CarController* car = kit::CarKit::GetPlayerVehicle();
+    Camera* cam = view ? view->GetComponent<Camera>() : nullptr;
+    if (!car || !cam || view->view == kit::CameraView::TopDown || Screen::height() <= 0) return false;
+    Bounds b = view->vehicleBounds();
+    if (b.size.x <= 0) return false;
+    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    const Rect root = RectTransform::RootRect();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+      Vector3 corner = b.center + Vector3::Scale(b.size * 0.5f, {i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f,
+                                                                 i & 4 ? 1.0f : -1.0f});
+      Vector3 p = cam->WorldToViewport(car->transform().TransformPoint(corner), aspect);
+      if (p.z <= 0.05f) return false;
+      float x = root.x + (p.x + 1) * 0.5f * root.w, y = root.y + (p.y + 1) * 0.5f * root.h;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+  }
   void Place() {
     if (!plate || !frame || !beside) return;
     const Rect f = RectOf(frame), b = RectOf(beside);
     const float gap = st::kGap, top = f.y + f.h, bottom = std::min(b.y, top - st::kTouch);
-    // The row's free stretches: [from, to) pairs, cut where a shown panel reaches into it.
-    std::vector<std::pair<float, float>> free = {{f.x, b.x - gap}};
-    for (Object* o : others) {
-      if (!o || !o->activeInHierarchy()) continue;
-      const Rect r = RectOf(o);
-      if (r.y >= top + gap || r.y + r.h <= bottom - gap) continue;
-      std::vector<std::pair<float, float>> next;
-      for (auto [from, to] : free) {
-        if (r.x - gap > from) next.push_back({from, std::min(to, r.x - gap)});
-        if (r.x + r.w + gap < to) next.push_back({std::max(from, r.x + r.w + gap), to});
-      }
-      free = std::move(next);
-    }
-    std::pair<float, float> widest{0, 0};
-    for (auto piece : free)
-      if (piece.second - piece.first > widest.second - widest.first) widest = piece;
-    const float w = std::floor(std::min(widest.second - widest.first, kMaxWidth)), h = std::floor(top - bottom);
-    const bool fits = w >= kMinWidth && h > 0;
+    // One line of the text at the player's size, with the plate's margins.
+    const float least = std::min(top - bottom, st::kBody * TextSize::Scale() * 1.3f + gap);
+    // What reaches up into the row, and how high.
+    std::vector<Rect> below;
+    for (Object* o : others)
+      if (o && o->activeInHierarchy()) below.push_back(RectOf(o));
+    Rect car;
+    if (VehicleRect(car)) below.push_back(car);
+    std::vector<Span> free = {{f.x, b.x - gap}};
+    for (const Rect& r : below)
+      if (r.y + r.h + gap > top - least && r.y < top + gap) Cut(free, r.x - gap, r.x + r.w + gap);
+    Span widest{0, 0};
+    for (Span s : free)
+      if (s.to - s.from > widest.to - widest.from) widest = s;
+    const float w = std::floor(std::min(widest.to - widest.from, kMaxWidth) / kStep) * kStep;
+    const float x = widest.from + (widest.to - widest.from - w) * 0.5f;
+    float h = top - bottom;
+    for (const Rect& r : below)
+      if (r.x - gap < x + w && r.x + r.w + gap > x && r.y < top) h = std::min(h, top - (r.y + r.h + gap));
+    h = std::floor(h / kStep) * kStep;
+    bool fits = w >= kMinWidth && h >= std::floor(least / kStep) * kStep;
+    for (Object* o : yieldTo) fits = fits && !(o && o->activeInHierarchy());
     if (plate->activeSelf() != fits) plate->SetActive(fits);
     if (!fits) return;
     ui::ResizePanel(plate, {w, h});
     auto* rt = plate->GetComponent<RectTransform>();
-    const Vector2 at{std::floor(widest.first + (widest.second - widest.first - w) * 0.5f), top - h};
+    const Vector2 at{std::floor(x), top - h};
     if (rt->anchoredPosition() != at) rt->SetAnchoredPosition(at);
   }
 };
@@ -283,7 +327,8 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
     hintBand->plate = h;
     hintBand->frame = frame;
     hintBand->beside = info;
-    hintBand->others = {mirrorLook};
+    hintBand->yieldTo = {mirrorLook};
+    hintBand->view = fs->vehicleCamera;
   }
 
   auto* parked = ui::Widget("Parked", frame, ui::anchor::kCentre, {0, 180}, {640, 180});
@@ -359,7 +404,7 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   clear->frame = frame;
   clear->covers = {info, &pause->gameObject(), &viewButton->gameObject(), fps, mirrorLook, fs->Race, fs->Break, fs->Left,
                    fs->Right, wheel, keysHint};
-  if (hintBox) clear->covers.push_back(hintBox);
+  if (hintBox) clear->coversFromAbove.push_back(hintBox);
   auto* cueBox = ui::Widget("FinishCue", canvas, ui::anchor::kBottomLeft, {0, 0}, {300, 180});
   ui::Panel(cueBox, st::kPlate);
   auto* arrow = ui::Widget("Arrow", cueBox, ui::anchor::kCentre, {0, 24}, {110, 110});

@@ -407,7 +407,6 @@ TEST_F(DrivingViewTest, TheTopDownViewKeepsTheVehicleReadableWhileReversing) {
     EXPECT_TRUE(Active("BackMirror")) << "the reverse presentation did not follow the gear";
     EXPECT_EQ(mirrorShown, 0) << "the mirror covers the top of the top-down view";
     EXPECT_GT(smallest, before * 0.9f) << "the vehicle shrinks as it reverses: the view climbs";
-    printf("DBG lift %.3f before %.3f smallest %.3f reversing %d behind %d least %.3f\n", before / smallest, before, smallest, reversing, behindSeen, least);
     EXPECT_GE(least, 0.125f) << "the vehicle shrinks out of reading in the top-down view";
     EXPECT_LT(worstJump, 0.5f) << "the camera's height jumps from one frame to the next";
     EXPECT_GE(behindSeen, reversing * 9 / 10) << "reversing, the way behind the vehicle is out of the picture";
@@ -489,28 +488,56 @@ TEST_F(DrivingViewTest, AKeyboardPlayerIsToldTheKeysOnce) {
 
 // The keys hint and the level's own hint ("Steer with the arrows ..." on level 2), at
 // each screen size, text size and control scheme, in each view, for a new player (both
-// shown) and a returning one (the level's hint alone): neither lies over the vehicle,
-// the part of the picture the view is composed in (the way ahead), another control or
-// the other hint, and the level's hint stays in the frame. On level 4, whose hint says
-// to reverse, the mirror that reversing brings up does not run into the hint either.
-TEST_F(DrivingViewTest, TheHintsCoverNeitherTheVehicleNorTheWayAheadNorEachOther) {
+// shown, or the level's hint after the keys where the row has no room for both) and a
+// returning one: neither lies over the vehicle, another control or the other hint; the
+// keys hint, and in the top-down view the level's hint, lie outside the part of the
+// picture the view is composed in; the level's hint stays in the frame. On level 4,
+// whose hint says to reverse, the hint gives way to the mirror reversing brings up,
+// and comes back for the rest of its time once the vehicle drives forward.
+TEST_F(DrivingViewTest, TheHintsCoverNeitherTheVehicleNorEachOther) {
   struct Case {
     ScreenSize screen;
     int textSize;
   };
   const Case cases[] = {{{800, 480}, 100}, {{800, 480}, 150}, {{1280, 720}, 100},
                         {{1280, 720}, 150}, {{2400, 1080}, 100}, {{2400, 1080}, 150}};
-  // Overlapping by more than rounding (of the screen's 0..1).
+  // Overlapping by more than rounding.
   auto overlap = [](engine::Rect a, engine::Rect b) {
-    const float e = 1e-4f;
+    const float e = 0.5f;
     return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
   };
-  auto within = [](engine::Rect in, engine::Rect out) {
-    const float e = 0.5f;
-    return in.x >= out.x - e && in.y >= out.y - e && in.x + in.w <= out.x + out.w + e &&
-           in.y + in.h <= out.y + out.h + e;
+  auto rectOf = [&](const char* name) { return Find(name)->GetComponent<engine::RectTransform>()->WorldRect(); };
+  auto check = [&](int view) {
+    const engine::Rect frame = rectOf("MainCanvass/Frame");
+    auto* camObj = engine::Object::FindWithTag("MainCamera");
+    bool behind = false;
+    const engine::Rect vehicle = OnCanvas(VehicleRect(*camObj->GetComponent<engine::Camera>(), ScreenAspect(), *Car(),
+                                                      camObj->GetComponent<kit::VehicleCamera>()->vehicleBounds(), behind));
+    const engine::Rect clear = engine::FindObjectOfType<game::ClearView>()->clear();
+    const engine::Rect plate = rectOf("Hint/Plate");
+    EXPECT_TRUE(plate.x >= frame.x - 0.5f && plate.y >= frame.y - 0.5f && plate.x + plate.w <= frame.x + frame.w + 0.5f &&
+                plate.y + plate.h <= frame.y + frame.h + 0.5f)
+        << "the level's hint leaves the frame";
+    for (const char* name : {"KeysHint", "Hint/Plate"}) {
+      if (!Active(name)) continue;
+      SCOPED_TRACE(name);
+      const engine::Rect hint = rectOf(name);
+      EXPECT_FALSE(overlap(hint, vehicle)) << "the hint covers the vehicle";
+      if (name[0] == 'K' || view == static_cast<int>(kit::CameraView::TopDown)) {
+        EXPECT_FALSE(overlap(hint, clear)) << "the hint covers the part of the picture the view is composed in";
+      }
+      for (const char* other :
+           {"SteeringWheel", "Left", "Right", "Break", "Race", "GearButtonImg", "LevelInfo", "pause", "CameraView"}) {
+        auto* o = Find(other);
+        if (o && o->activeInHierarchy()) {
+          EXPECT_FALSE(overlap(hint, rectOf(other))) << other;
+        }
+      }
+    }
+    if (Active("KeysHint") && Active("Hint/Plate")) {
+      EXPECT_FALSE(overlap(rectOf("KeysHint"), rectOf("Hint/Plate"))) << "the hints overlap";
+    }
   };
-  const char* hints[] = {"KeysHint", "Hint/Plate"};
   for (const Case& c : cases) {
     engine::Device::Headless().width = c.screen.w;
     engine::Device::Headless().height = c.screen.h;
@@ -527,51 +554,30 @@ TEST_F(DrivingViewTest, TheHintsCoverNeitherTheVehicleNorTheWayAheadNorEachOther
           Start(1, 0);
           StepSeconds(1.0f);  // the views glide to their frame
           ASSERT_EQ(Active("KeysHint"), newPlayer);
-          ASSERT_TRUE(Active("Hint/Plate")) << "level 2's hint is not shown at the start";
-          const engine::Rect root = engine::RectTransform::RootRect();
-          auto ofScreen = [&](engine::Rect r) {
-            return engine::Rect{(r.x - root.x) / root.w, (r.y - root.y) / root.h, r.w / root.w, r.h / root.h};
-          };
-          auto rectOf = [&](const char* name) { return ofScreen(Find(name)->GetComponent<engine::RectTransform>()->WorldRect()); };
-          auto* camObj = engine::Object::FindWithTag("MainCamera");
-          bool behind = false;
-          Rect body = VehicleRect(*camObj->GetComponent<engine::Camera>(), ScreenAspect(), *Car(),
-                                  camObj->GetComponent<kit::VehicleCamera>()->vehicleBounds(), behind);
-          const engine::Rect vehicle{(body.x0 + 1) * 0.5f, (body.y0 + 1) * 0.5f, (body.x1 - body.x0) * 0.5f,
-                                     (body.y1 - body.y0) * 0.5f};
-          EXPECT_TRUE(within(Find("Hint/Plate")->GetComponent<engine::RectTransform>()->WorldRect(),
-                             Find("MainCanvass/Frame")->GetComponent<engine::RectTransform>()->WorldRect()))
-              << "the level's hint leaves the frame";
-          for (const char* name : hints) {
-            if (!Active(name)) continue;
-            SCOPED_TRACE(name);
-            const engine::Rect hint = rectOf(name);
-            EXPECT_FALSE(overlap(hint, vehicle)) << "the hint covers the vehicle";
-            EXPECT_FALSE(overlap(hint, engine::FindObjectOfType<game::ClearView>()->clearOfScreen()))
-                << "the hint covers the part of the picture the view shows the way ahead in";
-            for (const char* other :
-                 {"SteeringWheel", "Left", "Right", "Break", "Race", "GearButtonImg", "LevelInfo", "pause", "CameraView"}) {
-              auto* o = Find(other);
-              if (o && o->activeInHierarchy()) EXPECT_FALSE(overlap(hint, rectOf(other))) << other;
-            }
+          check(view);
+          if (!Active("Hint/Plate")) {
+            ASSERT_TRUE(newPlayer) << "level 2's hint is not shown at the start";
+            StepSeconds(9.0f);  // the keys hint has gone
+            ASSERT_FALSE(Active("KeysHint"));
+            ASSERT_TRUE(Active("Hint/Plate")) << "level 2's hint never shows";
+            StepSeconds(1.0f);
+            check(view);
           }
-          if (newPlayer) EXPECT_FALSE(overlap(rectOf("KeysHint"), rectOf("Hint/Plate"))) << "the hints overlap";
         }
       }
     }
     SCOPED_TRACE(std::to_string(c.screen.w) + "x" + std::to_string(c.screen.h) + " at " +
                  std::to_string(c.textSize) + "%, reversing at the start of level 4");
-    Prefs::SetInt(keys::kKeysHint, 0);
+    Prefs::SetInt(keys::kKeysHint, 1);
     Prefs::SetInt(keys::kCameraView, static_cast<int>(kit::CameraView::Chase));
     Start(3, 0);
+    ASSERT_TRUE(Active("Hint/Plate"));
     Hold({KeyCode::Down}, 1.5f);
     ASSERT_TRUE(Active("BackMirror/Look"));
-    StepFrames(2);
-    auto* plate = Find("Hint/Plate");
-    if (plate && plate->activeInHierarchy())
-      EXPECT_FALSE(overlap(plate->GetComponent<engine::RectTransform>()->WorldRect(),
-                           Find("BackMirror/Look")->GetComponent<engine::RectTransform>()->WorldRect()))
-          << "the hint runs into the mirror";
+    EXPECT_FALSE(Active("Hint/Plate")) << "the hint does not give way to the mirror";
+    Hold({KeyCode::Up}, 2.5f);
+    ASSERT_FALSE(Active("BackMirror/Look"));
+    EXPECT_TRUE(Active("Hint/Plate")) << "the rest of the hint's time is lost";
   }
   engine::UserSettings::SetInt("text.size", 100);
 }
