@@ -45,9 +45,9 @@ class WriteCountingVfs {
   }
   static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
 
-  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* opened, int flags, int* outFlags) {
     State& s = Get();
-    File* file = reinterpret_cast<File*>(f);
+    File* file = reinterpret_cast<File*>(opened);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
     int rc = s.real->xOpen(s.real, name, file->real, flags, outFlags);
     if (!file->real->pMethods) {
@@ -67,7 +67,7 @@ class WriteCountingVfs {
         return Real(f)->pMethods->xWrite(Real(f), b, n, o);
       };
       s.methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); };
-      s.methods.xSync = [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); };
+      s.methods.xSync = [](sqlite3_file* f, int syncFlags) { return Real(f)->pMethods->xSync(Real(f), syncFlags); };
       s.methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); };
       s.methods.xLock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); };
       s.methods.xUnlock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); };
@@ -84,8 +84,8 @@ class WriteCountingVfs {
       s.methods.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
         return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
       };
-      s.methods.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
-        return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+      s.methods.xShmLock = [](sqlite3_file* f, int offset, int n, int lockFlags) {
+        return Real(f)->pMethods->xShmLock(Real(f), offset, n, lockFlags);
       };
       s.methods.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
       s.methods.xShmUnmap = [](sqlite3_file* f, int del) { return Real(f)->pMethods->xShmUnmap(Real(f), del); };

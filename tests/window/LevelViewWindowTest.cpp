@@ -71,7 +71,7 @@ TEST(LevelViewWindowTest, EachViewShowsTheRoadAheadAndTheCarSmall) {
     EXPECT_GT(s.car, 0.003f) << "no car in the picture, or too small to read";
     EXPECT_LT(s.car, 0.25f) << "the car covers the road";
     EXPECT_GT(s.cones, top ? 0.0001f : 0.0005f) << "no cones ahead in sight";
-    if (!top) EXPECT_GT(s.bay, 0.00003f) << "the bay is not in sight";
+    if (!top) { EXPECT_GT(s.bay, 0.00003f) << "the bay is not in sight"; }
   }
   fs::remove_all(dir);
 }

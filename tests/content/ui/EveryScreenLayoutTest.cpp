@@ -279,7 +279,7 @@ class EveryScreenLayoutTest : public kw::test::MenuFixture, public ::testing::Wi
     // The keyboard focus goes to the screen's controls, never to an advert.
     driver().HoldKey(KeyCode::Down, kFrame);
     Frame();
-    if (Selectable* s = uiSystem->focus().Shown()) EXPECT_FALSE(IsAdvert(s->gameObject())) << "focus on an advert";
+    if (Selectable* s = uiSystem->focus().Shown()) { EXPECT_FALSE(IsAdvert(s->gameObject())) << "focus on an advert"; }
   }
 
   static kw::game::finishscript* Run() { return FindObjectOfType<kw::game::finishscript>(); }

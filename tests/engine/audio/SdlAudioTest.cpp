@@ -33,7 +33,7 @@ class SdlAudioTest : public EngineFixture {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (openAtStart) ASSERT_TRUE(audio.Open()) << "SDL's dummy audio driver should always open";
+    if (openAtStart) { ASSERT_TRUE(audio.Open()) << "SDL's dummy audio driver should always open"; }
     Audio::UseBackend(&audio);
     runtime().RegisterScene("empty", 0, [] {});
     runtime().Boot("empty");

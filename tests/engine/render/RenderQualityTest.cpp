@@ -119,13 +119,13 @@ TEST(RenderQualityTest, StoredValues) {
     SCOPED_TRACE(c.stored);
     QualityChoice out = QualityChoice::Auto;
     EXPECT_EQ(RenderQuality::FromStored(c.stored, out), c.valid);
-    if (c.valid) EXPECT_EQ(out, c.choice);
+    if (c.valid) { EXPECT_EQ(out, c.choice); }
   }
   // Every step draws something a player accepts: at least half the resolution, and
   // multisampling only at full scale.
   for (const QualityStep& s : RenderQuality::kSteps) {
     EXPECT_GE(s.scale, 0.5f) << s.name;
-    if (s.samples > 1) EXPECT_EQ(s.scale, 1.0f) << s.name;
+    if (s.samples > 1) { EXPECT_EQ(s.scale, 1.0f) << s.name; }
   }
 }
 

@@ -42,8 +42,9 @@ TEST(ClearViewTest, FindsTheLargestRectangleNothingCovers) {
       EXPECT_FLOAT_EQ(r.h, c.want.h);
     }
     for (const Rect& k : c.covers)
-      if (r.w > 0 && r.h > 0)
+      if (r.w > 0 && r.h > 0) {
         EXPECT_FALSE(r.x < k.x + k.w && k.x < r.x + r.w && r.y < k.y + k.h && k.y < r.y + r.h) << "overlaps a cover";
+      }
   }
 }
 

@@ -210,9 +210,9 @@ TEST_F(DrivingViewTest, AlongTheDriveTheFinishIsInViewOrPointedTo) {
           bool over = Overlap(plate, OnCanvas(VehicleRect(*cam, aspect, *car->GetComponent<kit::CarController>(),
                                                           vc->vehicleBounds(), behind)));
           const float side = vc->vehicleBounds().size.x * 0.5f;
-          float run = 0;
-          for (size_t i = static_cast<size_t>(steps); i + 1 < path.size() && run < 20 && !over; ++i) {
-            run += Vector3::Distance(path[i], path[i + 1]);
+          float ahead = 0;
+          for (size_t i = static_cast<size_t>(steps); i + 1 < path.size() && ahead < 20 && !over; ++i) {
+            ahead += Vector3::Distance(path[i], path[i + 1]);
             Rect r;
             for (Vector3 o : {Vector3{side, 0, 0}, Vector3{-side, 0, 0}, Vector3{0, 0, side}, Vector3{0, 0, -side}}) {
               Vector3 q = Project(*cam, aspect, path[i] + o);

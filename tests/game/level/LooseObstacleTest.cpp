@@ -172,7 +172,7 @@ TEST_P(KerbTest, StopsTheVehicleWithoutAHit) {
   EXPECT_LT(nearest, 0.0f) << "crossed the kerb ahead";
   EXPECT_GT(nearest, -half - 2.0f) << "never reached the kerb ahead";
   EXPECT_LT(highest, restY + 0.1f) << "climbed the kerb ahead";
-  if (yaw == 0) EXPECT_LT(Speed(), 2.0f) << "still creeping over it";
+  if (yaw == 0) { EXPECT_LT(Speed(), 2.0f) << "still creeping over it"; }
   Release();
   EXPECT_EQ(fs_->hitCount, 4) << "a kerb cost a hit";
 }

@@ -74,7 +74,7 @@ TEST_F(LevelGridTest, UnlocksByClearAndOnce) {
     for (int k = 0; k < 432; ++k) {
       bool open = k < c.open;
       ASSERT_EQ(btn[static_cast<size_t>(k)]->interactable, open) << "button " << k;
-      if (k > 0) ASSERT_EQ(Grid()->img[static_cast<size_t>(k - 1)]->enabled(), !open) << "lock of " << k;
+      if (k > 0) { ASSERT_EQ(Grid()->img[static_cast<size_t>(k - 1)]->enabled(), !open) << "lock of " << k; }
     }
     EXPECT_LE(Grid()->Clearupto, 431);
     EXPECT_TRUE(LogHas("Analytics: Level_2_S")) << "the rest of the start still runs";

@@ -80,7 +80,7 @@ TEST_F(MainMenuTest, RewardHandBackIsTakenOnceAndReset) {
     EXPECT_TRUE(LineShown());
     EXPECT_EQ(Line()->text, c.message);
     EXPECT_EQ(Line()->color, c.colour);
-    if (c.handBack == 1) EXPECT_EQ(TextOf("coins")->text, "1500");
+    if (c.handBack == 1) { EXPECT_EQ(TextOf("coins")->text, "1500"); }
     StepSeconds(3.0f);
     EXPECT_FALSE(LineShown()) << "a message stays three seconds";
   }
