@@ -262,6 +262,22 @@ void VehicleCamera::Place(float dt, bool snap) {
   pitchNow_ = snap ? wantPitch : engine::Mathf::Lerp(pitchNow_, wantPitch, glide);
   transform().SetPositionAndRotation(t.position() + turn * offset_, engine::Quaternion::Euler(pitchNow_, yaw, 0));
   placed_ = true;
+  // A cover along the top (the mirror) moves the free part's centre down; a chase view
+  // keeps the vehicle above the picture's bottom edge all the same, where a small
+  // screen would cut it off.
+  auto* cam = GetComponent<engine::Camera>();
+  if (view != CameraView::TopDown && cam && bounds_.size.x > 0) {
+    float lowest = 1e9f;
+    for (int i = 0; i < 8; ++i) {
+      engine::Vector3 corner = bounds_.center + engine::Vector3::Scale(bounds_.size * 0.5f, {i & 1 ? 1.0f : -1.0f,
+                                                                                          i & 2 ? 1.0f : -1.0f,
+                                                                                          i & 4 ? 1.0f : -1.0f});
+      engine::Vector3 p = cam->WorldToViewport(t.TransformPoint(corner), aspect);
+      if (p.z > 0.05f) lowest = std::min(lowest, p.y);
+    }
+    const float edge = -1.0f + chaseBottomMargin;
+    if (lowest < edge) cam->lensShiftY += edge - lowest;
+  }
 }
 
 }  // namespace kw::kit

@@ -55,6 +55,7 @@ class VehicleCamera : public engine::Behaviour {
   float goalAlignNear = 9.0f, goalAlignReach = 20.0f;
   // The free part of the screen, 0..1 from the bottom left; changes glide.
   engine::Rect clearView{0, 0, 1, 1};
+  float chaseBottomMargin = 0.03f;  // of the picture's half height: the chase views keep the vehicle above it
   bool orbit = true;
   float pitch = 20.0f;    // degrees down
   float followSpeed = 8.0f;       // how fast the place relative to the car catches up, per second

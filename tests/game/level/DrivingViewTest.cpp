@@ -457,6 +457,36 @@ TEST_F(DrivingViewTest, DownBrakesThenReversesAndUpBrakesThenGoesForward) {
   EXPECT_LT(Car()->speedKmh(), -1.0f);
 }
 
+// Reversing in the chase views brings the mirror up at the top of the picture: the view
+// keeps clear of it, and the vehicle stays whole in the picture all the same (the
+// mirror moved the view down until a small screen cut the vehicle's rear off).
+TEST_F(DrivingViewTest, ReversingTheChaseViewsShowTheMirrorAndTheWholeVehicle) {
+  Prefs::SetInt(keys::kKeysHint, 1);
+  for (ScreenSize screen : {ScreenSize{800, 480}, ScreenSize{1280, 720}, ScreenSize{2400, 1080}}) {
+    for (auto view : {kit::CameraView::Chase, kit::CameraView::HighChase}) {
+      SCOPED_TRACE(std::to_string(screen.w) + "x" + std::to_string(screen.h) + ", view " +
+                   std::to_string(static_cast<int>(view)));
+      engine::Device::Headless().width = screen.w;
+      engine::Device::Headless().height = screen.h;
+      Prefs::SetInt(keys::kCameraView, static_cast<int>(view));
+      Start(1, 0);
+      Hold({KeyCode::Up}, 1.5f);
+      Hold({KeyCode::Down}, 3.3f);
+      ASSERT_LT(Car()->speedKmh(), -1.0f);
+      ASSERT_TRUE(Active("BackMirror/Look"));
+      auto* camObj = engine::Object::FindWithTag("MainCamera");
+      bool behind = false;
+      Rect body = VehicleRect(*camObj->GetComponent<engine::Camera>(), ScreenAspect(), *Car(),
+                              camObj->GetComponent<kit::VehicleCamera>()->vehicleBounds(), behind);
+      EXPECT_FALSE(behind);
+      EXPECT_GE(body.y0, -1.0f) << "the vehicle's rear is cut off by the picture's bottom";
+      EXPECT_TRUE(body.x0 >= -1.0f && body.x1 <= 1.0f && body.y1 <= 1.0f) << "the vehicle leaves the picture";
+      EXPECT_FALSE(Overlap(OnCanvas(body), Find("BackMirror/Look")->GetComponent<engine::RectTransform>()->WorldRect()))
+          << "the mirror covers the vehicle";
+    }
+  }
+}
+
 TEST_F(DrivingViewTest, TheLeftTriggerReversesAfterAStopToo) {
   Start(1, 0);
   auto pad = [&](float left, float right, float seconds) {
