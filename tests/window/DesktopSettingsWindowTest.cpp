@@ -32,6 +32,8 @@ TEST(DesktopSettingsWindowTest, TheWindowCarriesTheEntrysClassAndIconAndKeepsIts
       << "game=$!\n"
       << "for i in $(seq 1 200); do grep -q 'Renderer:' " << log << " 2>/dev/null && break; sleep 0.1; done\n"
       << "w=$(xdotool search --class example.kerbwise.Kerbwise | head -1)\n"
+      // The icon comes once the first picture is up.
+      << "for i in $(seq 1 200); do xprop -id \"$w\" _NET_WM_ICON | grep -q Icon && break; sleep 0.1; done\n"
       << "xprop -id \"$w\" WM_CLASS; xprop -id \"$w\" _NET_WM_ICON | head -1\n"
       << "kill $game; wait $game\n";
   }

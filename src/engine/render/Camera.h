@@ -33,6 +33,8 @@ class Camera : public Component {
   // A world point in the picture: x, y -1..1 across it (beyond: outside), z the
   // distance in front of the camera (not positive: behind it).
   Vector3 WorldToViewport(Vector3 world, float aspect) const;
+  // The same for `n` points into `out`, the camera's pose read once: the same values.
+  void WorldToViewport(const Vector3* world, int n, float aspect, Vector3* out) const;
 };
 
 // The one directional light of a scene (ambient light and fog: RenderSettings).

@@ -122,7 +122,6 @@ void TextLayout::Layout(GlyphSource& glyphs, std::string_view text, int pixelSiz
   int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
   float top = row == 0 ? y + h : row == 1 ? y + (h + blockH) * 0.5f : y + blockH;
   const TexturePtr& atlas = glyphs.atlas();
-  float tw = atlas ? static_cast<float>(atlas->width) : 1.0f, th = atlas ? static_cast<float>(atlas->height) : 1.0f;
   for (const Line& line : lines) {
     float start = col == 0 ? x : col == 1 ? x + (w - line.width) * 0.5f : x + w - line.width;
     start = std::round(start);
@@ -131,6 +130,8 @@ void TextLayout::Layout(GlyphSource& glyphs, std::string_view text, int pixelSiz
       const Word& word = words[k];
       const GlyphInfo* gi = glyphs.Word(text.substr(word.begin, word.end - word.begin), pixelSize, bold);
       if (!gi || gi->w <= 0 || gi->h <= 0) continue;
+      // After the word is in: placing it may have grown the atlas.
+      float tw = atlas ? static_cast<float>(atlas->width) : 1.0f, th = atlas ? static_cast<float>(atlas->height) : 1.0f;
       float pen = std::round(start + word.x);
       out.push_back({pen, lineTop - static_cast<float>(gi->h), static_cast<float>(gi->w), static_cast<float>(gi->h),
                      gi->x / tw, gi->y / th, (gi->x + gi->w) / tw, (gi->y + gi->h) / th});

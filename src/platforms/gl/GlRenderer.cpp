@@ -402,12 +402,21 @@ GlRenderer::GpuTexture* GlRenderer::TextureFor(const TexturePtr& tex) {
   bool stale = g.source.expired() || g.source.lock() != tex;
   bool sizeChanged = g.width != tex->width || g.height != tex->height;
   if (g.id && !stale && !sizeChanged && (tex->isRenderTarget || g.version == tex->version)) return &g;
+  const bool fresh = !g.id || stale || sizeChanged;
   if (!g.id) glGenTextures(1, &g.id);
+  int top = 0, bottom = 0;
+  const bool rowsOnly = tex->TakeEditedRows(g.version, top, bottom) && !fresh && !tex->isRenderTarget;
   g.source = tex;
   g.version = tex->version;
   g.width = tex->width;
   g.height = tex->height;
   glBindTexture(GL_TEXTURE_2D, g.id);
+  if (rowsOnly) {
+    if (bottom > top)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, tex->width, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE,
+                      tex->pixels.data() + static_cast<size_t>(top) * tex->width * 4);
+    return &g;
+  }
   const void* data = tex->isRenderTarget || tex->pixels.size() < static_cast<size_t>(tex->width) * tex->height * 4
                          ? nullptr
                          : tex->pixels.data();

@@ -107,10 +107,13 @@ DesktopBackends::~DesktopBackends() {
 }
 
 void DesktopBackends::Input::Poll(InputState& /*state*/) {
-  // The sound device (tens of milliseconds with a sound server to ask) waits until the
-  // first picture is on screen; it is silent when there is none and says so in the log.
+  // The sound device (tens of milliseconds with a sound server to ask), the window's
+  // icon and the controllers wait until the first picture is on screen; the sound is
+  // silent when there is no device and says so in the log.
   if (owner_.firstShown_ && !owner_.audioStarted_) {
     owner_.audioStarted_ = true;
+    owner_.window_.ShowIcon();
+    owner_.sdlInput_.OpenDevices();
     owner_.audio_.Open();
   }
   owner_.frameStart_ = std::chrono::steady_clock::now();

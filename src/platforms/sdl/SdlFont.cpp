@@ -2,10 +2,20 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -18,7 +28,7 @@ namespace {
 // opened: a headless run draws no text and never loads them (a tenth of the libraries
 // a start would map). The browser build links it.
 #define KW_TTF_FUNCTIONS(X)                                                                                     \
-  X(Init) X(Quit) X(OpenFont) X(CloseFont) X(SetFontHinting) X(SetFontDirection) X(SetFontScriptName)          \
+  X(Init) X(Quit) X(OpenFontRW) X(CloseFont) X(SetFontHinting) X(SetFontDirection) X(SetFontScriptName)          \
   X(FontAscent) X(FontDescent) X(FontLineSkip) X(GlyphIsProvided32) X(GlyphMetrics32) X(RenderGlyph32_Blended) \
   X(SizeUTF8) X(RenderUTF8_Blended)
 
@@ -57,12 +67,48 @@ const TtfLibrary& Ttf() {
 
 }  // namespace
 
-SdlFont::SdlFont() : atlas_(std::make_shared<Texture>(kAtlasSize, kAtlasSize)) {}
+SdlFont::SdlFont() : atlas_(std::make_shared<Texture>(kAtlasSize, kAtlasFirstRows)) {}
 
 SdlFont::~SdlFont() {
   for (auto& [k, f] : fonts_) Ttf().CloseFont(f);
   fonts_.clear();
+  for (FaceFile& f : files_) f.Release();
   if (ttfInit_) Ttf().Quit();
+}
+
+bool SdlFont::FaceFile::Load(const std::string& path) {
+  Release();
+#ifndef __EMSCRIPTEN__
+  // Mapped: only the pages the fonts read are touched, from the page cache.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      data = static_cast<const unsigned char*>(p);
+      size = static_cast<size_t>(st.st_size);
+      mapped = true;
+    }
+  }
+  ::close(fd);
+  if (mapped) return true;
+#endif
+  std::ifstream in(path, std::ios::binary);
+  copy.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  data = copy.data();
+  size = copy.size();
+  return size > 0;
+}
+
+void SdlFont::FaceFile::Release() {
+#ifndef __EMSCRIPTEN__
+  if (mapped) munmap(const_cast<unsigned char*>(data), size);
+#endif
+  mapped = false;
+  copy.clear();
+  data = nullptr;
+  size = 0;
 }
 
 std::vector<std::string> SdlFont::CandidatePaths(const std::string& fileName) {
@@ -101,6 +147,11 @@ bool SdlFont::Open(std::string& error) {
       error = Format("the font {0} was not found (tried {1}); install fonts-dejavu-core.", files[i], tried);
       return false;
     }
+    errno = 0;
+    if (!files_[i].Load(paths_[i])) {
+      error = Format("the font file {0} could not be read ({1}).", paths_[i], errno ? std::strerror(errno) : "it is empty");
+      return false;
+    }
   }
   // Open one size now so a broken file shows at start, not at the first text.
   if (!FontAt(32, false) || !FontAt(32, true)) {
@@ -114,7 +165,9 @@ TTF_Font* SdlFont::FontAt(int pixelSize, bool bold) {
   pixelSize = std::clamp(pixelSize, 4, 512);
   int key = pixelSize * 2 + (bold ? 1 : 0);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* f = Ttf().OpenFont(paths_[bold ? 1 : 0].c_str(), pixelSize);
+  const FaceFile& file = files_[bold ? 1 : 0];
+  SDL_RWops* rw = file.data ? SDL_RWFromConstMem(file.data, static_cast<int>(file.size)) : nullptr;
+  TTF_Font* f = rw ? Ttf().OpenFontRW(rw, 1, pixelSize) : nullptr;
   if (!f) {
     Log::Error("Font {0} could not be opened at {1} px: {2}", paths_[bold ? 1 : 0], pixelSize, TTF_GetError());
     return nullptr;
@@ -141,6 +194,17 @@ void SdlFont::ClearAtlas() {
   penX_ = penY_ = rowH_ = 0;
   ++generation_;
   ++atlas_->version;
+}
+
+bool SdlFont::GrowAtlas(int rows) {
+  if (rows > kAtlasSize) return false;
+  int height = atlas_->height;
+  while (height < rows) height *= 2;
+  height = std::min(height, kAtlasSize);
+  atlas_->pixels.resize(static_cast<size_t>(kAtlasSize) * height * 4, 0);
+  atlas_->height = height;
+  ++atlas_->version;
+  return true;
 }
 
 const GlyphInfo* SdlFont::Glyph(char32_t cp, int pixelSize, bool bold) {
@@ -196,7 +260,7 @@ bool SdlFont::Place(SDL_Surface* s, GlyphInfo& gi) {
     rowH_ = 0;
   }
   // Full: start over; the glyphs and words in use come back as they are asked for again.
-  if (penY_ + h + 1 > kAtlasSize) ClearAtlas();
+  if (penY_ + h + 1 > atlas_->height && !GrowAtlas(penY_ + h + 1)) ClearAtlas();
   SDL_LockSurface(s);
   for (int y = 0; y < h; ++y) {
     const uint8_t* src = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
@@ -215,7 +279,7 @@ bool SdlFont::Place(SDL_Surface* s, GlyphInfo& gi) {
   gi.h = h;
   penX_ += w + 1;
   rowH_ = std::max(rowH_, h);
-  ++atlas_->version;
+  atlas_->MarkRowsEdited(penY_, penY_ + h);
   return true;
 }
 

@@ -2,7 +2,8 @@
 // Text through SDL_ttf: DejaVu Sans (regular and bold) shaped by HarfBuzz (SDL_ttf is
 // built with it) a word at a time and rasterised on demand at each pixel size into one
 // RGBA atlas (white, coverage in alpha), so a string tints to any colour and every text
-// draws from one texture.
+// draws from one texture. The atlas starts a few rows high and grows as words arrive: a
+// full-size one is 16 MB to clear and upload before the first text can show.
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -17,7 +18,8 @@ namespace kw::engine::sdl {
 
 class SdlFont : public GlyphSource {
  public:
-  static constexpr int kAtlasSize = 2048;
+  static constexpr int kAtlasSize = 2048;       // width, and the most rows it grows to
+  static constexpr int kAtlasFirstRows = 256;
   SdlFont();
   ~SdlFont() override;
   SdlFont(const SdlFont&) = delete;
@@ -38,6 +40,8 @@ class SdlFont : public GlyphSource {
  private:
   _TTF_Font* FontAt(int pixelSize, bool bold);
   void ClearAtlas();
+  // Doubles the atlas's rows until `rows` fit (at most kAtlasSize); the cells stay put.
+  bool GrowAtlas(int rows);
   // Copies a rendered surface into the atlas; false when it cannot hold it.
   bool Place(SDL_Surface* s, GlyphInfo& gi);
 
@@ -50,7 +54,19 @@ class SdlFont : public GlyphSource {
   std::unordered_map<uint64_t, WordEntry> words_;
   std::unordered_map<uint64_t, std::pair<std::string, float>> widths_;
 
+  // A face's file, held for as long as its fonts are open: FreeType reads a file in
+  // pieces of a few bytes, each a seek and a read, every time a size is opened.
+  struct FaceFile {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    bool mapped = false;
+    std::vector<unsigned char> copy;  // where the file cannot be mapped
+    bool Load(const std::string& path);
+    void Release();
+  };
+
   std::string paths_[2];  // regular, bold
+  FaceFile files_[2];
   std::map<int, _TTF_Font*> fonts_;  // key: pixel size * 2 + bold
   std::unordered_map<uint64_t, GlyphInfo> glyphs_;
   TexturePtr atlas_;

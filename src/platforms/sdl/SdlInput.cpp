@@ -71,6 +71,12 @@ void SdlInput::Init() {
   KeyBindings::SetNamer([](int scancode) -> std::string {
     return SDL_GetKeyName(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
   });
+  Input::State().touchScreen = SDL_GetNumTouchDevices() > 0;
+}
+
+void SdlInput::OpenDevices() {
+  if (!initialised_ || devicesOpen_) return;
+  devicesOpen_ = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) != 0)
     Log::Info("Game controllers are not available: {0}", SDL_GetError());
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
@@ -83,8 +89,6 @@ void SdlInput::Init() {
       }
     }
   }
-  // Controllers present at start arrive as SDL_CONTROLLERDEVICEADDED events.
-  Input::State().touchScreen = SDL_GetNumTouchDevices() > 0;
 }
 
 void SdlInput::Shutdown() {
@@ -93,8 +97,8 @@ void SdlInput::Shutdown() {
   controller_ = nullptr;
   if (sensor_) SDL_SensorClose(sensor_);
   sensor_ = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC | SDL_INIT_SENSOR);
-  initialised_ = false;
+  if (devicesOpen_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC | SDL_INIT_SENSOR);
+  initialised_ = devicesOpen_ = false;
 }
 
 void SdlInput::Pump(SdlWindow& window) {

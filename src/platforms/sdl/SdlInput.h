@@ -30,7 +30,11 @@ class SdlInput {
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;
 
-  void Init();     // controllers and sensors; the video subsystem is the window's
+  void Init();  // keys and touch; the video subsystem is the window's
+  // Controllers and sensors (a scan of the machine's devices, some milliseconds): the
+  // game opens them once its first picture is up. Controllers present then arrive as
+  // SDL_CONTROLLERDEVICEADDED events.
+  void OpenDevices();
   void Shutdown();
 
   // Starts the input frame and applies every pending event. F11 toggles fullscreen.
@@ -51,7 +55,7 @@ class SdlInput {
   _SDL_GameController* controller_ = nullptr;
   int32_t controllerId_ = -1;
   _SDL_Sensor* sensor_ = nullptr;
-  bool initialised_ = false;
+  bool initialised_ = false, devicesOpen_ = false;
 };
 
 }  // namespace kw::engine::sdl

@@ -30,19 +30,18 @@ std::string Offered(const std::string& version) {
 
 SdlWindow::~SdlWindow() { Close(); }
 
-#ifndef __EMSCRIPTEN__
-namespace {
-// The game's icon on the window itself (title bar, task switcher), as the icon theme has it.
-void SetIcon(SDL_Window* window) {
+// As the icon theme has it.
+void SdlWindow::ShowIcon() {
+#ifndef __EMSCRIPTEN__  // a page's icons are its manifest's
+  if (!window_) return;
   constexpr int kSize = 64;
   std::vector<uint8_t> rgba = AppIcon::Render(kSize);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return;
-  SDL_SetWindowIcon(window, s);
+  SDL_SetWindowIcon(window_, s);
   SDL_FreeSurface(s);
-}
-}  // namespace
 #endif
+}
 
 bool SdlWindow::Open(const Settings& settings, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -110,9 +109,6 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
     return false;
   }
   fullscreen_ = settings.fullscreen;
-#ifndef __EMSCRIPTEN__  // a page's icons are its manifest's; painting this one would delay the first picture
-  SetIcon(window_);
-#endif
   if (!settings.openGl) return true;
   context_ = SDL_GL_CreateContext(window_);
   if (!context_ && samples > 0) {

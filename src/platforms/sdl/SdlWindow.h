@@ -48,6 +48,9 @@ class SdlWindow {
   // fullscreen, while in it). False without a window.
   bool WindowedGeometry(int& x, int& y, int& w, int& h) const;
   void Swap();
+  // The game's icon on the window (title bar, task switcher). Painted by code: the
+  // game shows it once the first picture is up, which need not wait for it.
+  void ShowIcon();
   // Drawable size in pixels (larger than the window size on high-DPI screens).
   int drawableWidth() const;
   int drawableHeight() const;

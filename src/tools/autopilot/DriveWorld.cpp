@@ -8,6 +8,7 @@
 
 #include "app/lib/GameSession.h"
 #include "platforms/headless/HeadlessInput.h"
+#include "platforms/headless/NullRenderer.h"
 #include "app/lib/ProofReplay.h"
 #include "content/levels/LayoutBuilder.h"
 #include "content/levels/SurfaceClass.h"
@@ -53,6 +54,9 @@ struct DriveWorld::Impl {
     session = app::GameSession::Open(
         options, app::GameSession::Setup{.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
     if (!session) return false;
+    // Nothing looks at a picture of these drives: the headless renderer's scene walk
+    // would be a third of each step.
+    session->runtime().RemoveService(session->nullRenderer());
     Log::ClearSinks();
     lv::LevelLayout l = layout;
     if (shift.sideways != 0 || shift.degrees != 0) {

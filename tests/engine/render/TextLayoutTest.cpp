@@ -114,5 +114,35 @@ TEST(TextLayoutTest, DecodesUtf8AndReplacesMalformedBytes) {
   }
 }
 
+// An atlas that doubles its rows when the second word is placed, as the desktop's does
+// when it runs out of room: that word's cell is in the rows just added.
+class GrowingGlyphs : public FixedGlyphs {
+ public:
+  const GlyphInfo* Word(std::string_view w, int px, bool b) override {
+    if (++placed_ == 2) {
+      atlas()->height = 200;
+      cell_ = {0, 150, 30, 20, 30};
+    } else {
+      cell_ = {0, 10, 30, 20, 30};
+    }
+    FixedGlyphs::Word(w, px, b);
+    return &cell_;
+  }
+
+ private:
+  int placed_ = 0;
+  GlyphInfo cell_;
+};
+
+TEST(TextLayoutTest, CellsMapIntoTheAtlasAsItIsAfterTheirWordIsPlaced) {
+  GrowingGlyphs g;
+  std::vector<GlyphQuad> q;
+  TextLayout::Layout(g, "abc def", 20, false, TextAnchor::UpperLeft, 0, 0, 400, 100, q);
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_FLOAT_EQ(q[0].v0, 10.0f / 100) << "placed before the atlas grew";
+  EXPECT_FLOAT_EQ(q[1].v0, 150.0f / 200);
+  EXPECT_FLOAT_EQ(q[1].v1, 170.0f / 200);
+}
+
 }  // namespace
 }  // namespace kw::test

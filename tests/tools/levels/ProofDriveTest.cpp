@@ -14,6 +14,7 @@
 #include "game/level/run/finishscript.h"
 #include "game/state/LevelScenes.h"
 #include "game/state/PrefKeys.h"
+#include "platforms/headless/NullRenderer.h"
 #include "api/engine.h"
 
 namespace kw::test {
@@ -36,6 +37,11 @@ TEST_P(ProofDriveTest, EveryProofDriveFinishesWithoutAHit) {
   std::string error;
   auto session = app::GameSession::Open(options, {.logToStderr = false, .logToFile = false, .memoryStore = true}, error);
   ASSERT_TRUE(session) << error;
+  // The headless renderer's scene walk, which draws nothing, was half of each step: it
+  // walks a frame a second of every drive instead. It takes no part in the drive.
+  engine::headless::NullRenderer* renderer = session->nullRenderer();
+  ASSERT_TRUE(renderer);
+  session->runtime().RemoveService(renderer);
   int replayed = 0;
   for (int index = GetParam(); index <= 500; index += kShards) {
     const lv::LevelLayout* layout = lv::SceneLayout(index, true);
@@ -52,6 +58,7 @@ TEST_P(ProofDriveTest, EveryProofDriveFinishesWithoutAHit) {
       float worst = 0;
       std::string why;
       app::ProofRun run = app::DriveProof(*session, why, [&](int steps, engine::Object* car) {
+        if (steps % 50 == 0) renderer->Render();
         size_t k = static_cast<size_t>(steps / track->stepsPerSample);
         if (!car || steps % track->stepsPerSample != 0 || k >= track->samples.size()) return;
         worst = std::max(worst, engine::Vector3::Distance(car->transform().position(), track->samples[k].position));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "api/carkit.h"
 #include "game/level/cameras/ClearView.h"
@@ -49,35 +50,65 @@ Vector2 FinishCue::Place(Rect area, Vector2 size, float gap, Vector2 want, const
   };
   const float from = along(want), before = last ? along(*last) : from;
   const int steps = std::max(8, static_cast<int>(round / 12));
-  Vector2 best = at(from), least = best;
-  float bestCost = 1e30f, leastCover = 1e30f;
+  // Only what comes near the outline can meet a plate: the rest adds nothing to any
+  // cover. A unit's margin stays clear of rounding.
+  static thread_local std::vector<Rect> near;
+  near.clear();
+  const float hx = size.x * 0.5f + 1, hy = size.y * 0.5f + 1;
+  for (const Rect& k : keepOff) {
+    const float l = k.x, r = k.x + k.w, b = k.y, t = k.y + k.h;
+    bool outside = r <= x0 - hx || l >= x1 + hx || t <= y0 - hy || b >= y1 + hy;
+    bool inside = l >= x0 + hx && r <= x1 - hx && b >= y0 + hy && t <= y1 - hy;
+    if (!outside && !inside) near.push_back(k);
+  }
+  auto plateAt = [&](Vector2 c) { return Rect{c.x - size.x * 0.5f, c.y - size.y * 0.5f, size.x, size.y}; };
+  // Most frames have a clear place near the wanted one: the places tried cheapest
+  // first (the earlier of equals, as one pass in order would pick), the first clear wins.
+  static thread_local std::vector<std::pair<float, int>> order;
+  order.clear();
+  for (int i = 0; i < steps; ++i) {
+    float s = round * static_cast<float>(i) / static_cast<float>(steps);
+    float cost = apart(s, from) + 0.5f * apart(s, before);
+    if (cost < 1e30f) order.emplace_back(cost, i);
+  }
+  auto clear = [&](int i, Vector2& c) {
+    c = at(round * static_cast<float>(i) / static_cast<float>(steps));
+    Rect plate = plateAt(c);
+    return std::none_of(near.begin(), near.end(), [&](const Rect& k) { return OverlapArea(plate, k) > 0; });
+  };
+  Vector2 found;
+  // The cheapest is mostly clear: no sort for that.
+  if (auto first = std::min_element(order.begin(), order.end()); first != order.end() && clear(first->second, found))
+    return found;
+  std::sort(order.begin(), order.end());
+  for (const auto& [cost, i] : order)
+    if (clear(i, found)) return found;
+  Vector2 least = at(from);
+  float leastCover = 1e30f;
   for (int i = 0; i < steps; ++i) {
     float s = round * static_cast<float>(i) / static_cast<float>(steps);
     Vector2 c = at(s);
-    Rect plate{c.x - size.x * 0.5f, c.y - size.y * 0.5f, size.x, size.y};
+    Rect plate = plateAt(c);
     float cover = 0;
-    for (const Rect& k : keepOff) cover += OverlapArea(plate, k);
+    for (const Rect& k : near) cover += OverlapArea(plate, k);
     float cost = apart(s, from) + 0.5f * apart(s, before);
-    if (cover <= 0 && cost < bestCost) bestCost = cost, best = c;
     if (cover < leastCover || (cover == leastCover && cost < apart(along(least), from))) leastCover = cover, least = c;
   }
-  return bestCost < 1e30f ? best : least;
+  return least;
 }
 
 void FinishCue::KeepOff(Object& car, Vector3 finish, float aspect, Rect root) {
   keepOff_.clear();
-  auto canvas = [&](Vector3 world, Vector2& out) {
-    Vector3 p = camera->WorldToViewport(world, aspect);
-    out = {root.x + (p.x + 1) * 0.5f * root.w, root.y + (p.y + 1) * 0.5f * root.h};
-    return p.z > 0.05f;
-  };
   // Rectangle round what of a set of points lies in front of the camera.
   auto box = [&](const Vector3* points, int n, float grow) {
+    Vector3 seen[8];
+    camera->WorldToViewport(points, n, aspect, seen);
     Rect r{1e9f, 1e9f, -2e9f, -2e9f};
     bool any = false;
     for (int i = 0; i < n; ++i) {
-      Vector2 c;
-      if (!canvas(points[i], c)) continue;
+      const Vector3 p = seen[i];
+      if (!(p.z > 0.05f)) continue;
+      const Vector2 c{root.x + (p.x + 1) * 0.5f * root.w, root.y + (p.y + 1) * 0.5f * root.h};
       any = true;
       float right = std::max(r.x + r.w, c.x), top = std::max(r.y + r.h, c.y);
       r.x = std::min(r.x, c.x), r.y = std::min(r.y, c.y);
