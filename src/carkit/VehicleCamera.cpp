@@ -112,21 +112,30 @@ engine::Vector3 VehicleCamera::TopDownOffset(const CarController& car, float dt,
   footprint(t, bounds_.center, bounds_.size);
   const float vehicleLo[2] = {lo[0], lo[1]}, vehicleHi[2] = {hi[0], hi[1]};
   // The way the vehicle goes, further at speed; behind it when it reverses. The goal is
-  // taken in while it lies the way the vehicle goes (or is near), and then the way ahead
-  // reaches no further than the goal, so the vehicle and the bay fill the frame.
+  // taken in while it lies the way the vehicle goes (or is near, or the vehicle backs
+  // off from it), and then the way ahead reaches no further than the goal, so the
+  // vehicle and the bay fill the frame.
   float speed = car.speedKmh() / 3.6f;
   const float way = speed < -0.3f ? -1.0f : 1.0f;
   const engine::BoxCollider* g = goal.Get();
   if (g && !g->gameObject().activeInHierarchy()) g = nullptr;
   float toGoal = 1e9f;
+  bool backingOff = false;  // reversing away from the goal: a correction before another go
   if (g) {
     engine::Vector3 d = g->transform().position() - origin;
     toGoal = d.Magnitude();
     bool thatWay = engine::Vector3::Dot(d, t.forward()) * way > 0;
-    if (toGoal >= goalReach || (!thatWay && toGoal > goalAlignNear)) g = nullptr, toGoal = 1e9f;
+    backingOff = way < 0 && !thatWay;
+    if (toGoal >= goalReach || (!thatWay && !backingOff && toGoal > goalAlignNear)) g = nullptr, toGoal = 1e9f;
   }
-  float ahead = std::min({topAhead + std::fabs(speed) * topAheadTime, topAheadMax, std::max(3.0f, toGoal)}) * way;
+  const float look = way > 0 ? topAhead : topBehind;
+  float ahead = std::min({look + std::fabs(speed) * topAheadTime, topAheadMax, backingOff ? 1e9f : std::max(3.0f, toGoal)}) *
+                way;
   aheadNow_ = snap ? ahead : engine::Mathf::Lerp(aheadNow_, ahead, engine::Mathf::Clamp01(topGlide * dt));
+  // Reversing: the point topBehind metres behind the rear, kept in the picture.
+  const bool reversing = way < 0;
+  const engine::Vector3 behindAt = t.TransformPoint({bounds_.center.x, 0, bounds_.min().z - topBehind}) - origin;
+  const float behind[2] = {engine::Vector3::Dot(behindAt, across), engine::Vector3::Dot(behindAt, along)};
   float end = aheadNow_ >= 0 ? bounds_.max().z : bounds_.min().z;
   take(t.TransformPoint({bounds_.center.x, 0, end + aheadNow_}));
   if (g) footprint(g->transform(), {}, g->size);
@@ -149,6 +158,18 @@ engine::Vector3 VehicleCamera::TopDownOffset(const CarController& car, float dt,
   float low = roof + topHeight;
   float highest = std::max(low, std::max(bounds_.size.z, 1.0f) / (2.0f * tanY * topMinShare));
   float up = Clamp(need, low, highest);
+  if (reversing && !snap && forwardUp_ > 0) {
+    float fit[2];
+    for (int i = 0; i < 2; ++i)
+      fit[i] = (std::max(vehicleHi[i], behind[i]) - std::min(vehicleLo[i], behind[i])) * 0.5f + topMargin;
+    float least = Clamp(std::max(fit[0] / (w * tanX), fit[1] / (hgt * tanY)), low, highest);
+    up = Clamp(std::min(up, forwardUp_), least, highest);
+  }
+  // The height glides too (rising faster, as the frame widens), so a change of the
+  // way the vehicle goes does not jolt it.
+  upNow_ = snap || upNow_ <= 0 ? up : upNow_ + (up - upNow_) * glide(up > upNow_ ? topGlide * 4 : topGlide);
+  up = upNow_;
+  if (!reversing || snap || forwardUp_ <= 0) forwardUp_ = up;
   // What the free part shows at the roof's height, less a margin round the vehicle.
   const float seen[2] = {(up - roof) * tanX * w, (up - roof) * tanY * hgt};
   engine::Vector2 at = topCentre_;
@@ -157,6 +178,10 @@ engine::Vector3 VehicleCamera::TopDownOffset(const CarController& car, float dt,
     float margin = topMargin + 0.2f * seen[i];
     float from = vehicleHi[i] + margin - seen[i], to = vehicleLo[i] - margin + seen[i];
     *axis[i] = from <= to ? Clamp(*axis[i], from, to) : (vehicleLo[i] + vehicleHi[i]) * 0.5f;
+    if (reversing) {
+      float reach = std::max(0.0f, seen[i] - topMargin);
+      *axis[i] = Clamp(*axis[i], behind[i] - reach, behind[i] + reach);
+    }
   }
   return across * at.x + along * at.y + engine::Vector3::Up() * up;
 }
@@ -226,6 +251,7 @@ void VehicleCamera::Place(float dt, bool snap) {
     topCentre_ = {0, 0};
     topHalf_ = {2, 2};
     aheadNow_ = 0;
+    forwardUp_ = upNow_ = 0;
   }
   // The place glides in the view's own axes (the heading's, or the top-down picture's):
   // a turn swings it round at once, a change of view or of the top-down frame moves it
@@ -236,6 +262,22 @@ void VehicleCamera::Place(float dt, bool snap) {
   pitchNow_ = snap ? wantPitch : engine::Mathf::Lerp(pitchNow_, wantPitch, glide);
   transform().SetPositionAndRotation(t.position() + turn * offset_, engine::Quaternion::Euler(pitchNow_, yaw, 0));
   placed_ = true;
+  // A cover along the top (the mirror) moves the free part's centre down; a chase view
+  // keeps the vehicle above the picture's bottom edge all the same, where a small
+  // screen would cut it off.
+  auto* cam = GetComponent<engine::Camera>();
+  if (view != CameraView::TopDown && cam && bounds_.size.x > 0) {
+    float lowest = 1e9f;
+    for (int i = 0; i < 8; ++i) {
+      engine::Vector3 corner = bounds_.center + engine::Vector3::Scale(bounds_.size * 0.5f, {i & 1 ? 1.0f : -1.0f,
+                                                                                          i & 2 ? 1.0f : -1.0f,
+                                                                                          i & 4 ? 1.0f : -1.0f});
+      engine::Vector3 p = cam->WorldToViewport(t.TransformPoint(corner), aspect);
+      if (p.z > 0.05f) lowest = std::min(lowest, p.y);
+    }
+    const float edge = -1.0f + chaseBottomMargin;
+    if (lowest < edge) cam->lensShiftY += edge - lowest;
+  }
 }
 
 }  // namespace kw::kit

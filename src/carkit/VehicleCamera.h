@@ -13,7 +13,8 @@
 // free: the picture's centre moves there (the camera's lens shift), and the top-down
 // view rises until the vehicle, the way ahead of it and, once near, the `goal` fit in,
 // up to a height that keeps the vehicle readable (beyond, the frame slides the way
-// the vehicle goes); once the goal is close ahead it turns to the goal's axis.
+// the vehicle goes), and does not climb when the vehicle reverses; once the goal is
+// close ahead it turns to the goal's axis.
 #include "api/engine.h"
 
 namespace kw::kit {
@@ -34,11 +35,16 @@ class VehicleCamera : public engine::Behaviour {
   // The high chase view and the top-down view, from the rear and the roof.
   float highDistance = 6.5f, highHeight = 4.5f, highPitch = 34.0f;
   float topHeight = 12.0f;  // above the roof, at the least
-  float topAhead = 12.0f;   // metres of the way ahead in sight at rest (behind when reversing)
+  float topAhead = 12.0f;   // metres of the way ahead in sight at rest
   float topAheadTime = 1.2f, topAheadMax = 22.0f;  // more at speed: seconds of driving, up to
   float topMargin = 2.0f;   // metres round what the top-down view takes in
   float topGlide = 2.5f;    // how fast its frame follows, per second
   float topMinShare = 0.16f;  // the vehicle's length, at the least, of the picture's height
+  // Reversing, the view looks topBehind metres behind at rest (the player corrects by
+  // small moves, near what they aim at) and keeps the height it had going forward, so
+  // the vehicle reads at the scale it was driven at; it rises only as far as the
+  // vehicle and topBehind metres behind it need, and slides to show them.
+  float topBehind = 5.0f;
   // A box (its collider's footprint) the top-down view takes in once it is within
   // goalReach metres of the vehicle: the finish.
   engine::Ref<engine::BoxCollider> goal;
@@ -49,6 +55,7 @@ class VehicleCamera : public engine::Behaviour {
   float goalAlignNear = 9.0f, goalAlignReach = 20.0f;
   // The free part of the screen, 0..1 from the bottom left; changes glide.
   engine::Rect clearView{0, 0, 1, 1};
+  float chaseBottomMargin = 0.03f;  // of the picture's half height: the chase views keep the vehicle above it
   bool orbit = true;
   float pitch = 20.0f;    // degrees down
   float followSpeed = 8.0f;       // how fast the place relative to the car catches up, per second
@@ -83,6 +90,8 @@ class VehicleCamera : public engine::Behaviour {
   engine::Vector3 offset_;        // the camera's place relative to the vehicle and its heading, as it glides
   engine::Rect clearNow_{0, 0, 1, 1};
   float aheadNow_ = 0;            // the top-down view's look-ahead, signed
+  float forwardUp_ = 0;           // its height when last going forward (0: none yet)
+  float upNow_ = 0;               // its height, as it glides (0: not placed yet)
   float topYaw_ = 0;              // which way is up in the top-down picture
   int alignSign_ = 0;             // which end of the goal's axis is up (0: not near it)
   engine::Vector2 topCentre_, topHalf_;  // its frame in the heading's axes (across, along)

@@ -5,8 +5,11 @@
 // objects are named after the fields that refer to them and buttons after the operation
 // they call, so scripts and tests find them by those names.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/Scenes.h"
 #include "content/scenes/GameSettingsScreen.h"
@@ -48,13 +51,19 @@ namespace st = ui::style;
 constexpr int kVehicleCount = 13;
 
 // Keeps the mirror's camera behind the player's vehicle, looking back, and draws it
-// only while the mirror is on screen.
+// only while the mirror is on screen. The top-down view already shows what is behind,
+// and the bay lies at the top of its picture in the last metres: there the mirror, on
+// in reverse, shows nothing (`look` hidden) and covers nothing.
 class MirrorRig : public Behaviour {
  public:
   Object* mirror = nullptr;
+  Object* look = nullptr;  // the mirror's frame and glass
   Camera* camera = nullptr;
+  kit::VehicleCamera* view = nullptr;
   void LateUpdate() override {
-    bool on = mirror && mirror->activeInHierarchy();
+    bool topDown = view && view->view == kit::CameraView::TopDown;
+    if (look && look->activeSelf() == topDown) look->SetActive(!topDown);
+    bool on = mirror && mirror->activeInHierarchy() && !topDown;
     kit::CarController* car = kit::CarKit::GetPlayerVehicle();
     if (camera) camera->SetEnabled(on && car);
     if (!on || !car) return;
@@ -64,13 +73,103 @@ class MirrorRig : public Behaviour {
   }
 };
 
-// Shows the layout's hint for a few seconds at the start.
-class HintTimer : public Behaviour {
+// Shows the layout's hint for a few seconds of the start, in the HUD's top row: from
+// the frame's left edge to the level's panel, as tall as that panel. What reaches up
+// into the row (the keys hint; in the chase views the vehicle, as the picture shows it)
+// makes the plate lower where a line still fits above it, else narrower beside it. The
+// chase views are not recomposed round it (that pushed the vehicle off the bottom of
+// small screens); the top-down view, where the vehicle may come anywhere, counts it as
+// a cover. While the mirror shows, or no part of the row is wide enough to read it in,
+// it waits hidden, its seconds held. The text wraps and shrinks in the plate; the plate
+// is not grown with the text size, so it never pushes its row.
+class HintBand : public Behaviour {
  public:
   float seconds = 5;
+  Object* plate = nullptr;
+  Object* frame = nullptr;
+  Object* beside = nullptr;     // the row's right end
+  std::vector<Object*> others;  // panels the plate keeps clear of while they show
+  std::vector<Object*> yieldTo;  // panels it waits for while they show
+  kit::VehicleCamera* view = nullptr;
+  static constexpr float kMinWidth = 480, kMaxWidth = 1400, kStep = 8, kLongestWait = 20;
+
   void Update() override {
-    seconds -= Time::deltaTime;
-    if (seconds <= 0) gameObject().SetActive(false);
+    if (plate && plate->activeSelf()) seconds -= Time::deltaTime;
+    waited_ += Time::deltaTime;
+    // Not said in the first moments of the level, it is not said at all.
+    if (seconds <= 0 || waited_ > kLongestWait) gameObject().SetActive(false);
+  }
+  void LateUpdate() override { Place(); }
+  void Start() override { Place(); }
+
+ private:
+  struct Span {
+    float from, to;
+  };
+  float waited_ = 0;
+  static Rect RectOf(Object* o) { return o->GetComponent<RectTransform>()->WorldRect(); }
+  static void Cut(std::vector<Span>& free, float from, float to) {
+    std::vector<Span> next;
+    for (Span s : free) {
+      if (from > s.from) next.push_back({s.from, std::min(s.to, from)});
+      if (to < s.to) next.push_back({std::max(s.from, to), s.to});
+    }
+    free = std::move(next);
+  }
+  // The vehicle as a chase view's picture shows it, in canvas units; false in the
+  // top-down view (composed round the plate) or without a vehicle.
+  bool VehicleRect(Rect& out) const {
+    kit::CarController* car = kit::CarKit::GetPlayerVehicle();
+    Camera* cam = view ? view->GetComponent<Camera>() : nullptr;
+    if (!car || !cam || view->view == kit::CameraView::TopDown || Screen::height() <= 0) return false;
+    Bounds b = view->vehicleBounds();
+    if (b.size.x <= 0) return false;
+    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    const Rect root = RectTransform::RootRect();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+      Vector3 corner = b.center + Vector3::Scale(b.size * 0.5f, {i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f,
+                                                                 i & 4 ? 1.0f : -1.0f});
+      Vector3 p = cam->WorldToViewport(car->transform().TransformPoint(corner), aspect);
+      if (p.z <= 0.05f) return false;
+      float x = root.x + (p.x + 1) * 0.5f * root.w, y = root.y + (p.y + 1) * 0.5f * root.h;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+  }
+  void Place() {
+    if (!plate || !frame || !beside) return;
+    const Rect f = RectOf(frame), b = RectOf(beside);
+    const float gap = st::kGap, top = f.y + f.h, bottom = std::min(b.y, top - st::kTouch);
+    // One line of the text at the player's size, with the plate's margins.
+    const float least = std::min(top - bottom, st::kBody * TextSize::Scale() * 1.3f + gap);
+    // What reaches up into the row, and how high.
+    std::vector<Rect> below;
+    for (Object* o : others)
+      if (o && o->activeInHierarchy()) below.push_back(RectOf(o));
+    Rect car;
+    if (VehicleRect(car)) below.push_back(car);
+    std::vector<Span> free = {{f.x, b.x - gap}};
+    for (const Rect& r : below)
+      if (r.y + r.h + gap > top - least && r.y < top + gap) Cut(free, r.x - gap, r.x + r.w + gap);
+    Span widest{0, 0};
+    for (Span s : free)
+      if (s.to - s.from > widest.to - widest.from) widest = s;
+    const float w = std::floor(std::min(widest.to - widest.from, kMaxWidth) / kStep) * kStep;
+    const float x = widest.from + (widest.to - widest.from - w) * 0.5f;
+    float h = top - bottom;
+    for (const Rect& r : below)
+      if (r.x - gap < x + w && r.x + r.w + gap > x && r.y < top) h = std::min(h, top - (r.y + r.h + gap));
+    h = std::floor(h / kStep) * kStep;
+    bool fits = w >= kMinWidth && h >= std::floor(least / kStep) * kStep;
+    for (Object* o : yieldTo) fits = fits && !(o && o->activeInHierarchy());
+    if (plate->activeSelf() != fits) plate->SetActive(fits);
+    if (!fits) return;
+    ui::ResizePanel(plate, {w, h});
+    auto* rt = plate->GetComponent<RectTransform>();
+    const Vector2 at{std::floor(x), top - h};
+    if (rt->anchoredPosition() != at) rt->SetAnchoredPosition(at);
   }
 };
 
@@ -191,8 +290,9 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   // The rear mirror, top centre below the banner strip; the picture is flipped as a
   // mirror shows it.
   auto* mirror = ui::Widget("BackMirror", frame, ui::anchor::kTop, {0, -100}, {600, 200});
-  ui::Panel(mirror, {0.05f, 0.05f, 0.06f, 0.95f});
-  auto* glass = ui::Widget("Glass", mirror, ui::anchor::kCentre, {0, 0}, {570, 172});
+  auto* mirrorLook = ui::Widget("Look", mirror, ui::anchor::kCentre, {0, 0}, {600, 200});
+  ui::Panel(mirrorLook, {0.05f, 0.05f, 0.06f, 0.95f});
+  auto* glass = ui::Widget("Glass", mirrorLook, ui::anchor::kCentre, {0, 0}, {570, 172});
   auto* glassImage = ui::Tint(glass, Color::White(), false);
   auto target = std::make_shared<Texture>(570, 172);
   target->isRenderTarget = true;
@@ -208,14 +308,27 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   cam->farClip = 200;
   auto* rig = mirrorCam->AddComponent<MirrorRig>();
   rig->mirror = mirror;
+  rig->look = mirrorLook;
   rig->camera = cam;
+  rig->view = fs->vehicleCamera;
 
   Object* hintBox = nullptr;
+  HintBand* hintBand = nullptr;
   if (!hint.empty()) {
-    auto* h = hintBox = ui::Widget("Hint", frame, ui::anchor::kTop, {0, -300}, {1100, 90});
+    // On the canvas, placed in canvas units by HintBand: outside the frame's growth.
+    auto* holder = ui::Fill("Hint", canvas);
+    auto* h = hintBox = ui::Widget("Plate", holder, ui::anchor::kBottomLeft, {0, 0}, {1100, 150});
+    h->GetComponent<RectTransform>()->pivot = {0, 0};
     ui::Panel(h, st::kPlate);
-    ui::MakeLabel(h, "Text", ui::anchor::kCentre, {0, 0}, {1060, 80}, hint, st::kBody);
-    h->AddComponent<HintTimer>();
+    auto* text = ui::Fill("Text", h);
+    text->GetComponent<RectTransform>()->sizeDelta = {-2 * st::kGap, -st::kGap};
+    ui::Label(text, hint, st::kBody);
+    hintBand = holder->AddComponent<HintBand>();
+    hintBand->plate = h;
+    hintBand->frame = frame;
+    hintBand->beside = info;
+    hintBand->yieldTo = {mirrorLook};
+    hintBand->view = fs->vehicleCamera;
   }
 
   auto* parked = ui::Widget("Parked", frame, ui::anchor::kCentre, {0, 180}, {640, 180});
@@ -247,6 +360,7 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   }
   keysHint->SetActive(false);
   canvas->AddComponent<game::KeysHint>()->panel = keysHint;
+  if (hintBand) hintBand->others.push_back(keysHint);
 
   auto* fps = ui::Widget("HUDFPS", frame, ui::anchor::kTopRight, {-140 - st::kGap - 220, -150 - st::kGap - 28},
                          {220, 56});
@@ -288,8 +402,9 @@ void BuildHud(finishscript* fs, kit::MobileControls*& mcOut, PointerEvents*& orb
   auto* clear = canvas->AddComponent<game::ClearView>();
   clear->vehicleCamera = fs->vehicleCamera;
   clear->frame = frame;
-  clear->covers = {info, &pause->gameObject(), &viewButton->gameObject(), fps, mirror, fs->Race, fs->Break, fs->Left,
+  clear->covers = {info, &pause->gameObject(), &viewButton->gameObject(), fps, mirrorLook, fs->Race, fs->Break, fs->Left,
                    fs->Right, wheel, keysHint};
+  if (hintBox) clear->coversFromAbove.push_back(hintBox);
   auto* cueBox = ui::Widget("FinishCue", canvas, ui::anchor::kBottomLeft, {0, 0}, {300, 180});
   ui::Panel(cueBox, st::kPlate);
   auto* arrow = ui::Widget("Arrow", cueBox, ui::anchor::kCentre, {0, 24}, {110, 110});

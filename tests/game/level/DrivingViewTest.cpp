@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/lib/ClassPicture.h"
 #include "app/lib/ProofReplay.h"
 #include "game/level/cameras/ClearView.h"
 #include "game/level/cameras/FinishCue.h"
@@ -334,50 +335,63 @@ TEST_F(DrivingViewTest, TheChaseViewsTurnWithTheVehicle) {
   }
 }
 
-// The top-down view with each size of vehicle on 16:9 and 20:9 screens, driving off,
-// then braking and reversing: the vehicle stays readable (its length at least an
-// eighth of the picture's height, where a climb to look behind made it a third of
-// that), the height glides rather than jumps, reversing brings what is behind the
-// vehicle into the picture, and the finish cue never lies over the vehicle (nor over
-// the level's hint while it shows).
+// The top-down view with each size of vehicle on 16:9 and 20:9 screens, driving off
+// (or put a few metres before the bay, facing it), then braking and reversing: the
+// vehicle stays readable (its length at least an eighth of the picture's height, where
+// a climb to look behind made it a third of that) and the view does not climb as the
+// vehicle reverses (it keeps the height it had, where it rose 1.7 times near the bay),
+// the height glides rather than jumps, reversing brings what is behind the vehicle
+// into the picture, the mirror stays off this view (it showed at the top, where the
+// bay is) and the finish cue never lies over the vehicle (nor over the level's hint
+// while it shows).
 TEST_F(DrivingViewTest, TheTopDownViewKeepsTheVehicleReadableWhileReversing) {
   struct Case {
     int w, h, level, car;
+    float nearBay;  // metres from the finish to start at (0: the spawn)
   };
-  const Case cases[] = {{1280, 720, 59, 0}, {1280, 720, 59, 5}, {1280, 720, 59, 7}, {2400, 1080, 59, 0},
-                        {2400, 1080, 59, 7}, {1280, 720, 1, 0},  {800, 480, 1, 5},   {2400, 1080, 1, 0}};
+  const Case cases[] = {{1280, 720, 59, 0},  {1280, 720, 59, 5}, {1280, 720, 59, 7},  {2400, 1080, 59, 0},
+                        {2400, 1080, 59, 7}, {1280, 720, 1, 0},  {800, 480, 1, 5},    {2400, 1080, 1, 0},
+                        {1280, 720, 1, 0, 8}, {800, 480, 1, 0, 8}, {2400, 1080, 59, 7, 10}, {1280, 720, 9, 5, 9}};
   Prefs::SetInt(keys::kCameraView, static_cast<int>(kit::CameraView::TopDown));
   for (const Case& c : cases) {
     SCOPED_TRACE("level index " + std::to_string(c.level) + ", vehicle " + std::to_string(c.car) + ", screen " +
-                 std::to_string(c.w) + "x" + std::to_string(c.h));
+                 std::to_string(c.w) + "x" + std::to_string(c.h) + ", " + std::to_string(c.nearBay) + " m from the bay");
     engine::Device::Headless().width = c.w;
     engine::Device::Headless().height = c.h;
     auto* fs = Start(c.level, c.car);
     ASSERT_TRUE(fs && Car());
+    if (c.nearBay > 0) {
+      std::string why;
+      ASSERT_TRUE(app::PlaceNearFinish(c.nearBay, why)) << why;
+    }
     auto* camObj = engine::Object::FindWithTag("MainCamera");
     auto* cam = camObj->GetComponent<engine::Camera>();
     auto* vc = camObj->GetComponent<kit::VehicleCamera>();
     auto* cue = engine::FindObjectOfType<game::FinishCue>();
     ASSERT_TRUE(cue);
     const float aspect = ScreenAspect();
-    float least = 1, worstJump = 0, lastY = camObj->transform().position().y;
-    int reversing = 0, behindSeen = 0, cueOverVehicle = 0;
+    float least = 1, worstJump = 0, lastY = camObj->transform().position().y, before = 0, smallest = 1;
+    int reversing = 0, behindSeen = 0, cueOverVehicle = 0, mirrorShown = 0;
     auto hold = [&](KeyCode k, int frames) {
       session().host().QueueInput([k](engine::InputState& s) { s.SetKey(k, true); });
       for (int f = 0; f < frames && fs->driving(); ++f) {
         StepFrames(1);
         const engine::Bounds b = vc->vehicleBounds();
-        least = std::min(least, LengthShare(*cam, aspect, *Car(), b));
+        const float share = LengthShare(*cam, aspect, *Car(), b);
+        least = std::min(least, share);
         float y = camObj->transform().position().y;
         worstJump = std::max(worstJump, std::fabs(y - lastY));
         lastY = y;
         bool behind = false;
         ViewRect body = VehicleRect(*cam, aspect, *Car(), b, behind);
-        engine::Object* hint = Find("MainCanvass/Frame/Hint");
+        engine::Object* hint = Find("MainCanvass/Hint/Plate");
         if (Overlap(CuePlate(*cue), OnCanvas(body)) ||
             (hint && hint->activeInHierarchy() &&
              Overlap(CuePlate(*cue), hint->GetComponent<engine::RectTransform>()->WorldRect())))
           ++cueOverVehicle;
+        if (Active("BackMirror/Look")) ++mirrorShown;
+        if (Car()->speedKmh() >= -0.5f && reversing == 0) before = share;
+        if (Car()->speedKmh() < -0.5f) smallest = std::min(smallest, share);
         if (Car()->speedKmh() < -3.0f) {
           ++reversing;
           Vector3 back = Car()->transform().TransformPoint(b.center - Vector3{0, b.size.y * 0.5f, b.size.z * 0.5f + 4});
@@ -387,9 +401,12 @@ TEST_F(DrivingViewTest, TheTopDownViewKeepsTheVehicleReadableWhileReversing) {
       session().host().QueueInput([k](engine::InputState& s) { s.SetKey(k, false); });
     };
     StepSeconds(1.0f);
-    hold(KeyCode::Up, 50);
-    hold(KeyCode::Down, 200);
+    if (c.nearBay == 0) hold(KeyCode::Up, 50);
+    hold(KeyCode::Down, c.nearBay == 0 ? 200 : 120);
     EXPECT_GT(reversing, 30) << "the vehicle never reversed";
+    EXPECT_TRUE(Active("BackMirror")) << "the reverse presentation did not follow the gear";
+    EXPECT_EQ(mirrorShown, 0) << "the mirror covers the top of the top-down view";
+    EXPECT_GT(smallest, before * 0.9f) << "the vehicle shrinks as it reverses: the view climbs";
     EXPECT_GE(least, 0.125f) << "the vehicle shrinks out of reading in the top-down view";
     EXPECT_LT(worstJump, 0.5f) << "the camera's height jumps from one frame to the next";
     EXPECT_GE(behindSeen, reversing * 9 / 10) << "reversing, the way behind the vehicle is out of the picture";
@@ -440,6 +457,36 @@ TEST_F(DrivingViewTest, DownBrakesThenReversesAndUpBrakesThenGoesForward) {
   EXPECT_LT(Car()->speedKmh(), -1.0f);
 }
 
+// Reversing in the chase views brings the mirror up at the top of the picture: the view
+// keeps clear of it, and the vehicle stays whole in the picture all the same (the
+// mirror moved the view down until a small screen cut the vehicle's rear off).
+TEST_F(DrivingViewTest, ReversingTheChaseViewsShowTheMirrorAndTheWholeVehicle) {
+  Prefs::SetInt(keys::kKeysHint, 1);
+  for (ScreenSize screen : {ScreenSize{800, 480}, ScreenSize{1280, 720}, ScreenSize{2400, 1080}}) {
+    for (auto view : {kit::CameraView::Chase, kit::CameraView::HighChase}) {
+      SCOPED_TRACE(std::to_string(screen.w) + "x" + std::to_string(screen.h) + ", view " +
+                   std::to_string(static_cast<int>(view)));
+      engine::Device::Headless().width = screen.w;
+      engine::Device::Headless().height = screen.h;
+      Prefs::SetInt(keys::kCameraView, static_cast<int>(view));
+      Start(1, 0);
+      Hold({KeyCode::Up}, 1.5f);
+      Hold({KeyCode::Down}, 3.3f);
+      ASSERT_LT(Car()->speedKmh(), -1.0f);
+      ASSERT_TRUE(Active("BackMirror/Look"));
+      auto* camObj = engine::Object::FindWithTag("MainCamera");
+      bool behind = false;
+      ViewRect body = VehicleRect(*camObj->GetComponent<engine::Camera>(), ScreenAspect(), *Car(),
+                              camObj->GetComponent<kit::VehicleCamera>()->vehicleBounds(), behind);
+      EXPECT_FALSE(behind);
+      EXPECT_GE(body.y0, -1.0f) << "the vehicle's rear is cut off by the picture's bottom";
+      EXPECT_TRUE(body.x0 >= -1.0f && body.x1 <= 1.0f && body.y1 <= 1.0f) << "the vehicle leaves the picture";
+      EXPECT_FALSE(Overlap(OnCanvas(body), Find("BackMirror/Look")->GetComponent<engine::RectTransform>()->WorldRect()))
+          << "the mirror covers the vehicle";
+    }
+  }
+}
+
 TEST_F(DrivingViewTest, TheLeftTriggerReversesAfterAStopToo) {
   Start(1, 0);
   auto pad = [&](float left, float right, float seconds) {
@@ -469,20 +516,57 @@ TEST_F(DrivingViewTest, AKeyboardPlayerIsToldTheKeysOnce) {
   EXPECT_FALSE(Active("KeysHint")) << "shown again at the next level";
 }
 
-// The keys hint, at each screen size, text size and control scheme, in each view: it
-// lies over neither the vehicle nor the part of the picture the view is composed in
-// (the way ahead), nor over another control.
-TEST_F(DrivingViewTest, TheKeysHintCoversNeitherTheVehicleNorTheWayAhead) {
+// The keys hint and the level's own hint ("Steer with the arrows ..." on level 2), at
+// each screen size, text size and control scheme, in each view, for a new player (both
+// shown, or the level's hint after the keys where the row has no room for both) and a
+// returning one: neither lies over the vehicle, another control or the other hint; the
+// keys hint, and in the top-down view the level's hint, lie outside the part of the
+// picture the view is composed in; the level's hint stays in the frame. On level 4,
+// whose hint says to reverse, the hint gives way to the mirror reversing brings up,
+// and comes back for the rest of its time once the vehicle drives forward.
+TEST_F(DrivingViewTest, TheHintsCoverNeitherTheVehicleNorEachOther) {
   struct Case {
     ScreenSize screen;
     int textSize;
   };
   const Case cases[] = {{{800, 480}, 100}, {{800, 480}, 150}, {{1280, 720}, 100},
                         {{1280, 720}, 150}, {{2400, 1080}, 100}, {{2400, 1080}, 150}};
-  // Overlapping by more than rounding (of the screen's 0..1).
+  // Overlapping by more than rounding.
   auto overlap = [](engine::Rect a, engine::Rect b) {
-    const float e = 1e-4f;
+    const float e = 0.5f;
     return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
+  };
+  auto rectOf = [&](const char* name) { return Find(name)->GetComponent<engine::RectTransform>()->WorldRect(); };
+  auto check = [&](int view) {
+    const engine::Rect frame = rectOf("MainCanvass/Frame");
+    auto* camObj = engine::Object::FindWithTag("MainCamera");
+    bool behind = false;
+    const engine::Rect vehicle = OnCanvas(VehicleRect(*camObj->GetComponent<engine::Camera>(), ScreenAspect(), *Car(),
+                                                      camObj->GetComponent<kit::VehicleCamera>()->vehicleBounds(), behind));
+    const engine::Rect clear = engine::FindObjectOfType<game::ClearView>()->clear();
+    const engine::Rect plate = rectOf("Hint/Plate");
+    EXPECT_TRUE(plate.x >= frame.x - 0.5f && plate.y >= frame.y - 0.5f && plate.x + plate.w <= frame.x + frame.w + 0.5f &&
+                plate.y + plate.h <= frame.y + frame.h + 0.5f)
+        << "the level's hint leaves the frame";
+    for (const char* name : {"KeysHint", "Hint/Plate"}) {
+      if (!Active(name)) continue;
+      SCOPED_TRACE(name);
+      const engine::Rect hint = rectOf(name);
+      EXPECT_FALSE(overlap(hint, vehicle)) << "the hint covers the vehicle";
+      if (name[0] == 'K' || view == static_cast<int>(kit::CameraView::TopDown)) {
+        EXPECT_FALSE(overlap(hint, clear)) << "the hint covers the part of the picture the view is composed in";
+      }
+      for (const char* other :
+           {"SteeringWheel", "Left", "Right", "Break", "Race", "GearButtonImg", "LevelInfo", "pause", "CameraView"}) {
+        auto* o = Find(other);
+        if (o && o->activeInHierarchy()) {
+          EXPECT_FALSE(overlap(hint, rectOf(other))) << other;
+        }
+      }
+    }
+    if (Active("KeysHint") && Active("Hint/Plate")) {
+      EXPECT_FALSE(overlap(rectOf("KeysHint"), rectOf("Hint/Plate"))) << "the hints overlap";
+    }
   };
   for (const Case& c : cases) {
     engine::Device::Headless().width = c.screen.w;
@@ -490,37 +574,40 @@ TEST_F(DrivingViewTest, TheKeysHintCoversNeitherTheVehicleNorTheWayAhead) {
     engine::UserSettings::SetInt("text.size", c.textSize);
     for (int control : {1, 2, 3}) {  // tilt, buttons, steering wheel
       for (int view = 0; view < kit::kCameraViewCount; ++view) {
-        SCOPED_TRACE(std::to_string(c.screen.w) + "x" + std::to_string(c.screen.h) + " at " +
-                     std::to_string(c.textSize) + "%, control " + std::to_string(control) + ", view " +
-                     std::to_string(view));
-        Prefs::SetInt(keys::kKeysHint, 0);
-        Prefs::SetInt(keys::kControl, control);
-        Prefs::SetInt(keys::kCameraView, view);
-        Start(1, 0);
-        StepSeconds(1.0f);  // the views glide to their frame
-        ASSERT_TRUE(Active("KeysHint"));
-        const engine::Rect root = engine::RectTransform::RootRect();
-        auto ofScreen = [&](engine::Rect r) {
-          return engine::Rect{(r.x - root.x) / root.w, (r.y - root.y) / root.h, r.w / root.w, r.h / root.h};
-        };
-        const engine::Rect hint = ofScreen(Find("KeysHint")->GetComponent<engine::RectTransform>()->WorldRect());
-        auto* camObj = engine::Object::FindWithTag("MainCamera");
-        bool behind = false;
-        ViewRect body = VehicleRect(*camObj->GetComponent<engine::Camera>(), ScreenAspect(), *Car(),
-                                camObj->GetComponent<kit::VehicleCamera>()->vehicleBounds(), behind);
-        const engine::Rect vehicle{(body.x0 + 1) * 0.5f, (body.y0 + 1) * 0.5f, (body.x1 - body.x0) * 0.5f,
-                                   (body.y1 - body.y0) * 0.5f};
-        EXPECT_FALSE(overlap(hint, vehicle)) << "the hint covers the vehicle";
-        EXPECT_FALSE(overlap(hint, engine::FindObjectOfType<game::ClearView>()->clearOfScreen()))
-            << "the hint covers the part of the picture the view shows the way ahead in";
-        for (const char* other : {"SteeringWheel", "Left", "Right", "Break", "Race", "GearButtonImg", "LevelInfo"}) {
-          auto* o = Find(other);
-          if (o && o->activeInHierarchy()) {
-            EXPECT_FALSE(overlap(hint, ofScreen(o->GetComponent<engine::RectTransform>()->WorldRect()))) << other;
+        for (bool newPlayer : {true, false}) {
+          SCOPED_TRACE(std::to_string(c.screen.w) + "x" + std::to_string(c.screen.h) + " at " +
+                       std::to_string(c.textSize) + "%, control " + std::to_string(control) + ", view " +
+                       std::to_string(view) + (newPlayer ? ", keys hint shown" : ""));
+          Prefs::SetInt(keys::kKeysHint, newPlayer ? 0 : 1);
+          Prefs::SetInt(keys::kControl, control);
+          Prefs::SetInt(keys::kCameraView, view);
+          Start(1, 0);
+          StepSeconds(1.0f);  // the views glide to their frame
+          ASSERT_EQ(Active("KeysHint"), newPlayer);
+          check(view);
+          if (!Active("Hint/Plate")) {
+            ASSERT_TRUE(newPlayer) << "level 2's hint is not shown at the start";
+            StepSeconds(9.0f);  // the keys hint has gone
+            ASSERT_FALSE(Active("KeysHint"));
+            ASSERT_TRUE(Active("Hint/Plate")) << "level 2's hint never shows";
+            StepSeconds(1.0f);
+            check(view);
           }
         }
       }
     }
+    SCOPED_TRACE(std::to_string(c.screen.w) + "x" + std::to_string(c.screen.h) + " at " +
+                 std::to_string(c.textSize) + "%, reversing at the start of level 4");
+    Prefs::SetInt(keys::kKeysHint, 1);
+    Prefs::SetInt(keys::kCameraView, static_cast<int>(kit::CameraView::Chase));
+    Start(3, 0);
+    ASSERT_TRUE(Active("Hint/Plate"));
+    Hold({KeyCode::Down}, 1.5f);
+    ASSERT_TRUE(Active("BackMirror/Look"));
+    EXPECT_FALSE(Active("Hint/Plate")) << "the hint does not give way to the mirror";
+    Hold({KeyCode::Up}, 2.5f);
+    ASSERT_FALSE(Active("BackMirror/Look"));
+    EXPECT_TRUE(Active("Hint/Plate")) << "the rest of the hint's time is lost";
   }
   engine::UserSettings::SetInt("text.size", 100);
 }

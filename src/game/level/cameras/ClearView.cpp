@@ -60,9 +60,13 @@ void ClearView::Update() {
   auto* rt = frame ? frame->GetComponent<RectTransform>() : nullptr;
   Rect area = rt ? rt->WorldRect() : RectTransform::RootRect();
   std::vector<Rect> shown;
-  for (Object* o : covers)
-    if (o && o->activeInHierarchy())
-      if (auto* r = o->GetComponent<RectTransform>()) shown.push_back(r->WorldRect());
+  auto take = [&](const std::vector<Object*>& list) {
+    for (Object* o : list)
+      if (o && o->activeInHierarchy())
+        if (auto* r = o->GetComponent<RectTransform>()) shown.push_back(r->WorldRect());
+  };
+  take(covers);
+  if (vehicleCamera && vehicleCamera->view == kit::CameraView::TopDown) take(coversFromAbove);
   bool same = Same(area, seenArea_) && shown.size() == seen_.size() &&
               std::equal(shown.begin(), shown.end(), seen_.begin(), Same);
   if (!same) {

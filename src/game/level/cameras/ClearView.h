@@ -15,6 +15,9 @@ class ClearView : public Behaviour {
   kit::VehicleCamera* vehicleCamera = nullptr;
   Object* frame = nullptr;       // where the HUD's controls may be
   std::vector<Object*> covers;   // what lies over the picture while it is shown
+  // Covers only in the top-down view, where the vehicle may come anywhere in the picture
+  // (in the chase views it stays low, under what lies along the top).
+  std::vector<Object*> coversFromAbove;
 
   // The free part in canvas units.
   Rect clear() const { return clear_; }
