@@ -95,11 +95,16 @@ TEST_F(AdsServiceTest, OfflineAndNoFillLoadsFail) {
 }  // namespace
 
 #include "app/lib/GameSession.h"
+#include "engine/core/RunContext.h"
 #include "sdk/consent/ConsentService.h"
 
 namespace {
 
 TEST(AdsCommandLineTest, SessionAppliesTheAdsAndConsentSettings) {
+  // The checks after the session make fresh services; in a context of their own they
+  // end with the test, the ads worker thread among them, instead of staying in the
+  // process for every later test.
+  kw::engine::RunContext context;
   kw::app::Options options;
   options.headless = true;
   options.ads = "fill=0.25,latency=0,answers=never";
