@@ -1,6 +1,7 @@
 #include "content/levels/LevelLayout.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -179,8 +180,17 @@ TEST(LevelLayout, QuantizedKeepsMillimetresAndHundredthsOfADegree) {
 }
 
 TEST(LevelLayout, AFolderLoadsWhatItHasAndNamesWhatIsBroken) {
-  std::string dir = ::testing::TempDir() + "levels-folder";
-  std::filesystem::remove_all(dir);
+  // A folder of its own: every build's run of this test shares the temp folder.
+  std::string tmpl = ::testing::TempDir() + "kw-levels-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const std::string dir = tmpl;
+  struct RemoveAtEnd {
+    std::string path;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } removeAtEnd{dir};
   LevelFile f;
   f.firstIndex = 100;
   for (int i : {100, 102}) {
